@@ -1,0 +1,45 @@
+#include "comport.h"
+
+#include <chrono>
+
+link_semaphore COMPORT(1, 1);
+
+link_semaphore::link_semaphore(int initial_count, int max_count)
+    : count_(initial_count), max_count_(max_count)
+{
+}
+
+link_sema_result link_semaphore::Wait()
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    available_.wait(lock, [this] { return count_ > 0; });
+    --count_;
+    return LINK_SEMA_NO_ERROR;
+}
+
+link_sema_result link_semaphore::TryWait()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (count_ <= 0) return LINK_SEMA_BUSY;
+    --count_;
+    return LINK_SEMA_NO_ERROR;
+}
+
+link_sema_result link_semaphore::WaitTimeout(unsigned long milliseconds)
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!available_.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                             [this] { return count_ > 0; }))
+        return LINK_SEMA_TIMEOUT;
+    --count_;
+    return LINK_SEMA_NO_ERROR;
+}
+
+link_sema_result link_semaphore::Post()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (count_ >= max_count_) return LINK_SEMA_OVERFLOW;
+    ++count_;
+    available_.notify_one();
+    return LINK_SEMA_NO_ERROR;
+}

@@ -1,0 +1,74 @@
+// Command records and the loopback handshake over the open serial port.
+#pragma once
+
+#include <cstdint>
+
+enum {
+    RECORD_SIZE = 444,
+    RECORD_NAME_SIZE = 256,
+    RECORD_PAYLOAD_SIZE = 180,
+};
+
+// Command codes of the link.
+enum {
+    CMD_WRITE_FILE = 0,
+    CMD_READ_FILE = 1,
+    CMD_ACK = 2,
+    CMD_LOOPBACK = 4,
+    CMD_LOOPBACK_RESEND = 5,
+    CMD_MESSAGE = 6,
+    CMD_CREATE_ACCOUNT = 11,
+    CMD_LOGIN = 12,
+    CMD_SET_LEVEL = 15,
+    CMD_RUN_COMMAND = 17,
+    CMD_NONE = 18,           // never sent: what recv_command_safer puts in its buffer
+    CMD_READ_LINES = 19,
+    CMD_APPEND_LINE = 20,
+};
+
+// One command record: the same layout in memory and on the wire; the integer
+// fields are held in host order and sent big-endian.
+#pragma pack(push, 1)
+struct T_COMMAND {
+    int32_t code;
+    char name[RECORD_NAME_SIZE];
+    int32_t is_text;
+    union {
+        char payload[RECORD_PAYLOAD_SIZE];
+        int32_t value;
+    };
+};
+#pragma pack(pop)
+static_assert(sizeof(T_COMMAND) == RECORD_SIZE, "a command record is 444 bytes");
+
+// Default number of receive attempts (0.2 s of silence each).
+enum { RECV_ATTEMPTS = 10 };
+
+int reverse_bytes(int value);
+
+// Fills a record: zeroes it, sets code and name (cut to fit), and a text
+// payload (cut to fit) or an integer value.
+void make_text_record(T_COMMAND* record, int code, const char* name, const char* text);
+void make_value_record(T_COMMAND* record, int code, const char* name, int value);
+
+// Wire form of a record (big-endian integers) and back; used by both ends.
+void record_to_wire(const T_COMMAND* record, unsigned char wire[RECORD_SIZE]);
+void record_from_wire(const unsigned char wire[RECORD_SIZE], T_COMMAND* record);
+
+int send_command(const T_COMMAND* record);
+int recv_command(T_COMMAND* record);
+int recv_command_safe(T_COMMAND* record, const char* name, int count);
+int recv_command_safer(T_COMMAND* record, int code, const char* name, int count);
+int establish_link();
+
+// True once the open port has gone away (hang-up or EIO), until the port is
+// opened again. Receivers then fail at once instead of waiting out their attempts.
+bool serial_link_lost();
+
+// Authorisation level: 6 without a link, 5 after the handshake, else the
+// level the device returned for the logged-in account.
+extern int auth_level;
+enum {
+    AUTH_LEVEL_NO_LINK = 6,
+    AUTH_LEVEL_LINKED = 5,
+};

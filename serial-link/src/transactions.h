@@ -1,0 +1,35 @@
+// Request/reply patterns on top of the command records. Each transaction
+// takes COMPORT for its own exchange and releases it before returning.
+#pragma once
+
+#include <functional>
+
+#include "protocol.h"
+
+// Device paths.
+#define DORVAX_ROOT "/dorvax/"
+#define DORVAX_SETTINGS "/dorvax/settings/"
+#define DORVAX_SCRIPTS "/dorvax/scripts/"
+
+// Code 1: reads a file; reply holds the content (text, code 2) on success.
+bool device_read_file(const char* path, T_COMMAND* reply, int attempts = RECV_ATTEMPTS);
+// The same, giving the content as trimmed ASCII text (at most 179 bytes).
+bool device_read_text(const char* path, char* out, int out_size, int attempts = RECV_ATTEMPTS);
+// Code 0: replaces a file's content; true when acknowledged with code 2.
+bool device_write_file(const char* path, const char* text);
+// Code 17: runs a shell command line under a tag; without wait nothing is read.
+// With wait: true when a record with the tag arrived.
+bool device_run_command(const char* tag, const char* command_line, bool wait = true);
+// Code 19: hands every line (line end included) to on_line; returns the number
+// of lines. Ends at the closing record, a failed wait, or MAX_READ_LINES lines.
+enum { MAX_READ_LINES = 4096 };
+int device_read_lines(const char* path, const std::function<void(const char* line)>& on_line);
+// Code 20: appends one line; true when a record with the name came back.
+bool device_append_line(const char* path, const char* line);
+// Code 6: a message line in place of a write; true when acknowledged with code 2.
+bool device_send_message(const char* name, const char* text);
+
+// Accounts. The login exchange does not take COMPORT.
+bool device_login(const char* account_path, const char* password, int* level);
+bool device_create_account(const char* account_path, const char* password);
+bool device_set_account_level(const char* account_path, int level);
