@@ -44,6 +44,13 @@ static_assert(sizeof(T_COMMAND) == RECORD_SIZE, "a command record is 444 bytes")
 // Default number of receive attempts (0.2 s of silence each).
 enum { RECV_ATTEMPTS = 10 };
 
+// The handshake gives up after this many test records sent, or this many
+// replies of an unexpected kind, as it does with a silent device.
+enum {
+    LOOPBACK_MAX_TEST_RECORDS = 10,
+    LOOPBACK_MAX_UNEXPECTED = 10,
+};
+
 int reverse_bytes(int value);
 
 // Fills a record: zeroes it, sets code and name (cut to fit), and a text
@@ -64,6 +71,8 @@ int establish_link();
 // True once the open port has gone away (hang-up or EIO), until the port is
 // opened again. Receivers then fail at once instead of waiting out their attempts.
 bool serial_link_lost();
+// Sets or clears that state (open_port clears it).
+void serial_link_set_lost(bool lost);
 
 // Authorisation level: 6 without a link, 5 after the handshake, else the
 // level the device returned for the logged-in account.

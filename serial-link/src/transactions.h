@@ -1,5 +1,8 @@
 // Request/reply patterns on top of the command records. Each transaction
-// takes COMPORT for its own exchange and releases it before returning.
+// takes COMPORT for its own exchange and releases it before returning; a
+// caller that already holds COMPORT through comport_lock (two transactions
+// for one result) keeps it, the transactions inside do not wait for it.
+// No transaction prints the texts it sends (they may be passwords).
 #pragma once
 
 #include <functional>
@@ -22,6 +25,7 @@ bool device_write_file(const char* path, const char* text);
 bool device_run_command(const char* tag, const char* command_line, bool wait = true);
 // Code 19: hands every line (line end included) to on_line; returns the number
 // of lines. Ends at the closing record, a failed wait, or MAX_READ_LINES lines.
+// on_line runs after COMPORT is released, so it may start other exchanges.
 enum { MAX_READ_LINES = 4096 };
 int device_read_lines(const char* path, const std::function<void(const char* line)>& on_line);
 // Code 20: appends one line; true when a record with the name came back.
@@ -29,7 +33,8 @@ bool device_append_line(const char* path, const char* line);
 // Code 6: a message line in place of a write; true when acknowledged with code 2.
 bool device_send_message(const char* name, const char* text);
 
-// Accounts. The login exchange does not take COMPORT.
+// Accounts. The login exchange does not take COMPORT; it waits for at most
+// two records and needs an integer reply with code 2 (the account's level).
 bool device_login(const char* account_path, const char* password, int* level);
 bool device_create_account(const char* account_path, const char* password);
 bool device_set_account_level(const char* account_path, int level);

@@ -25,9 +25,6 @@ int serial_device = -1;
 struct termios oldtio;
 struct termios newtio;
 
-// Set by the receiver when the open port has gone away; cleared by open_port.
-void serial_link_set_lost(bool lost);
-
 namespace {
 
 std::string user_data_dir()

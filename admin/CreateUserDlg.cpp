@@ -1,0 +1,318 @@
+// The account editor.
+#include "CreateUserDlg.h"
+
+#include <string.h>
+
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/listbox.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <string>
+
+#include "AuthDialog.h"
+#include "FontProvider.h"
+#include "comport.h"
+#include "protocol.h"
+#include "string_conversion.h"
+#include "transactions.h"
+#include "ui_prompts.h"
+
+namespace {
+
+const char kUserListFile[] = "/tmp/userlist";
+const wchar_t* const kReservedNames[] = {L"service", L"distributor", L"controller"};
+const wxColour kFieldOk(255, 255, 255);
+const wxColour kFieldRejected(255, 200, 200);
+
+enum {
+    LEVEL_SUPERADMINISTRATOR = 3,
+    LEVEL_ADMINISTRATOR = 4,
+    FIELD_MAX_LENGTH = 20,
+};
+
+void paint(wxWindow* field, const wxColour& colour)
+{
+    field->SetBackgroundColour(colour);
+    field->Refresh();
+}
+
+// Trailing white space of host text (space, tab, line feed, carriage return).
+void trim_right(wxString& text)
+{
+    size_t end = text.length();
+    while (end > 0) {
+        wxUniChar c = text[end - 1];
+        if (c != wxT(' ') && c != wxT('\t') && c != wxT('\n') && c != wxT('\r')) break;
+        --end;
+    }
+    text.erase(end);
+}
+
+// "/dorvax/users/NAME" for a name already in the device character set.
+void account_path(const char* device_name, char* out, size_t out_size)
+{
+    snprintf(out, out_size, "%susers/%s", DORVAX_ROOT, device_name);
+}
+
+}  // namespace
+
+bool is_reserved_user_name(const wxString& name)
+{
+    for (const wchar_t* reserved : kReservedNames) {
+        if (name == reserved) return true;
+    }
+    return false;
+}
+
+wxBEGIN_EVENT_TABLE(CreateUserDlg, wxDialog)
+    EVT_SHOW(CreateUserDlg::OnShow)
+    EVT_LISTBOX(CreateUserDlg::ID_LISTBOX, CreateUserDlg::ExistingUsersSelected)
+    EVT_BUTTON(CreateUserDlg::ID_CREATEBUTTON, CreateUserDlg::CreateButtonClick)
+    EVT_BUTTON(CreateUserDlg::ID_DELETEBUTTON, CreateUserDlg::DeleteButtonClick)
+    EVT_BUTTON(CreateUserDlg::ID_CLOSEBUTTON, CreateUserDlg::CloseButtonClick1)
+wxEND_EVENT_TABLE()
+
+CreateUserDlg::CreateUserDlg(wxWindow* parent)
+    : wxDialog(parent, wxID_ANY, wxT("Edit users"), wxDefaultPosition, wxSize(388, 225),
+               wxCAPTION | wxSTAY_ON_TOP)
+{
+    CreateGUIControls();
+}
+
+void CreateUserDlg::CreateGUIControls()
+{
+    SetTitle(wxT("Edit users"));
+    SetIcon(wxNullIcon);
+    // Every control takes the shared small font from the dialog.
+    SetFont(*FontProvider::smallFont());
+
+    WxPanel1 = new wxPanel(this, ID_WXPANEL1, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
+                           wxT("WxPanel1"));
+    wxStaticText* list_label = new wxStaticText(WxPanel1, wxID_ANY, wxT("Existing users:"),
+                                                wxDefaultPosition, wxDefaultSize, 0,
+                                                wxT("WxStaticText1"));
+    listBox = new wxListBox(WxPanel1, ID_LISTBOX, wxDefaultPosition, wxSize(121, 96), 0, nullptr,
+                            wxLB_SINGLE, wxDefaultValidator, wxT("listBox"));
+
+    wxStaticText* name_label = new wxStaticText(WxPanel1, wxID_ANY, wxT("Username:"),
+                                                wxDefaultPosition, wxDefaultSize, 0,
+                                                wxT("WxStaticText2"));
+    UserName = new wxTextCtrl(WxPanel1, ID_USERNAME, wxEmptyString, wxDefaultPosition,
+                              wxSize(121, -1), 0, wxDefaultValidator, wxT("UserName"));
+    UserName->SetMaxLength(FIELD_MAX_LENGTH);
+
+    wxStaticText* level_label = new wxStaticText(WxPanel1, wxID_ANY, wxT("User level:"),
+                                                 wxDefaultPosition, wxDefaultSize, 0,
+                                                 wxT("WxStaticText3"));
+    wxArrayString levels;
+    levels.Add(wxT("Administrator"));
+    levels.Add(wxT("Superadministrator"));
+    UserLevel = new wxChoice(WxPanel1, ID_USERLEVEL, wxDefaultPosition, wxSize(121, -1), levels, 0,
+                             wxDefaultValidator, wxT("UserLevel"));
+    UserLevel->SetSelection(0);
+
+    wxStaticText* pwd_label = new wxStaticText(WxPanel1, wxID_ANY, wxT("Password:"),
+                                               wxDefaultPosition, wxDefaultSize, 0,
+                                               wxT("WxStaticText4"));
+    Pwd = new wxTextCtrl(WxPanel1, ID_PWD, wxEmptyString, wxDefaultPosition, wxSize(121, -1),
+                         wxTE_PASSWORD, wxDefaultValidator, wxT("Pwd"));
+    Pwd->SetMaxLength(FIELD_MAX_LENGTH);
+
+    wxStaticText* repeat_label = new wxStaticText(WxPanel1, wxID_ANY, wxT("Repeat password:"),
+                                                  wxDefaultPosition, wxDefaultSize, 0,
+                                                  wxT("WxStaticText5"));
+    RepeatPwd = new wxTextCtrl(WxPanel1, ID_REPEATPWD, wxEmptyString, wxDefaultPosition,
+                               wxSize(121, -1), wxTE_PASSWORD, wxDefaultValidator,
+                               wxT("RepeatPwd"));
+    RepeatPwd->SetMaxLength(FIELD_MAX_LENGTH);
+
+    WxPanel2 = new wxPanel(WxPanel1, ID_WXPANEL2, wxDefaultPosition, wxDefaultSize,
+                           wxTAB_TRAVERSAL, wxT("WxPanel2"));
+    DeleteButton = new wxButton(WxPanel2, ID_DELETEBUTTON, wxT("Delete"), wxDefaultPosition,
+                                wxSize(121, -1), 0, wxDefaultValidator, wxT("DeleteButton"));
+    CloseButton = new wxButton(WxPanel2, ID_CLOSEBUTTON, wxT("Close"), wxDefaultPosition,
+                               wxSize(89, -1), 0, wxDefaultValidator, wxT("CloseButton"));
+    CreateButton = new wxButton(WxPanel2, ID_CREATEBUTTON, wxT("Create / change"),
+                                wxDefaultPosition, wxSize(121, -1), 0, wxDefaultValidator,
+                                wxT("CreateButton"));
+
+    // Left column: the list; right column: the form, labels right-aligned.
+    wxBoxSizer* list_column = new wxBoxSizer(wxVERTICAL);
+    list_column->Add(list_label, 0, wxBOTTOM, 4);
+    list_column->Add(listBox, 1, wxEXPAND);
+
+    wxFlexGridSizer* form = new wxFlexGridSizer(4, 2, 6, 8);
+    form->AddGrowableCol(1);
+    form->Add(name_label, 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
+    form->Add(UserName, 1, wxEXPAND);
+    form->Add(level_label, 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
+    form->Add(UserLevel, 1, wxEXPAND);
+    form->Add(pwd_label, 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
+    form->Add(Pwd, 1, wxEXPAND);
+    form->Add(repeat_label, 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
+    form->Add(RepeatPwd, 1, wxEXPAND);
+
+    wxBoxSizer* top = new wxBoxSizer(wxHORIZONTAL);
+    top->Add(list_column, 0, wxEXPAND | wxRIGHT, 12);
+    top->Add(form, 1, wxALIGN_TOP | wxTOP, 4);
+
+    wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(DeleteButton, 0, wxRIGHT, 8);
+    buttons->AddStretchSpacer();
+    buttons->Add(CloseButton, 0, wxRIGHT, 8);
+    buttons->Add(CreateButton, 0);
+    WxPanel2->SetSizer(buttons);
+
+    wxBoxSizer* inner = new wxBoxSizer(wxVERTICAL);
+    inner->Add(top, 1, wxEXPAND | wxALL, 10);
+    inner->Add(WxPanel2, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    WxPanel1->SetSizer(inner);
+
+    wxBoxSizer* outer = new wxBoxSizer(wxVERTICAL);
+    outer->Add(WxPanel1, 1, wxEXPAND | wxALL, 10);
+    SetSizer(outer);
+
+    PatchControlsForMAC();
+}
+
+// The design positions are replaced by sizers; the window takes the size
+// its controls need at the current font.
+void CreateUserDlg::PatchControlsForMAC()
+{
+    GetSizer()->SetSizeHints(this);
+    Layout();
+}
+
+void CreateUserDlg::OnShow(wxShowEvent& event)
+{
+    if (event.IsShown()) CentreOnScreen();
+    event.Skip();
+}
+
+void CreateUserDlg::get_users()
+{
+    char command[RECORD_PAYLOAD_SIZE];
+    snprintf(command, sizeof command, "ls -1 %susers/ > %s", DORVAX_ROOT, kUserListFile);
+    // The reply to the listing is awaited but not judged: the read follows anyway.
+    device_run_command("SYSTEMCALL", command, true);
+
+    listBox->Clear();
+    device_read_lines(kUserListFile, [this](const char* line) {
+        std::wstring host;
+        convert_device_to_host_string(line, host);
+        wxString name(host);
+        trim_right(name);
+        if (name.empty() || is_reserved_user_name(name)) return;
+        listBox->Append(name);
+    });
+}
+
+void CreateUserDlg::ExistingUsersSelected(wxCommandEvent& WXUNUSED(event))
+{
+    int selection = listBox->GetSelection();
+    if (selection == wxNOT_FOUND) return;
+    UserName->ChangeValue(listBox->GetString(selection));
+    Pwd->ChangeValue(wxEmptyString);
+    RepeatPwd->ChangeValue(wxEmptyString);
+}
+
+void CreateUserDlg::CreateButtonClick(wxCommandEvent& WXUNUSED(event))
+{
+    wxString name = UserName->GetValue();
+    paint(UserName, kFieldOk);
+    paint(Pwd, kFieldOk);
+    paint(RepeatPwd, kFieldOk);
+
+    // The name becomes a file name on the device: only account-name
+    // characters; the field shows what is stored.
+    trim_right(name);
+    std::wstring host_name(name.wc_str());
+    clean_host_string(host_name, true);
+    name = wxString(host_name);
+    UserName->ChangeValue(name);
+
+    if (name.empty() || is_reserved_user_name(name)) {
+        paint(UserName, kFieldRejected);
+        return;
+    }
+
+    wxString secret = Pwd->GetValue();
+    wxString repeated = RepeatPwd->GetValue();
+    bool matching = !secret.empty() && secret == repeated;
+    wipe_secret(repeated);
+    if (!matching) {
+        wipe_secret(secret);
+        paint(Pwd, kFieldRejected);
+        paint(RepeatPwd, kFieldRejected);
+        return;
+    }
+
+    if (listBox->FindString(name, true) == wxNOT_FOUND) listBox->Append(name);
+
+    UserName->ChangeValue(wxEmptyString);
+    Pwd->ChangeValue(wxEmptyString);
+    RepeatPwd->ChangeValue(wxEmptyString);
+
+    int level = UserLevel->GetSelection() == 1 ? LEVEL_SUPERADMINISTRATOR : LEVEL_ADMINISTRATOR;
+    if (name == wxT("superadmin")) level = LEVEL_SUPERADMINISTRATOR;
+
+    char device_name[RECORD_NAME_SIZE];
+    char path[RECORD_NAME_SIZE];
+    char device_secret[RECORD_PAYLOAD_SIZE];
+    convert_host_to_device_string(host_name, device_name, true, sizeof device_name);
+    account_path(device_name, path, sizeof path);
+    std::wstring host_secret(secret.wc_str());
+    wipe_secret(secret);
+    convert_host_to_device_string(host_secret, device_secret, true, sizeof device_secret);
+    wipe_secret(host_secret);
+    {
+        // Password and level as one exchange; the device's answers are not
+        // judged (their code is not fixed).
+        comport_lock lock;
+        device_create_account(path, device_secret);
+        device_set_account_level(path, level);
+    }
+    explicit_bzero(device_secret, sizeof device_secret);
+}
+
+void CreateUserDlg::DeleteButtonClick(wxCommandEvent& WXUNUSED(event))
+{
+    int selection = listBox->GetSelection();
+    if (selection == wxNOT_FOUND) return;
+    wxString name = listBox->GetString(selection);
+
+    if (name == wxT("superadmin")) {
+        ovq_message_box(wxT("Deleting the user \"superadmin\" is not allowed!"),
+                        wxT("Deletion failed"), wxOK | wxICON_WARNING, this);
+        return;
+    }
+    if (ovq_message_box(wxT("This deletes the selected user.\nAre you sure?"),
+                        wxT("Confirm action"), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION,
+                        this) != wxYES) {
+        return;
+    }
+    // The name goes into a shell line: anything but account-name characters
+    // (a name the device listed, not one typed here) is not sent.
+    if (!is_valid_user_name(name)) return;
+
+    char device_name[RECORD_NAME_SIZE];
+    char command[RECORD_PAYLOAD_SIZE];
+    convert_host_to_device_string(std::wstring(name.wc_str()), device_name, true,
+                                  sizeof device_name);
+    int n = snprintf(command, sizeof command, "rm %susers/%s", DORVAX_ROOT, device_name);
+    if (n < 0 || n >= static_cast<int>(sizeof command)) return;
+    device_run_command("CALLUSERDELETE", command, true);
+
+    // The list box may have changed while the confirmation was open.
+    int now = listBox->FindString(name, true);
+    if (now != wxNOT_FOUND) listBox->Delete(now);
+}
+
+void CreateUserDlg::CloseButtonClick1(wxCommandEvent& WXUNUSED(event))
+{
+    Hide();
+}

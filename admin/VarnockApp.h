@@ -1,0 +1,15 @@
+// The application object of the administration program.
+#pragma once
+
+#include <wx/app.h>
+
+class VarnockFrm;
+
+class VarnockFrmApp : public wxApp {
+public:
+    bool OnInit() override;
+    int OnExit() override;
+
+private:
+    VarnockFrm* frame_ = nullptr;   // owned by the window hierarchy once created
+};

@@ -1,0 +1,94 @@
+// The device clock: "Sync now" on the Clock page, and the one automatic sync
+// after a login when the device asks for it.
+#include "device_clock.h"
+
+#include <wx/checkbox.h>
+#include <wx/datectrl.h>
+#include <wx/datetime.h>
+#include <wx/spinctrl.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "VarnockFrm.h"
+#include "comport.h"
+#include "transactions.h"
+
+const char SETTIME_TAG[] = "SETTIME";
+
+namespace {
+
+int clamp(int value, int low, int high)
+{
+    return value < low ? low : (value > high ? high : value);
+}
+
+}  // namespace
+
+std::string settime_command_line(int year, int month, int day, int hour, int minute, int second)
+{
+    char line[128];
+    std::snprintf(line, sizeof line, "date -s %04d.%02d.%02d-%02d:%02d:%02d; %ssync_with_rtc",
+                  clamp(year, 0, 9999), clamp(month, 1, 12), clamp(day, 1, 31), clamp(hour, 0, 23),
+                  clamp(minute, 0, 59), clamp(second, 0, 60), DORVAX_SCRIPTS);
+    return line;
+}
+
+std::string current_rtc_autosync_path()
+{
+    return std::string(DORVAX_SETTINGS) + "current/" + setting_name(rtc_autosync);
+}
+
+bool rtc_autosync_requested(const char* text)
+{
+    if (!text) return false;
+    errno = 0;
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (end == text || errno != 0) return false;
+    while (*end == ' ' || *end == '\t' || *end == '\r' || *end == '\n') ++end;
+    return *end == '\0' && value == 1;
+}
+
+void VarnockFrm::SetDeviceClock(wxDateTime* when)
+{
+    if (!connected || !when || !when->IsValid()) return;
+    const wxDateTime::Tm tm = when->GetTm(wxDateTime::Local);
+    const std::string line = settime_command_line(tm.year, tm.mon + 1, tm.mday, tm.hour, tm.min, tm.sec);
+    // The reply is not examined: the next keep-alive tick shows the clock.
+    comport_lock lock;
+    device_run_command(SETTIME_TAG, line.c_str());
+}
+
+void VarnockFrm::rtc_sync_nowClick(wxCommandEvent&)
+{
+    wxDateTime when;
+    if (rtc_use_realtime && rtc_use_realtime->IsChecked()) {
+        when = wxDateTime::Now();
+    } else {
+        if (!DatePicker || !rtc_hour || !rtc_minute) return;
+        when = DatePicker->GetValue();
+        if (!when.IsValid()) return;
+        when.SetHour(static_cast<wxDateTime::wxDateTime_t>(clamp(rtc_hour->GetValue(), 0, 23)));
+        when.SetMinute(static_cast<wxDateTime::wxDateTime_t>(clamp(rtc_minute->GetValue(), 0, 59)));
+        when.SetSecond(0);
+        when.SetMillisecond(0);
+    }
+    SetDeviceClock(&when);
+}
+
+void VarnockFrm::InitialRTCUpdate()
+{
+    if (!connected) return;
+    char text[RECORD_PAYLOAD_SIZE] = "";
+    bool requested = false;
+    {
+        comport_lock lock;
+        if (device_read_text(current_rtc_autosync_path().c_str(), text, sizeof text))
+            requested = rtc_autosync_requested(text);
+    }
+    if (!requested) return;
+    wxDateTime now = wxDateTime::Now();
+    SetDeviceClock(&now);
+}

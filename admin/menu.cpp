@@ -1,0 +1,209 @@
+// Menu commands of the main window: the four preset transfers with the
+// device, the commands that open the administration dialogs, help and about,
+// and the "BWF Metadata" button.
+#include "menu.h"
+
+#include <wx/choice.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/msgdlg.h>
+#include <wx/stdpaths.h>
+#include <wx/tglbtn.h>
+#include <wx/utils.h>
+
+#include "VarnockFrm.h"
+#include "preset_transfer.h"
+#include "ui_prompts.h"
+
+// ---------------------------------------------------------------- transfers
+
+namespace {
+
+// The connect button doubles as the busy indicator of a transfer.
+class busy_indicator : public transfer_observer {
+public:
+    explicit busy_indicator(VarnockFrm* frame) : frame_(frame) {}
+
+    void busy(bool on) override
+    {
+        wxToggleButton* button = frame_->ConnectButton;
+        if (!button) return;
+        if (on) {
+            label_ = button->GetLabel();
+            button->SetLabel(wxT("Busy"));
+            button->Disable();
+        } else {
+            // A link lost while a message box was open has already put the
+            // button back to "Connect"; keep that.
+            if (frame_->connected) button->SetLabel(label_);
+            button->Enable();
+        }
+        button->Refresh();
+        button->Update();
+    }
+
+    void transfer_failed() override
+    {
+        ovq_message_box(wxString::FromUTF8(TRANSFER_ERROR_MESSAGE), wxString::FromUTF8(TRANSFER_ERROR_CAPTION),
+                        wxOK | wxICON_WARNING, frame_);
+    }
+
+    bool connected() override { return frame_->connected; }
+
+private:
+    VarnockFrm* frame_;
+    wxString label_;
+};
+
+// The preset the chooser shows as the device's active one (-1: none).
+int chooser_preset(const wxChoice* chooser)
+{
+    return chooser ? chooser->GetSelection() : -1;
+}
+
+// Selects the device's active preset in the chooser. Without preset mode the
+// chooser offers only "DEFAULT" and "PRESET 1"; a higher preset then shows
+// as "PRESET 1", as the chooser does whenever it is refilled.
+void select_in_chooser(wxChoice* chooser, int preset)
+{
+    if (!chooser || chooser->GetCount() == 0) return;
+    if (preset < 0) preset = 1;
+    if (preset >= static_cast<int>(chooser->GetCount())) preset = chooser->GetCount() > 1 ? 1 : 0;
+    chooser->SetSelection(preset);
+}
+
+}  // namespace
+
+bool VarnockFrm::PresetToDevice(int preset, bool single)
+{
+    busy_indicator indicator(this);
+    return preset_to_device(preset, single, &indicator);
+}
+
+void VarnockFrm::PresetFromDevice(int preset)
+{
+    busy_indicator indicator(this);
+    preset_from_device(preset, &indicator);
+}
+
+void VarnockFrm::OnSendSettingsToDevice(wxCommandEvent&)
+{
+    const int answer = ovq_message_box(wxString::FromUTF8(SEND_CONFIRM_MESSAGE),
+                                       wxString::FromUTF8(SEND_CONFIRM_CAPTION),
+                                       wxYES_NO | wxNO_DEFAULT | wxICON_WARNING, this);
+    if (answer != wxYES) return;
+    // Timers ran while the question was open: the link may be gone.
+    if (!connected) return;
+    busy_indicator indicator(this);
+    send_all_presets(chooser_preset(ActivePresetChooser), indicator);
+}
+
+void VarnockFrm::SendSinglePresetToDevice(wxCommandEvent&)
+{
+    busy_indicator indicator(this);
+    send_single_preset(edited_preset, chooser_preset(ActivePresetChooser), indicator);
+}
+
+void VarnockFrm::OnReadSettingsFromDevice(wxCommandEvent&)
+{
+    busy_indicator indicator(this);
+    const int active = read_all_presets(indicator);
+    StringSettingsToControls(-1);
+    select_in_chooser(ActivePresetChooser, active);
+    if (active >= 0 && active < static_cast<int>(preset_button_list.size())) {
+        edited_preset = active;
+        SelectPreset(preset_button_list[active]->button);
+    }
+}
+
+void VarnockFrm::ReadSinglePresetFromDevice(wxCommandEvent&)
+{
+    busy_indicator indicator(this);
+    const int active = read_single_preset(edited_preset, indicator);
+    StringSettingsToControls(edited_preset);
+    select_in_chooser(ActivePresetChooser, active);
+    UpdatePermissions();
+}
+
+// ---------------------------------------------------------------- help and about
+
+namespace {
+
+help_opener installed_opener;
+
+bool open_in_browser(const wxString& path)
+{
+    return wxLaunchDefaultBrowser(wxFileName::FileNameToURL(wxFileName(path)));
+}
+
+// The folder of this source file's tree, as it was when the program was built.
+wxString source_tree_doc()
+{
+    wxFileName here(wxString::FromUTF8(__FILE__));
+    if (!here.IsAbsolute()) return wxString();
+    wxFileName doc(here.GetPath(), wxT("index.htm"));
+    doc.RemoveLastDir();
+    doc.AppendDir(wxT("Doc"));
+    return doc.GetFullPath();
+}
+
+}  // namespace
+
+wxString about_text()
+{
+    return wxString::Format(wxT("oVq Administration Software\n\nVersion: %s"), wxT(VARNOCK_VERSION));
+}
+
+std::vector<wxString> help_document_candidates(const wxString& executable_path)
+{
+    std::vector<wxString> candidates;
+    wxFileName rule(executable_path);
+    rule.SetFullName(wxT("index.htm"));
+    rule.AppendDir(wxT(".."));
+    rule.AppendDir(wxT(".."));
+    rule.AppendDir(wxT(".."));
+    rule.AppendDir(wxT("Doc"));
+    rule.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+    candidates.push_back(rule.GetFullPath());
+
+    wxFileName installed(executable_path);
+    installed.SetFullName(wxT("index.htm"));
+    installed.AppendDir(wxT(".."));
+    installed.AppendDir(wxT("share"));
+    installed.AppendDir(wxT("ovq"));
+    installed.AppendDir(wxT("Doc"));
+    installed.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+    candidates.push_back(installed.GetFullPath());
+
+    const wxString source = source_tree_doc();
+    if (!source.empty()) candidates.push_back(source);
+    return candidates;
+}
+
+wxString help_document_path(const wxString& executable_path)
+{
+    const std::vector<wxString> candidates = help_document_candidates(executable_path);
+    for (const wxString& candidate : candidates)
+        if (wxFileExists(candidate)) return candidate;
+    return candidates.front();
+}
+
+void set_help_opener(help_opener opener)
+{
+    installed_opener = std::move(opener);
+}
+
+void VarnockFrm::menu_help_adminhelp(wxCommandEvent&)
+{
+    // A missing document is the browser's business: no message of our own.
+    const wxString path = help_document_path(wxStandardPaths::Get().GetExecutablePath());
+    if (installed_opener)
+        installed_opener(path);
+    else
+        open_in_browser(path);
+}
+
+void VarnockFrm::Menu_Help_About(wxCommandEvent&)
+{
+    ovq_message_box(about_text(), wxT("About"), wxOK | wxCENTRE, this);
+}

@@ -1,0 +1,139 @@
+// Editor for the tuning values of one microphone capsule type: sensitivity
+// and three parametric equaliser bands, one device file per value under
+// /dorvax/mics/<type letter>/.
+#pragma once
+
+#include <wx/dialog.h>
+#include <wx/string.h>
+
+#include <cstdint>
+#include <vector>
+
+class wxButton;
+class wxCheckBox;
+class wxPanel;
+class wxSpinCtrl;
+class wxTextCtrl;
+class wxWindow;
+
+enum {
+    NUM_MIC_TYPES = 19,
+    NUM_MIC_VALUES = 13,
+    MIC_VALUE_SIZE = 61,      // 60 characters and the terminating zero
+    MIC_VALUE_NAME_SIZE = 64,
+};
+
+// One capsule type: its index (the value of current_mic_type), the letter of
+// its directory on the device, the text of its menu item and the menu id.
+struct T_MIC_TYPE {
+    int index;
+    const char* letter;       // "a" ... "s"
+    const char* menu_label;   // "Type A" ... "Type S"
+    int menu_id;              // 1037 ... 1048, 1318 ... 1324
+};
+extern const T_MIC_TYPE mic_type_table[NUM_MIC_TYPES];
+// Directory letter by type index ("a" for 0 ... "s" for 18).
+extern const char* const mic_types[NUM_MIC_TYPES];
+// The capsule type being edited, 0 ... 18.
+extern int current_mic_type;
+// The type index of a "Microphone settings" menu id, or -1.
+int mic_type_from_menu_id(int menu_id);
+// The device file of one value of one type ("/dorvax/mics/a/mic_filter1_freq");
+// false for a type index outside the table.
+bool mic_value_path(int type_index, const char* value_name, char* out, int out_size);
+
+// Kind of the control of a value.
+enum {
+    MIC_CTRL_CHECKBOX = 0,
+    MIC_CTRL_SPIN = 1,
+    MIC_CTRL_TEXT = 3,
+};
+
+// One value of the table: index, control kind, file name and control.
+struct T_MIC_ENTRY {
+    int32_t index;
+    int kind;
+    char name[MIC_VALUE_NAME_SIZE];
+    wxWindow* control;
+};
+
+class MicSettings : public wxDialog {
+public:
+    explicit MicSettings(wxWindow* parent);
+    ~MicSettings() override;
+
+    // Reads the thirteen values of current_mic_type and shows them.
+    void GetMicSettings();
+    // Shows the value slots in the controls (no range check).
+    void StringSettingsToControls();
+    // Takes the value of one control into its slot; false when the entered
+    // value had to be corrected.
+    bool Control_to_Settings(wxWindow* control);
+
+    // Value slot of one entry (what was read, or what the control last gave).
+    const char* value_text(int index) const;
+    const T_MIC_ENTRY& entry(int index) const { return entries_[index]; }
+
+    // Handlers (static event table).
+    void OnShow(wxShowEvent& event);
+    void FreqEdit(wxCommandEvent& event);
+    void GainEdit(wxCommandEvent& event);
+    void QEdit(wxCommandEvent& event);
+    void ActiveEdit(wxCommandEvent& event);
+    void WxButton1Click(wxCommandEvent& event);
+    void CancelButtonClick(wxCommandEvent& event);
+
+    // Controls.
+    wxPanel* WxPanel1 = nullptr;
+    wxPanel* WxPanel2 = nullptr;    // button panel
+    wxSpinCtrl* wxSpinCtrl1 = nullptr;
+    wxTextCtrl* mic_f1freq = nullptr;
+    wxTextCtrl* mic_f2freq = nullptr;
+    wxTextCtrl* mic_f3freq = nullptr;
+    wxTextCtrl* mic_f1lev = nullptr;
+    wxTextCtrl* mic_f2lev = nullptr;
+    wxTextCtrl* mic_f3lev = nullptr;
+    wxTextCtrl* mic_f1q = nullptr;
+    wxTextCtrl* mic_f2q = nullptr;
+    wxTextCtrl* mic_f3q = nullptr;
+    wxCheckBox* mic_f1act = nullptr;
+    wxCheckBox* mic_f2act = nullptr;
+    wxCheckBox* mic_f3act = nullptr;
+    wxButton* Confirm_Button = nullptr;
+    wxButton* CancelButton = nullptr;
+
+    // The controls by kind (not owned).
+    std::vector<wxCheckBox*> check_box_list;
+    std::vector<wxSpinCtrl*> spin_ctrl_list;
+    std::vector<wxTextCtrl*> text_ctrl_list;
+
+    enum {
+        ID_WXPANEL1 = 1001,
+        ID_WXPANEL2,
+        ID_WXSPINCTRL,
+        ID_MIC_F1FREQ,
+        ID_MIC_F2FREQ,
+        ID_MIC_F3FREQ,
+        ID_MIC_F1LEV,
+        ID_MIC_F2LEV,
+        ID_MIC_F3LEV,
+        ID_MIC_F1Q,
+        ID_MIC_F2Q,
+        ID_MIC_F3Q,
+        ID_MIC_F1ACT,
+        ID_MIC_F2ACT,
+        ID_MIC_F3ACT,
+        ID_CONFIRM_BUTTON,
+        ID_CANCELBUTTON,
+    };
+
+private:
+    void CreateGUIControls();
+    void PatchControlsForMAC();
+    T_MIC_ENTRY* entry_of(wxWindow* control);
+
+    T_MIC_ENTRY entries_[NUM_MIC_VALUES];
+    char values_[NUM_MIC_VALUES][MIC_VALUE_SIZE];
+
+    wxDECLARE_EVENT_TABLE();
+};

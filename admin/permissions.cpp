@@ -1,0 +1,143 @@
+// Permissions of the main window: menus and controls by level, link and
+// offline mode, the expert rows of the level-rider page and the hardware
+// type's power source row.
+#include "permissions.h"
+
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/menu.h>
+#include <wx/notebook.h>
+#include <wx/panel.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/tglbtn.h>
+
+#include "VarnockFrm.h"
+#include "dorvax_settings.h"
+#include "ilm_rider.h"
+#include "protocol.h"
+
+bool permission_allows(permission_rule rule, const permission_inputs& in)
+{
+    switch (rule) {
+    case PERM_ALWAYS: return true;
+    case PERM_NOT_OFFLINE: return !in.offline_mode;
+    case PERM_LINK_OR_OFFLINE: return in.connected || in.offline_mode;
+    case PERM_NOT_CONNECTED: return !in.connected;
+    case PERM_CONNECTED: return in.connected;
+    case PERM_LEVEL_4: return in.auth_level <= 4;
+    case PERM_LEVEL_3: return in.auth_level <= 3;
+    case PERM_LEVEL_2: return in.auth_level <= 2;
+    case PERM_LEVEL_1: return in.auth_level <= 1;
+    case PERM_METADATA: return in.auth_level <= 4 && in.bwf_selected && !in.offline_mode;
+    }
+    return false;
+}
+
+#define ITEM(id, rule) {PERM_TARGET_MENU_ITEM, VarnockFrm::id, rule, #id}
+#define MENU(pos, rule) {PERM_TARGET_MENU, VarnockFrm::pos, rule, #pos}
+#define WINDOW(id, rule) {PERM_TARGET_WINDOW, VarnockFrm::id, rule, #id}
+
+const permission_row permission_table[] = {
+    WINDOW(ID_CONNECT_BUTTON, PERM_NOT_OFFLINE),
+    ITEM(ID_MNU_OFFLINE_MODE, PERM_NOT_CONNECTED),
+    ITEM(ID_MNU_DEVICE_INFO, PERM_CONNECTED),
+    WINDOW(ID_NOTEBOOK, PERM_LINK_OR_OFFLINE),
+    WINDOW(ID_ACTIVE_PRESET_CHOOSER, PERM_LINK_OR_OFFLINE),
+    ITEM(ID_MNU_LOAD_FROM_PC, PERM_LINK_OR_OFFLINE),
+    ITEM(ID_MNU_SAVE_TO_PC, PERM_LINK_OR_OFFLINE),
+    MENU(MENU_POS_PRESET, PERM_LINK_OR_OFFLINE),
+    WINDOW(ID_META_DATA_BTN, PERM_METADATA),
+    MENU(MENU_POS_DEVICE, PERM_LEVEL_4),
+    ITEM(ID_MNU_LOAD_FROM_DEVICE, PERM_LEVEL_4),
+    ITEM(ID_MNU_SEND_TO_DEVICE, PERM_LEVEL_4),
+    ITEM(ID_MNU_READ_SINGLE_PRESET, PERM_LEVEL_4),
+    ITEM(ID_MNU_SEND_SINGLE_PRESET, PERM_LEVEL_4),
+    MENU(MENU_POS_ADMINISTRATION, PERM_LEVEL_3),
+    ITEM(ID_MNU_UPDATE_FIRMWARE, PERM_LEVEL_3),
+    ITEM(ID_MNU_ADD_FEATURE, PERM_LEVEL_3),
+    MENU(MENU_POS_SERVICE, PERM_LEVEL_2),
+    ITEM(ID_MNU_MIC_SETTINGS, PERM_LEVEL_2),
+    ITEM(ID_MNU_SERIAL_NUMBER, PERM_LEVEL_1),
+    ITEM(ID_MNU_TEST_RESULTS, PERM_LEVEL_1),
+    ITEM(ID_MNU_SERVICE_NOTES, PERM_LEVEL_1),
+    MENU(MENU_POS_HELP, PERM_ALWAYS),
+};
+const int permission_table_size = sizeof permission_table / sizeof permission_table[0];
+
+#undef ITEM
+#undef MENU
+#undef WINDOW
+
+bool bound_control_wanted(int write_level, bool all_presets, int auth_level, int edited_preset)
+{
+    if (write_level < auth_level) return false;
+    if (edited_preset == 0 && auth_level > 3 && !all_presets) return false;
+    return true;
+}
+
+void VarnockFrm::UpdatePermissions()
+{
+    if (!WxMenuBar1) return;   // still being built
+    offline_mode = WxMenuBar1->FindItem(ID_MNU_OFFLINE_MODE) && WxMenuBar1->IsChecked(ID_MNU_OFFLINE_MODE);
+
+    permission_inputs in;
+    in.auth_level = auth_level;
+    in.connected = connected;
+    in.offline_mode = offline_mode;
+    in.bwf_selected = rec_format && rec_format->GetStringSelection() == wxT("BWF");
+
+    if (ConnectButton) {
+        if (offline_mode)
+            ConnectButton->SetLabel(wxT("Offline mode"));
+        else
+            ConnectButton->SetLabel(ConnectButton->GetValue() ? wxT("Disconnect") : wxT("Connect"));
+    }
+
+    for (const permission_row& row : permission_table) {
+        const bool on = permission_allows(row.rule, in);
+        switch (row.target) {
+        case PERM_TARGET_MENU_ITEM:
+            if (WxMenuBar1->FindItem(row.id)) WxMenuBar1->Enable(row.id, on);
+            break;
+        case PERM_TARGET_MENU:
+            if (row.id < static_cast<int>(WxMenuBar1->GetMenuCount())) WxMenuBar1->EnableTop(row.id, on);
+            break;
+        case PERM_TARGET_WINDOW:
+            if (wxWindow* window = FindWindow(row.id)) window->Enable(on);
+            break;
+        }
+    }
+
+    ilm_layout_changed_ = false;
+    for (int s = 0; s < NUM_SETTINGS; ++s) {
+        T_SETTING_TYPES& descriptor = settings_mapping[s];
+        if (descriptor.control) {
+            enable_control(static_cast<wxWindow*>(descriptor.control),
+                           bound_control_wanted(descriptor.write_level, descriptor.all_presets, auth_level,
+                                                edited_preset));
+        }
+        UpdateIlmPermissions(&descriptor, auth_level);
+    }
+    if (ilm_layout_changed_ && Pages[PAGE_QLX]) Pages[PAGE_QLX]->Layout();
+
+    // The hardware of type 4 has no preferred power source.
+    const bool power_source = hw_type != HW_TYPE_ONE;
+    bool power_changed = false;
+    if (pm_prefered_power_source_text) power_changed |= pm_prefered_power_source_text->Show(power_source);
+    if (pm_prefered_power_source) power_changed |= pm_prefered_power_source->Show(power_source);
+    if (power_changed && Pages[PAGE_POWER]) Pages[PAGE_POWER]->Layout();
+}
+
+void VarnockFrm::UpdateIlmPermissions(T_SETTING_TYPES* descriptor, int level)
+{
+    if (!descriptor) return;
+    const ilm_row_spec* spec = ilm_row_of(descriptor->index);
+    if (!spec || !spec->expert) return;
+    const T_ILM_ROW* row = ilm_row(descriptor->index);
+    if (!row) return;
+    const bool shown = descriptor->write_level >= level;
+    wxWindow* widgets[] = {row->caption, row->control, row->value_field};
+    for (wxWindow* widget : widgets)
+        if (widget && widget->Show(shown)) ilm_layout_changed_ = true;
+}

@@ -1,0 +1,193 @@
+// Measures the link in one run:
+//  (a) the floor: median round trip of a 444-byte request and a 444-byte
+//      reply over a pty between two processes, the peer only echoing;
+//  (b) 860 settings reads and 860 settings writes (every setting of every
+//      preset) through the link library against ovq-simulator.
+// Prints one figure per line, and the ratio of (b) to 860 times (a).
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "dorvax_settings.h"
+#include "protocol.h"
+#include "simulator_process.h"
+#include "transactions.h"
+#include "utils.h"
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+bool read_full(int fd, unsigned char* buf, int size)
+{
+    int got = 0;
+    while (got < size) {
+        ssize_t n = read(fd, buf + got, size - got);
+        if (n <= 0) return false;
+        got += static_cast<int>(n);
+    }
+    return true;
+}
+
+struct floor_figures {
+    double raw_us = -1;    // plain write and read
+    double link_us = -1;   // the same through send_command and recv_command_safe
+};
+
+// (a) Median round trips in microseconds, negative on failure.
+floor_figures floor_round_trip(int exchanges)
+{
+    floor_figures figures;
+    int master, slave;
+    char name[128];
+    if (openpty(&master, &slave, name, nullptr, nullptr) != 0) return figures;
+    std::string path = name;
+    if (path.size() >= PORT_PATH_SIZE) return figures;
+    struct termios t;
+    tcgetattr(master, &t);
+    cfmakeraw(&t);
+    tcsetattr(master, TCSANOW, &t);
+
+    pid_t pid = fork();
+    if (pid < 0) return figures;
+    if (pid == 0) {
+        close(slave);
+        unsigned char buf[RECORD_SIZE];
+        while (read_full(master, buf, RECORD_SIZE))
+            if (write(master, buf, RECORD_SIZE) != RECORD_SIZE) break;
+        _exit(0);
+    }
+    close(master);
+
+    // The client side set up exactly as the link opens its port.
+    memset(bsdDevicePaths, 0, sizeof bsdDevicePaths);
+    memcpy(bsdDevicePaths[0], path.c_str(), path.size() + 1);
+    bsdNumPaths = 1;
+    int fd = open_port(0);
+    close(slave);
+    std::vector<double> raw, link;
+    if (fd >= 0) {
+        unsigned char out[RECORD_SIZE], in[RECORD_SIZE];
+        memset(out, 0x5A, sizeof out);
+        for (int i = 0; i < exchanges + 100; ++i) {
+            auto start = clock_type::now();
+            if (write(fd, out, RECORD_SIZE) != RECORD_SIZE || !read_full(fd, in, RECORD_SIZE)) break;
+            double us = std::chrono::duration<double, std::micro>(clock_type::now() - start).count();
+            if (i >= 100) raw.push_back(us);   // the first ones warm up
+        }
+        T_COMMAND request, reply;
+        make_text_record(&request, CMD_READ_FILE, "/dorvax/settings/1/preset_name", "");
+        for (int i = 0; i < exchanges + 100; ++i) {
+            auto start = clock_type::now();
+            if (!send_command(&request) || !recv_command_safe(&reply, request.name, 1)) break;
+            double us = std::chrono::duration<double, std::micro>(clock_type::now() - start).count();
+            if (i >= 100) link.push_back(us);
+        }
+        close_port();
+    }
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    if (raw.size() >= static_cast<size_t>(exchanges)) figures.raw_us = median(raw);
+    if (link.size() >= static_cast<size_t>(exchanges)) figures.link_us = median(link);
+    return figures;
+}
+
+std::string setting_path(int preset, int setting)
+{
+    char path[RECORD_NAME_SIZE];
+    snprintf(path, sizeof path, "%s%d/%s", DORVAX_SETTINGS, preset, setting_name(setting));
+    return path;
+}
+
+// (b) One pass over all settings of all presets; milliseconds, or negative
+// when an exchange failed.
+double settings_pass_ms(bool write, std::vector<std::string>* values)
+{
+    auto start = clock_type::now();
+    for (int p = 0; p < NUM_PRESETS; ++p) {
+        for (int s = 0; s < NUM_SETTINGS; ++s) {
+            std::string path = setting_path(p, s);
+            std::string& value = (*values)[p * NUM_SETTINGS + s];
+            if (write) {
+                if (!device_write_file(path.c_str(), value.c_str())) return -1;
+            } else {
+                T_COMMAND reply;
+                if (!device_read_file(path.c_str(), &reply)) return -1;
+                value = reply.is_text ? reply.payload : "";
+            }
+        }
+    }
+    return std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const int exchanges_per_pass = NUM_PRESETS * NUM_SETTINGS;
+
+    floor_figures floor = floor_round_trip(2000);
+    if (floor.raw_us < 0 || floor.link_us < 0) {
+        fprintf(stderr, "floor measurement failed\n");
+        return 1;
+    }
+    double floor_us = floor.raw_us;
+    printf("floor_round_trip_us %.1f\n", floor_us);
+    printf("link_round_trip_us %.1f\n", floor.link_us);
+
+    simulator_process sim;
+    if (!sim.start()) {
+        fprintf(stderr, "cannot start %s\n", simulator_program_path().c_str());
+        return 1;
+    }
+    if (open_port_at(sim.port_path()) < 0 || !establish_link()) {
+        fprintf(stderr, "no link to the simulator at %s\n", sim.port_path().c_str());
+        return 1;
+    }
+
+    // The link prints a line for every failed attempt; keep the figures readable.
+    fflush(stdout);
+    std::vector<std::string> values(exchanges_per_pass);
+    std::vector<double> reads, writes;
+    for (int run = 0; run < runs; ++run) {
+        double r = settings_pass_ms(false, &values);
+        double w = settings_pass_ms(true, &values);
+        if (r < 0 || w < 0) {
+            fprintf(stderr, "an exchange with the simulator failed in run %d\n", run);
+            return 1;
+        }
+        reads.push_back(r);
+        writes.push_back(w);
+    }
+    close_port();
+    sim.stop();
+
+    double read_ms = median(reads), write_ms = median(writes);
+    double floor_pass_ms = exchanges_per_pass * floor_us / 1000.0;
+    printf("exchanges_per_pass %d\n", exchanges_per_pass);
+    printf("floor_860_ms %.1f\n", floor_pass_ms);
+    printf("read_860_ms %.1f\n", read_ms);
+    printf("write_860_ms %.1f\n", write_ms);
+    printf("read_per_exchange_us %.1f\n", read_ms * 1000.0 / exchanges_per_pass);
+    printf("write_per_exchange_us %.1f\n", write_ms * 1000.0 / exchanges_per_pass);
+    printf("read_ratio %.2f\n", read_ms / floor_pass_ms);
+    printf("write_ratio %.2f\n", write_ms / floor_pass_ms);
+    return 0;
+}

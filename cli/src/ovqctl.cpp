@@ -1,0 +1,386 @@
+// ovqctl: backs up, restores and checks oVq settings from scripts, with the
+// same core code as the administration program, without a window.
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "comport.h"
+#include "dorvax_settings.h"
+#include "preset_transfer.h"
+#include "protocol.h"
+#include "report_presenter.h"
+#include "settings_file.h"
+#include "string_conversion.h"
+#include "transactions.h"
+#include "utils.h"
+#include "validation.h"
+
+namespace {
+
+enum exit_code {
+    EXIT_CLEAN = 0,
+    EXIT_REPORTED = 1,  // done, with report lines
+    EXIT_REFUSED = 2,   // refused, failed, or wrong usage
+};
+
+// Standard output carries only the tool's own results; the link's
+// diagnostics (printed to the process's standard output) go to standard error.
+FILE* result_out = stdout;
+
+void redirect_diagnostics()
+{
+    const int out = ::dup(STDOUT_FILENO);
+    if (out < 0) return;
+    FILE* stream = ::fdopen(out, "w");
+    if (!stream) {
+        ::close(out);
+        return;
+    }
+    std::fflush(stdout);
+    ::dup2(STDERR_FILENO, STDOUT_FILENO);
+    result_out = stream;
+}
+
+void print_error(const std::string& message)
+{
+    std::fprintf(stderr, "%s\n", message.c_str());
+}
+
+// Prints the report lines as the report holds them, as UTF-8.
+class stream_presenter : public report_presenter {
+public:
+    explicit stream_presenter(FILE* stream) : stream_(stream) {}
+    void show_report(const std::wstring&, const std::wstring& report) override
+    {
+        std::fputs(host_to_utf8(report).c_str(), stream_);
+        std::fflush(stream_);
+    }
+    void show_design_error(const std::wstring& message) override
+    {
+        std::fputs(host_to_utf8(L"DESIGN ERROR\n" + message).c_str(), stderr);
+    }
+
+private:
+    FILE* stream_;
+};
+
+struct quiet_observer : transfer_observer {};
+
+// Loads FILE as "Load settings from computer" does; report lines to report_stream.
+// Returns the exit code of the load.
+int load_file(const std::string& path, FILE* report_stream)
+{
+    stream_presenter presenter(report_stream);
+    set_report_presenter(&presenter);
+    const settings_file_result result = load_settings_file(path);
+    set_report_presenter(nullptr);
+    switch (result) {
+    case SETTINGS_FILE_LOADED: return EXIT_CLEAN;
+    case SETTINGS_FILE_LOADED_WITH_REPORT: return EXIT_REPORTED;
+    default:
+        print_error(settings_file_message(result));
+        return EXIT_REFUSED;
+    }
+}
+
+// Opens the port given as COM<n> (the n-th enumerated port) or as a path.
+bool open_device_port(const std::string& port)
+{
+    int index = -1;
+    if (port.size() > 3 && port.compare(0, 3, "COM") == 0 &&
+        port.find_first_not_of("0123456789", 3) == std::string::npos) {
+        const int number = std::atoi(port.c_str() + 3);
+        const int count = get_num_ports();
+        if (number >= 1 && number <= count) index = number - 1;
+    } else if (!port.empty() && port.size() < PORT_PATH_SIZE) {
+        std::memset(bsdDevicePaths[0], 0, PORT_PATH_SIZE);
+        std::memcpy(bsdDevicePaths[0], port.data(), port.size());
+        bsdNumPaths = 1;
+        index = 0;
+    }
+    if (index < 0 || open_port(index) < 0) {
+        print_error("Could not open port " + port + ".");
+        return false;
+    }
+    return true;
+}
+
+bool connect_device(const std::string& port)
+{
+    if (!open_device_port(port)) return false;
+    bool linked;
+    {
+        comport_lock lock;
+        linked = establish_link() != 0;
+    }
+    if (!linked) {
+        print_error("Could not establish a link with the device on " + port + ".");
+        close_port();
+        auth_level = AUTH_LEVEL_NO_LINK;
+        return false;
+    }
+    return true;
+}
+
+void disconnect_device()
+{
+    close_port();
+    auth_level = AUTH_LEVEL_NO_LINK;
+}
+
+// Characters of account names: letters, the six umlauts, digits, underscore.
+bool valid_user_name(const std::wstring& name)
+{
+    if (name.empty()) return false;
+    for (wchar_t c : name) {
+        bool found = false;
+        for (int i = 0; i < NUM_STRICT_CHARS && !found; ++i) found = HOST_valid_chars[i] == c;
+        if (!found) return false;
+    }
+    return true;
+}
+
+void wipe(std::string& secret)
+{
+    if (!secret.empty()) explicit_bzero(&secret[0], secret.size());
+    secret.clear();
+}
+
+// The password from a file: its content without one trailing line end.
+bool password_from_file(const std::string& path, std::string* password)
+{
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        print_error("Could not read the password file " + path + ".");
+        return false;
+    }
+    char buffer[256];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) password->append(buffer, n);
+    explicit_bzero(buffer, sizeof buffer);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) {
+        wipe(*password);
+        print_error("Could not read the password file " + path + ".");
+        return false;
+    }
+    if (!password->empty() && password->back() == '\n') {
+        password->pop_back();
+        if (!password->empty() && password->back() == '\r') password->pop_back();
+    } else if (!password->empty() && password->back() == '\r') {
+        password->pop_back();
+    }
+    return true;
+}
+
+// The password typed at the terminal, without echo.
+bool password_from_terminal(std::string* password)
+{
+    const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (tty < 0) {
+        print_error("No password file given and no terminal to ask for the password.");
+        return false;
+    }
+    struct termios saved;
+    const bool is_terminal = ::tcgetattr(tty, &saved) == 0;
+    if (is_terminal) {
+        struct termios quiet = saved;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        quiet.c_lflag |= ECHONL;
+        ::tcsetattr(tty, TCSAFLUSH, &quiet);
+    }
+    const char prompt[] = "Password: ";
+    if (::write(tty, prompt, sizeof prompt - 1) < 0) {
+        // The prompt is a courtesy; reading goes on.
+    }
+    bool ok = true;
+    char c;
+    for (;;) {
+        const ssize_t n = ::read(tty, &c, 1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = !password->empty();
+            break;
+        }
+        if (c == '\n') break;
+        password->push_back(c);
+    }
+    c = 0;
+    if (!password->empty() && password->back() == '\r') password->pop_back();
+    if (is_terminal) ::tcsetattr(tty, TCSAFLUSH, &saved);
+    ::close(tty);
+    if (!ok) print_error("No password was entered.");
+    return ok;
+}
+
+bool login(const std::string& user, const std::string& password_utf8)
+{
+    const std::wstring name = utf8_to_host(user);
+    if (!valid_user_name(name)) return false;  // such a name is never sent
+    char device_name[RECORD_NAME_SIZE];
+    convert_host_to_device_string(name, device_name, true, sizeof device_name);
+    const std::string path = std::string(DORVAX_ROOT) + "users/" + device_name;
+    if (path.size() >= RECORD_NAME_SIZE) return false;
+
+    std::wstring password = utf8_to_host(password_utf8);
+    char device_password[RECORD_PAYLOAD_SIZE];
+    convert_host_to_device_string(password, device_password, true, sizeof device_password);
+    if (!password.empty()) std::fill(password.begin(), password.end(), L'\0');
+    int level = 0;
+    const bool ok = device_login(path.c_str(), device_password, &level);
+    explicit_bzero(device_password, sizeof device_password);
+    if (ok) auth_level = level;
+    return ok;
+}
+
+int cmd_ports()
+{
+    const int count = get_num_ports();
+    if (count < 0) {
+        print_error("Could not enumerate the serial ports.");
+        return EXIT_REFUSED;
+    }
+    for (int i = 0; i < count; ++i) std::fprintf(result_out, "COM%d %s\n", i + 1, bsdDevicePaths[i]);
+    return EXIT_CLEAN;
+}
+
+int cmd_check(const std::string& file)
+{
+    return load_file(file, result_out);
+}
+
+int cmd_dump(const std::string& file)
+{
+    const int code = load_file(file, stderr);
+    if (code == EXIT_REFUSED) return code;
+    std::fputs(build_settings_file_content().c_str(), result_out);
+    return code;
+}
+
+int cmd_backup(const std::string& port, const std::string& file)
+{
+    if (!connect_device(port)) return EXIT_REFUSED;
+    stream_presenter presenter(stderr);
+    set_report_presenter(&presenter);
+    quiet_observer observer;
+    read_all_presets(observer);
+    set_report_presenter(nullptr);
+    const bool lost = device_read_found_link_dead();
+    const bool reported = !wxStrErrList.empty();
+    disconnect_device();
+    if (lost) {
+        // A file of defaults in place of the device's settings would look like a backup.
+        print_error("Connection to device lost");
+        return EXIT_REFUSED;
+    }
+    const settings_file_result saved = save_settings_file(file);
+    if (saved != SETTINGS_FILE_SAVED) {
+        print_error(settings_file_message(saved));
+        return EXIT_REFUSED;
+    }
+    return reported ? EXIT_REPORTED : EXIT_CLEAN;
+}
+
+int cmd_restore(const std::string& port, const std::string& user, const std::string& password_file, int active,
+                const std::string& file)
+{
+    const int loaded = load_file(file, stderr);
+    if (loaded == EXIT_REFUSED) return loaded;
+
+    std::string password;
+    const bool have_password =
+        password_file.empty() ? password_from_terminal(&password) : password_from_file(password_file, &password);
+    if (!have_password) return EXIT_REFUSED;
+
+    if (!connect_device(port)) {
+        wipe(password);
+        return EXIT_REFUSED;
+    }
+    const bool logged_in = login(user, password);
+    wipe(password);
+    if (!logged_in) {
+        print_error("Wrong username or password!");
+        disconnect_device();
+        return EXIT_REFUSED;
+    }
+    quiet_observer observer;
+    const bool sent = send_all_presets(active, observer);
+    disconnect_device();
+    if (!sent) {
+        print_error(TRANSFER_ERROR_MESSAGE);
+        return EXIT_REFUSED;
+    }
+    return loaded;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    redirect_diagnostics();
+    init_settings_mapping();
+    for (int p = 0; p < NUM_PRESETS; ++p) preload_preset_backup(p);
+
+    CLI::App app{"Backs up, restores and checks the settings of oVq devices.", "ovqctl"};
+    app.require_subcommand(1);
+
+    CLI::App* ports = app.add_subcommand("ports", "List the device ports, one line each: COM<n> <path>");
+
+    std::string file;
+    CLI::App* check = app.add_subcommand("check", "Load a settings file and print its report lines");
+    check->add_option("FILE", file, "Settings file (.oVq)")->required();
+
+    CLI::App* dump = app.add_subcommand("dump", "Load a settings file and print its 860 value lines");
+    dump->add_option("FILE", file, "Settings file (.oVq)")->required();
+
+    std::string port = "COM1";
+    CLI::App* backup = app.add_subcommand("backup", "Read all presets from the device and save them to FILE");
+    backup->add_option("--port", port, "COM<n> or a device path")->capture_default_str();
+    backup->add_option("FILE", file, "Settings file; .oVq is appended when missing")->required();
+
+    std::string user;
+    std::string password_file;
+    int active = -1;
+    CLI::App* restore = app.add_subcommand("restore", "Load FILE and send its presets to the device");
+    restore->add_option("--port", port, "COM<n> or a device path")->capture_default_str();
+    restore->add_option("--user", user, "Account name on the device")->required();
+    restore->add_option("--password-file", password_file,
+                        "File holding the password (one trailing line end is ignored); "
+                        "without it the password is asked at the terminal");
+    restore->add_option("--active", active, "Make preset N (0-9) the active preset afterwards")
+        ->check(CLI::Range(0, NUM_PRESETS - 1));
+    restore->add_option("FILE", file, "Settings file (.oVq)")->required();
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        // The help of the subcommand that was named, or of the tool.
+        std::fputs(app.help().c_str(), result_out);
+        return EXIT_CLEAN;
+    } catch (const CLI::ParseError& e) {
+        std::fprintf(stderr, "ovqctl: %s\n", e.what());
+        std::fprintf(stderr, "Usage: ovqctl {ports|check|dump|backup|restore} [OPTIONS] [FILE] (see ovqctl --help)\n");
+        return EXIT_REFUSED;
+    }
+
+    int code = EXIT_REFUSED;
+    if (*ports)
+        code = cmd_ports();
+    else if (*check)
+        code = cmd_check(file);
+    else if (*dump)
+        code = cmd_dump(file);
+    else if (*backup)
+        code = cmd_backup(port, file);
+    else if (*restore)
+        code = cmd_restore(port, user, password_file, active, file);
+    std::fflush(result_out);
+    return code;
+}

@@ -1,0 +1,3 @@
+#include "TheParent.h"
+
+wxWindow* TheParent = nullptr;

@@ -1,0 +1,83 @@
+// Local configuration store over wxFileConfig.
+#include "ovq_cfg.h"
+
+#include <wx/config.h>
+#include <wx/fileconf.h>
+#include <wx/filename.h>
+#include <wx/stdpaths.h>
+#include <wx/utils.h>
+
+namespace {
+
+const char* const maker_dir = "Tandrivel";
+const char* const file_name = "oVq.cfg";
+const char* const last_port_key = "/Global/LastCOMPort";
+
+// The folder above the per-program data folders of this user.
+wxString user_data_area()
+{
+#if defined(__WXMAC__) || defined(__WXMSW__)
+    // The program's own data folder, minus its last component (the program's name).
+    wxFileName dir = wxFileName::DirName(wxStandardPaths::Get().GetUserDataDir());
+    if (dir.GetDirCount() > 0) dir.RemoveLastDir();
+    return dir.GetPath();
+#else
+    // The XDG data home: $XDG_DATA_HOME when it is an absolute path, else
+    // ~/.local/share. (wxStandardPaths::GetUserDataDir() gives ~/.program here,
+    // which would put the file straight into the home folder.)
+    wxString data_home;
+    if (wxGetEnv("XDG_DATA_HOME", &data_home) && wxFileName(data_home).IsAbsolute())
+        return data_home;
+    return wxFileName::GetHomeDir() + "/.local/share";
+#endif
+}
+
+// The current configuration, created by the framework when none is installed.
+wxConfigBase* config()
+{
+    return wxConfigBase::Get(true);
+}
+
+}  // namespace
+
+wxString ovq_cfg_path()
+{
+    wxFileName dir = wxFileName::DirName(user_data_area());
+    dir.AppendDir(maker_dir);
+    if (dir.IsOk() && !dir.DirExists()) {
+        // Missing parents are created too, so that a fresh account keeps the
+        // setting; failure is not reported (the value then falls back to 0).
+        wxFileName::Mkdir(dir.GetPath(), 0777, wxPATH_MKDIR_FULL);
+    }
+    return wxFileName(dir.GetPath(), file_name).GetFullPath();
+}
+
+int ovq_cfg_init()
+{
+    auto* file_config = new wxFileConfig(wxEmptyString, wxEmptyString, ovq_cfg_path(), wxEmptyString,
+                                         wxCONFIG_USE_LOCAL_FILE, wxConvAuto());
+    delete wxConfigBase::Set(file_config);
+    return 0;
+}
+
+void ovq_cfg_done()
+{
+    delete wxConfigBase::Set(nullptr);
+}
+
+int get_default_port()
+{
+    wxConfigBase* cfg = config();
+    if (!cfg) return 0;
+    long value = 0;
+    if (!cfg->Read(last_port_key, &value)) return 0;
+    if (value < 0 || value > 100000) return 0;
+    return static_cast<int>(value);
+}
+
+void set_default_port(int index)
+{
+    wxConfigBase* cfg = config();
+    if (!cfg) return;
+    cfg->Write(last_port_key, static_cast<long>(index));
+}

@@ -1,0 +1,28 @@
+// Message boxes and file choosers, or a test's answers to them.
+#include "ui_prompts.h"
+
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+
+namespace {
+ui_prompt_answerer* installed_answerer = nullptr;
+}
+
+void set_ui_prompt_answerer(ui_prompt_answerer* answerer)
+{
+    installed_answerer = answerer;
+}
+
+int ovq_message_box(const wxString& message, const wxString& caption, long style, wxWindow* parent)
+{
+    if (installed_answerer) return installed_answerer->answer_message(message, caption, style);
+    return wxMessageBox(message, caption, style, parent);
+}
+
+wxString ovq_choose_file(wxWindow* parent, const wxString& message, const wxString& wildcard, long style)
+{
+    if (installed_answerer) return installed_answerer->answer_file(message, wildcard, style);
+    wxFileDialog dialog(parent, message, wxEmptyString, wxEmptyString, wildcard, style);
+    if (dialog.ShowModal() != wxID_OK) return wxString();
+    return dialog.GetPath();
+}

@@ -1,0 +1,248 @@
+// Command records over the open serial port, the filtering receivers and
+// the loopback handshake.
+#include "protocol.h"
+
+#include <errno.h>
+#include <poll.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "utils.h"
+
+int auth_level = AUTH_LEVEL_NO_LINK;
+
+namespace {
+
+bool link_lost = false;
+
+const char LOOPBACK_NAME[] = "LOOPBACKTEST";
+const char LOOPBACK_FINISHED_NAME[] = "LOOPBACK_FINISHED";
+const char LOOPBACK_FINISHED_TEXT[] =
+    "Loopback test passed, master and slave synced. Link established.\n";
+
+void put_be32(unsigned char* p, int32_t value)
+{
+    uint32_t v = static_cast<uint32_t>(value);
+    p[0] = static_cast<unsigned char>(v >> 24);
+    p[1] = static_cast<unsigned char>(v >> 16);
+    p[2] = static_cast<unsigned char>(v >> 8);
+    p[3] = static_cast<unsigned char>(v);
+}
+
+int32_t get_be32(const unsigned char* p)
+{
+    uint32_t v = (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+    return static_cast<int32_t>(v);
+}
+
+enum {
+    OFFSET_CODE = 0,
+    OFFSET_NAME = 4,
+    OFFSET_IS_TEXT = OFFSET_NAME + RECORD_NAME_SIZE,
+    OFFSET_PAYLOAD = OFFSET_IS_TEXT + 4,
+};
+
+void copy_bounded(char* dest, const char* src, size_t capacity)
+{
+    if (!src) src = "";
+    size_t n = strnlen(src, capacity - 1);
+    memcpy(dest, src, n);
+    dest[n] = '\0';
+}
+
+// A read returned 0 or failed: tell a pulled cable from plain silence.
+void check_port_gone(int fd, int read_errno, bool read_failed)
+{
+    if (read_failed) {
+        if (read_errno == EIO || read_errno == EBADF || read_errno == ENXIO) link_lost = true;
+        return;
+    }
+    struct pollfd pfd = {fd, POLLIN, 0};
+    if (poll(&pfd, 1, 0) > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL))) link_lost = true;
+}
+
+}  // namespace
+
+bool serial_link_lost()
+{
+    return link_lost;
+}
+
+void serial_link_set_lost(bool lost)
+{
+    link_lost = lost;
+}
+
+int reverse_bytes(int value)
+{
+    uint32_t v = static_cast<uint32_t>(value);
+    v = (v >> 24) | ((v >> 8) & 0x0000FF00u) | ((v << 8) & 0x00FF0000u) | (v << 24);
+    return static_cast<int>(v);
+}
+
+void make_text_record(T_COMMAND* record, int code, const char* name, const char* text)
+{
+    memset(record, 0, sizeof *record);
+    record->code = code;
+    copy_bounded(record->name, name, RECORD_NAME_SIZE);
+    record->is_text = 1;
+    copy_bounded(record->payload, text, RECORD_PAYLOAD_SIZE);
+}
+
+void make_value_record(T_COMMAND* record, int code, const char* name, int value)
+{
+    memset(record, 0, sizeof *record);
+    record->code = code;
+    copy_bounded(record->name, name, RECORD_NAME_SIZE);
+    record->is_text = 0;
+    record->value = value;
+}
+
+void record_to_wire(const T_COMMAND* record, unsigned char wire[RECORD_SIZE])
+{
+    put_be32(wire + OFFSET_CODE, record->code);
+    memcpy(wire + OFFSET_NAME, record->name, RECORD_NAME_SIZE);
+    put_be32(wire + OFFSET_IS_TEXT, record->is_text);
+    memcpy(wire + OFFSET_PAYLOAD, record->payload, RECORD_PAYLOAD_SIZE);
+    if (record->is_text == 0) put_be32(wire + OFFSET_PAYLOAD, record->value);
+}
+
+void record_from_wire(const unsigned char wire[RECORD_SIZE], T_COMMAND* record)
+{
+    record->code = get_be32(wire + OFFSET_CODE);
+    memcpy(record->name, wire + OFFSET_NAME, RECORD_NAME_SIZE);
+    record->name[RECORD_NAME_SIZE - 1] = '\0';
+    record->is_text = get_be32(wire + OFFSET_IS_TEXT);
+    memcpy(record->payload, wire + OFFSET_PAYLOAD, RECORD_PAYLOAD_SIZE);
+    if (record->is_text == 0)
+        record->value = get_be32(wire + OFFSET_PAYLOAD);
+    else
+        record->payload[RECORD_PAYLOAD_SIZE - 1] = '\0';
+}
+
+int send_command(const T_COMMAND* record)
+{
+    unsigned char wire[RECORD_SIZE];
+    record_to_wire(record, wire);
+
+    // Whatever is still pending belongs to an earlier exchange (a late
+    // reply, the rest of a record cut short by a pause): drop it so that it
+    // cannot be taken for the answer to this request.
+    if (serial_device >= 0 && tcflush(serial_device, TCIFLUSH) == -1 && errno == EIO) link_lost = true;
+
+    ssize_t written;
+    do {
+        written = write(serial_device, wire, RECORD_SIZE);
+    } while (written < 0 && errno == EINTR);
+    int write_errno = errno;
+    explicit_bzero(wire, sizeof wire);   // the copy may hold a password
+
+    if (written != RECORD_SIZE) {
+        if (written < 0 && (write_errno == EIO || write_errno == ENXIO)) link_lost = true;
+        printf("serial_link::protocol::send_command %ld bytes expected, %d bytes written\n",
+               static_cast<long>(RECORD_SIZE), static_cast<int>(written));
+        return 0;
+    }
+    return 1;
+}
+
+int recv_command(T_COMMAND* record)
+{
+    unsigned char wire[RECORD_SIZE];
+    int got = 0;
+    if (!link_lost) {
+        while (got < RECORD_SIZE) {
+            ssize_t n = read(serial_device, wire + got, RECORD_SIZE - got);
+            if (n > 0) {
+                got += static_cast<int>(n);
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            check_port_gone(serial_device, errno, n < 0);
+            break;
+        }
+    }
+    if (got < RECORD_SIZE) {
+        printf("serial_link::protocol::recv_command %ld bytes expected, %d bytes read\n",
+               static_cast<long>(RECORD_SIZE), got);
+        return 0;
+    }
+    record_from_wire(wire, record);
+    explicit_bzero(wire, sizeof wire);
+    return 1;
+}
+
+int recv_command_safe(T_COMMAND* record, const char* name, int count)
+{
+    for (int attempt = 0; attempt < count; ++attempt) {
+        if (recv_command(record)) {
+            if (strncmp(record->name, name, RECORD_NAME_SIZE) == 0) return 1;
+        } else if (link_lost) {
+            return 0;
+        }
+    }
+    return 0;
+}
+
+int recv_command_safer(T_COMMAND* record, int code, const char* name, int count)
+{
+    for (int attempt = 0; attempt < count; ++attempt) {
+        record->code = CMD_NONE;
+        if (recv_command(record)) {
+            if (record->code == code && strncmp(record->name, name, RECORD_NAME_SIZE) == 0) return 1;
+        } else if (link_lost) {
+            return 0;
+        }
+    }
+    return 0;
+}
+
+int establish_link()
+{
+    int r = rand();
+    auth_level = AUTH_LEVEL_LINKED;
+
+    T_COMMAND test;
+    make_value_record(&test, CMD_LOOPBACK, LOOPBACK_NAME, r);
+    send_command(&test);
+    int test_records = 1;
+    int unexpected = 0;
+
+    // Only a code-4 reply with the value sent confirms the loop; a request to
+    // send again (code 5) may carry the value too and confirms nothing.
+    T_COMMAND reply;
+    bool confirmed = false;
+    while (!confirmed) {
+        if (!recv_command_safe(&reply, LOOPBACK_NAME, RECV_ATTEMPTS)) return 0;
+        if (reply.code == CMD_LOOPBACK_RESEND) {
+            if (test_records >= LOOPBACK_MAX_TEST_RECORDS) return 0;
+            send_command(&test);
+            ++test_records;
+        } else if (reply.code == CMD_LOOPBACK) {
+            if (reply.value == r) {
+                confirmed = true;
+            } else {
+                printf("\nLoopback test: Got %d, expected %d\n", reply.value, r);
+                if (test_records >= LOOPBACK_MAX_TEST_RECORDS) return 0;
+                send_command(&test);
+                ++test_records;
+            }
+        } else {
+            printf("something's totally wrong here!\n");
+            printf("recieved command: %d\n", reply.code);
+            printf("device filename: %s\n", reply.name);
+            if (++unexpected >= LOOPBACK_MAX_UNEXPECTED) return 0;
+        }
+    }
+
+    T_COMMAND finished;
+    make_text_record(&finished, CMD_MESSAGE, LOOPBACK_FINISHED_NAME, LOOPBACK_FINISHED_TEXT);
+    send_command(&finished);
+    recv_command_safe(&reply, LOOPBACK_FINISHED_NAME, 2 * RECV_ATTEMPTS);
+
+    fflush(stdout);
+    return 1;
+}

@@ -1,0 +1,222 @@
+// Presets to and from the device, one file exchange per setting, and the
+// device's active preset.
+#include "preset_transfer.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "comport.h"
+#include "dorvax_settings.h"
+#include "protocol.h"
+#include "string_conversion.h"
+#include "transactions.h"
+#include "validation.h"
+
+const char TRANSFER_ERROR_MESSAGE[] = "An error occured while transfering settings to the device.";
+const char TRANSFER_ERROR_CAPTION[] = "Communication error";
+const char SEND_CONFIRM_MESSAGE[] = "This overwrites all settings on the device.\nAre you sure?";
+const char SEND_CONFIRM_CAPTION[] = "Confirm action";
+const char READ_ACTION[] = "loading from device";
+
+namespace {
+const char CURRENT_PRESET_FILE[] = "current_preset";
+const char LOOPBACK_NAME[] = "LOOPBACKTEST";
+
+// Link check after an unanswered request: a few loopback records, each
+// given one receive attempt (0.2 s of silence). Any loopback answer (code 4
+// or a resend request, code 5) shows the device is still there. Several
+// records, so that a device which only loses an occasional reply is not
+// taken for gone; few, so that a gone device costs about a second.
+enum { PROBE_RECORDS = 5 };
+
+// The load (report generation) in which the device was found gone.
+bool link_dead = false;
+unsigned link_dead_generation = 0;
+
+bool dead_in_this_load()
+{
+    return link_dead && link_dead_generation == report_generation();
+}
+
+void setting_path(char* out, size_t size, int preset, int setting)
+{
+    std::snprintf(out, size, "%s%d/%s", DORVAX_SETTINGS, preset, setting_name(setting));
+}
+
+bool link_answers()
+{
+    comport_lock lock;
+    T_COMMAND probe;
+    make_value_record(&probe, CMD_LOOPBACK, LOOPBACK_NAME, std::rand());
+    for (int i = 0; i < PROBE_RECORDS; ++i) {
+        if (serial_link_lost() || !send_command(&probe)) return false;
+        T_COMMAND reply;
+        if (recv_command_safe(&reply, LOOPBACK_NAME, 1) &&
+            (reply.code == CMD_LOOPBACK || reply.code == CMD_LOOPBACK_RESEND))
+            return true;
+    }
+    return false;
+}
+
+// One read of a setting file: true when the device answered at all; then
+// *readable tells whether it delivered the content (code 2) into text.
+bool read_setting_file(const char* path, char* text, size_t size, bool* readable)
+{
+    comport_lock lock;
+    T_COMMAND request;
+    make_text_record(&request, CMD_READ_FILE, path, "");
+    if (!send_command(&request)) return false;
+    T_COMMAND reply;
+    std::memset(&reply, 0, sizeof reply);
+    if (!recv_command_safe(&reply, path, RECV_ATTEMPTS)) return false;
+    *readable = reply.code == CMD_ACK;
+    if (*readable) {
+        reply.payload[RECORD_PAYLOAD_SIZE - 1] = '\0';
+        std::snprintf(text, size, "%s", reply.payload);
+    }
+    return true;
+}
+
+class busy_scope {
+public:
+    explicit busy_scope(transfer_observer* observer) : observer_(observer)
+    {
+        if (observer_) observer_->busy(true);
+    }
+    ~busy_scope()
+    {
+        if (observer_) observer_->busy(false);
+    }
+    busy_scope(const busy_scope&) = delete;
+    busy_scope& operator=(const busy_scope&) = delete;
+
+private:
+    transfer_observer* observer_;
+};
+}  // namespace
+
+int get_active_preset()
+{
+    char path[RECORD_NAME_SIZE];
+    std::snprintf(path, sizeof path, "%s%s", DORVAX_SETTINGS, CURRENT_PRESET_FILE);
+    char text[RECORD_PAYLOAD_SIZE];
+    if (!device_read_text(path, text, sizeof text)) return 1;
+    trim_device_string(text);
+    char* end = nullptr;
+    const long preset = std::strtol(text, &end, 10);
+    if (end == text) return 1;
+    if (preset < 0 || preset >= NUM_PRESETS) return 1;
+    return static_cast<int>(preset);
+}
+
+bool set_active_preset(int preset)
+{
+    char command[RECORD_PAYLOAD_SIZE];
+    std::snprintf(command, sizeof command, "%sset_preset %d", DORVAX_SCRIPTS, preset);
+    return device_run_command("SETPRESET", command, true);
+}
+
+bool preset_to_device(int preset, bool single, transfer_observer* observer)
+{
+    if (preset < 0 || preset >= NUM_PRESETS) return false;
+    bool ok = true;
+    {
+        busy_scope busy(observer);
+        for (int s = 0; s < NUM_SETTINGS && ok; ++s) {
+            char value[SETTING_VALUE_SIZE];
+            copy_value(value, current_settings[s][preset]);
+            clean_device_string(value, false);
+
+            const T_SETTING_TYPES& entry = settings_mapping[s];
+            const bool everywhere = single && entry.all_presets;
+            const int first = everywhere ? 0 : preset;
+            const int last = everywhere ? NUM_PRESETS - 1 : preset;
+            for (int d = first; d <= last && ok; ++d) {
+                char path[RECORD_NAME_SIZE];
+                setting_path(path, sizeof path, d, s);
+                if (entry.write_level < auth_level) {
+                    char message[RECORD_PAYLOAD_SIZE];
+                    std::snprintf(message, sizeof message, "permission denied writing setting %s\n", setting_name(s));
+                    ok = device_send_message(path, message);
+                } else {
+                    ok = device_write_file(path, value);
+                }
+            }
+        }
+        if (!ok && observer) observer->transfer_failed();
+    }
+    return ok;
+}
+
+void preset_from_device(int preset, transfer_observer* observer)
+{
+    if (preset < 0 || preset >= NUM_PRESETS) return;
+    busy_scope busy(observer);
+    preload_preset_backup(preset);
+    for (int s = 0; s < NUM_SETTINGS; ++s) {
+        char text[RECORD_PAYLOAD_SIZE] = "";
+        bool readable = false;
+        if (!dead_in_this_load()) {
+            char path[RECORD_NAME_SIZE];
+            setting_path(path, sizeof path, preset, s);
+            const bool answered = read_setting_file(path, text, sizeof text, &readable);
+            if (!answered && !link_answers()) {
+                link_dead = true;
+                link_dead_generation = report_generation();
+            }
+        }
+        if (!readable) {
+            write_setting_missadd(s, preset, backup_settings[s]);
+            copy_value(text, backup_settings[s]);
+        }
+        write_setting_value(s, preset, text);
+    }
+}
+
+bool device_read_found_link_dead()
+{
+    return dead_in_this_load();
+}
+
+bool send_all_presets(int active_preset, transfer_observer& observer)
+{
+    const int first = auth_level > 3 ? 1 : 0;  // an administrator never sends the DEFAULT preset
+    bool ok = true;
+    {
+        busy_scope busy(&observer);
+        for (int p = first; p < NUM_PRESETS && ok; ++p) ok = preset_to_device(p, false, nullptr);
+        if (!ok) observer.transfer_failed();
+    }
+    if (ok && active_preset >= 0) set_active_preset(active_preset);
+    return ok;
+}
+
+bool send_single_preset(int edited_preset, int active_preset, transfer_observer& observer)
+{
+    bool ok = true;
+    if (edited_preset > 0 || auth_level <= 3) ok = preset_to_device(edited_preset, true, &observer);
+    if (observer.connected() && active_preset >= 0) set_active_preset(active_preset);
+    return ok;
+}
+
+int read_all_presets(transfer_observer& observer)
+{
+    {
+        busy_scope busy(&observer);
+        write_setting_init(READ_ACTION);
+        for (int p = 0; p < NUM_PRESETS; ++p) preset_from_device(p, nullptr);
+    }
+    write_setting_done();
+    if (dead_in_this_load()) return 1;  // the unreadable fallback, without another wait
+    return get_active_preset();
+}
+
+int read_single_preset(int edited_preset, transfer_observer& observer)
+{
+    write_setting_init(READ_ACTION);
+    preset_from_device(edited_preset, &observer);
+    write_setting_done();
+    if (dead_in_this_load()) return 1;
+    return get_active_preset();
+}

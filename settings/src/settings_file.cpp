@@ -1,0 +1,307 @@
+// The settings file on the computer: a checksum line followed by one value
+// line per setting and preset.
+#include "settings_file.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "dorvax_settings.h"
+#include "string_conversion.h"
+#include "validation.h"
+
+const char SETTINGS_FILE_SAVE_PROMPT[] = "Choose a name for settings file";
+const char SETTINGS_FILE_LOAD_PROMPT[] = "Choose a settings file to load";
+const char SETTINGS_FILE_WILDCARD[] = "*.oVq";
+const char SETTINGS_FILE_EXTENSION[] = ".oVq";
+const char SECURITY_TOKEN_KEY[] = "security_token";
+const char UNSET_SENTINEL[] = "_INVALID_UNSET_";
+
+namespace {
+const char LOAD_ACTION[] = "loading from file";
+
+enum {
+    MAX_PRESET_FIELD = 3,
+    MAX_FIELD = SETTINGS_FILE_FIELD_SIZE - 1,  // 60
+    FORMAT_SIZE = 512,                         // a formatted line before escaping
+};
+
+// Writes all of data to fd; false on any error.
+bool write_all(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+std::string folder_of(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string base_of(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The mode of a new settings file: the existing file's, else what fopen would give.
+mode_t file_mode_for(const std::string& target)
+{
+    struct stat st;
+    if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// The file that a save replaces: a symbolic link is followed, so that the
+// link stays and the file it names is replaced.
+std::string replacement_target(const std::string& path)
+{
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char resolved[PATH_MAX];
+        if (::realpath(path.c_str(), resolved)) return resolved;
+    }
+    return path;
+}
+
+bool save_atomically(const std::string& target, const std::string& text)
+{
+    const std::string folder = folder_of(target);
+    std::string temp = folder + "/." + base_of(target) + ".XXXXXX";
+    if (temp.size() >= PATH_MAX) return false;
+    std::vector<char> name(temp.begin(), temp.end());
+    name.push_back('\0');
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) return false;
+    temp = name.data();
+
+    bool ok = ::fchmod(fd, file_mode_for(target)) == 0;
+    ok = ok && write_all(fd, text.data(), text.size());
+    ok = ok && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // Make the rename itself durable; the new file is complete either way.
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+int setting_by_name(const char* name, int from)
+{
+    for (int s = from; s < NUM_SETTINGS; ++s)
+        if (std::strcmp(setting_name(s), name) == 0) return s;
+    return -1;
+}
+}  // namespace
+
+const char* settings_file_message(settings_file_result result)
+{
+    switch (result) {
+    case SETTINGS_FILE_COULD_NOT_SAVE: return "Could not save settings file";
+    case SETTINGS_FILE_COULD_NOT_OPEN: return "Could not open settings file for reading.";
+    case SETTINGS_FILE_INVALID_FORMAT: return "The settings file has an invalid format and cannot be read.";
+    case SETTINGS_FILE_CORRUPTED: return "The settings file has been corrupted and cannot be read.";
+    default: return "";
+    }
+}
+
+const char* settings_file_caption(settings_file_result result)
+{
+    return result == SETTINGS_FILE_COULD_NOT_SAVE ? "File error" : "oVq file guard";
+}
+
+std::string settings_file_name_with_extension(const std::string& path)
+{
+    const size_t n = std::strlen(SETTINGS_FILE_EXTENSION);
+    if (path.size() >= n && path.compare(path.size() - n, n, SETTINGS_FILE_EXTENSION) == 0) return path;
+    return path + SETTINGS_FILE_EXTENSION;
+}
+
+void get_hash(const char* text, char* out)
+{
+    uint64_t sum = 0;
+    uint64_t counter = 0;
+    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c; ++c) {
+        if (*c < 0x20 || *c >= 0x7F) continue;  // control bytes, DEL and 8-bit bytes do not count
+        sum += ((counter % 256) ^ *c) * static_cast<uint64_t>(*c);
+        ++counter;
+    }
+    std::snprintf(out, SETTINGS_FILE_HASH_SIZE, "%" PRIx64, sum);
+}
+
+bool read_line(FILE* file, char* buffer)
+{
+    return std::fgets(buffer, SETTINGS_FILE_LINE_SIZE, file) != nullptr;
+}
+
+void build_value_line(char* out, int preset, const char* name, const char* value)
+{
+    char line[FORMAT_SIZE];
+    std::snprintf(line, sizeof line, "%d:%s=%s\n", preset, name, value);
+    wrap_device_specchars(line, out);
+}
+
+void build_token_line(char* out, const char* key, const char* value)
+{
+    char line[FORMAT_SIZE];
+    std::snprintf(line, sizeof line, "%s=%s\n", key, value);
+    wrap_device_specchars(line, out);
+}
+
+bool parse_value_line(const char* line, int* preset, char* name, char* value)
+{
+    std::vector<char> text(std::strlen(line) + 1);
+    unwrap_device_specchars(line, text.data());
+    trim_device_string(text.data());
+
+    const char* start = text.data();
+    if (preset) {
+        const char* colon = std::strchr(start, ':');
+        if (!colon) return false;
+        const size_t field = static_cast<size_t>(colon - start);
+        if (field < 1 || field > MAX_PRESET_FIELD) return false;
+        char digits[MAX_PRESET_FIELD + 1];
+        std::memcpy(digits, start, field);
+        digits[field] = '\0';
+        const long number = std::strtol(digits, nullptr, 10);
+        if (number < 0 || number >= NUM_PRESETS) return false;
+        *preset = static_cast<int>(number);
+        start = colon + 1;
+    }
+    const char* equals = std::strchr(start, '=');
+    if (!equals) return false;
+    const size_t name_length = static_cast<size_t>(equals - start);
+    if (name_length < 1 || name_length > MAX_FIELD) return false;
+    const char* value_start = equals + 1;
+    const size_t value_length = std::strlen(value_start);
+    if (value_length > MAX_FIELD) return false;
+    std::memcpy(name, start, name_length);
+    name[name_length] = '\0';
+    std::memcpy(value, value_start, value_length + 1);
+    return true;
+}
+
+bool parse_token_line(const char* line, char* key, char* value)
+{
+    return parse_value_line(line, nullptr, key, value);
+}
+
+std::string build_settings_file_content()
+{
+    std::string content;
+    content.reserve(NUM_PRESETS * NUM_SETTINGS * 64);
+    char line[SETTINGS_FILE_BUILT_LINE_SIZE];
+    for (int p = 0; p < NUM_PRESETS; ++p) {
+        for (int s = 0; s < NUM_SETTINGS; ++s) {
+            build_value_line(line, p, setting_name(s), current_settings[s][p]);
+            content += line;
+        }
+    }
+    return content;
+}
+
+settings_file_result save_settings_file(const std::string& path, std::string* saved_path)
+{
+    const std::string target = settings_file_name_with_extension(path);
+    if (saved_path) *saved_path = target;
+    if (path.empty() || target.size() >= PATH_MAX) return SETTINGS_FILE_COULD_NOT_SAVE;
+
+    const std::string content = build_settings_file_content();
+    char hash[SETTINGS_FILE_HASH_SIZE];
+    get_hash(content.c_str(), hash);
+    char token[SETTINGS_FILE_BUILT_LINE_SIZE];
+    build_token_line(token, SECURITY_TOKEN_KEY, hash);
+
+    if (!save_atomically(replacement_target(target), token + content)) return SETTINGS_FILE_COULD_NOT_SAVE;
+    return SETTINGS_FILE_SAVED;
+}
+
+settings_file_result load_settings_file(const std::string& path)
+{
+    if (path.empty() || path.size() >= PATH_MAX) return SETTINGS_FILE_COULD_NOT_OPEN;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return SETTINGS_FILE_COULD_NOT_OPEN;
+
+    char line[SETTINGS_FILE_LINE_SIZE];
+    char key[SETTINGS_FILE_FIELD_SIZE];
+    char token[SETTINGS_FILE_FIELD_SIZE];
+    if (!read_line(file, line) || !parse_token_line(line, key, token) ||
+        std::strcmp(key, SECURITY_TOKEN_KEY) != 0) {
+        const bool failed = std::ferror(file) != 0;
+        std::fclose(file);
+        return failed ? SETTINGS_FILE_COULD_NOT_OPEN : SETTINGS_FILE_INVALID_FORMAT;
+    }
+
+    // Staging: what the file supplies, per setting and preset.
+    std::vector<char> staging(static_cast<size_t>(NUM_SETTINGS) * NUM_PRESETS * SETTING_VALUE_SIZE);
+    auto slot = [&staging](int s, int p) { return &staging[(static_cast<size_t>(s) * NUM_PRESETS + p) * SETTING_VALUE_SIZE]; };
+    for (int s = 0; s < NUM_SETTINGS; ++s)
+        for (int p = 0; p < NUM_PRESETS; ++p) copy_value(slot(s, p), UNSET_SENTINEL);
+
+    std::string checked;  // the checksum input: every line after the token line, as read
+    checked.reserve(SETTINGS_FILE_MAX_CONTENT);
+    while (read_line(file, line)) {
+        checked += line;
+        if (checked.size() > SETTINGS_FILE_MAX_CONTENT) {
+            std::fclose(file);
+            return SETTINGS_FILE_INVALID_FORMAT;
+        }
+        int preset = 0;
+        char name[SETTINGS_FILE_FIELD_SIZE];
+        char value[SETTINGS_FILE_FIELD_SIZE];
+        if (!parse_value_line(line, &preset, name, value)) continue;
+        for (int s = setting_by_name(name, 0); s >= 0; s = setting_by_name(name, s + 1))
+            copy_value(slot(s, preset), value);
+    }
+    const bool read_failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (read_failed) return SETTINGS_FILE_COULD_NOT_OPEN;
+
+    char hash[SETTINGS_FILE_HASH_SIZE];
+    get_hash(checked.c_str(), hash);
+    if (std::strcmp(hash, token) != 0) return SETTINGS_FILE_CORRUPTED;
+
+    for (int p = 0; p < NUM_PRESETS; ++p) preload_preset_backup(p);
+    write_setting_init(LOAD_ACTION);
+    for (int p = 0; p < NUM_PRESETS; ++p) {
+        for (int s = 0; s < NUM_SETTINGS; ++s) {
+            char value[SETTING_VALUE_SIZE];
+            if (std::strcmp(slot(s, p), UNSET_SENTINEL) == 0) {
+                write_setting_missadd(s, p, backup_settings[s]);
+                copy_value(value, backup_settings[s]);
+            } else {
+                copy_value(value, slot(s, p));
+            }
+            write_setting_value(s, p, value);
+        }
+    }
+    write_setting_done();
+    return wxStrErrList.empty() ? SETTINGS_FILE_LOADED : SETTINGS_FILE_LOADED_WITH_REPORT;
+}

@@ -1,0 +1,214 @@
+// The validating write of every value that enters the current settings from
+// outside, and the report of repaired and missing values.
+#include "validation.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "dorvax_settings.h"
+#include "report_presenter.h"
+#include "string_conversion.h"
+
+std::wstring wxStrAction;
+std::wstring wxStrErrList;
+
+namespace {
+unsigned generation = 0;
+
+const char DESIGN_ERROR_HEAD[] = "Dear Developer,\nYour GUI doesn't match with your setting constraints !\n\n";
+
+std::wstring ascii_to_host(const char* text)
+{
+    std::wstring out;
+    for (const char* c = text; *c; ++c) out += static_cast<wchar_t>(static_cast<unsigned char>(*c));
+    return out;
+}
+
+std::wstring device_to_host(const char* text)
+{
+    std::wstring out;
+    convert_device_to_host_string(text, out);
+    return out;
+}
+
+// The stored value of another setting of the same preset; empty without a preset.
+const char* stored(int setting, int preset)
+{
+    if (preset < 0 || preset >= NUM_PRESETS) return "";
+    return current_settings[setting][preset];
+}
+
+// The leading decimal number of a text, read as atol does (no number reads as 0),
+// without atol's undefined behaviour on overflow.
+long long leading_number(const char* text)
+{
+    errno = 0;
+    return std::strtoll(text, nullptr, 10);
+}
+
+// A whole decimal number: an optional sign and at least one digit, nothing else.
+bool whole_number(const char* text, long long* value)
+{
+    const char* c = text;
+    if (*c == '-' || *c == '+') ++c;
+    if (!*c) return false;
+    for (const char* d = c; *d; ++d)
+        if (*d < '0' || *d > '9') return false;
+    errno = 0;
+    const long long v = std::strtoll(text, nullptr, 10);
+    if (errno == ERANGE) return false;
+    *value = v;
+    return true;
+}
+
+bool is_choice(const T_SETTING_TYPES& entry, const char* text)
+{
+    for (int i = 0; i < entry.choices.count && i < SETTING_MAX_CHOICES; ++i)
+        if (std::strcmp(entry.choices.text[i], text) == 0) return true;
+    return false;
+}
+
+// Stores a replacement for text and records it.
+void replace(int setting, int preset, const char* text, const char* replacement)
+{
+    write_setting_erradd(setting, preset, text, replacement);
+    set_value(setting, preset, replacement);
+}
+}  // namespace
+
+unsigned report_generation()
+{
+    return generation;
+}
+
+void write_setting_init(const char* action)
+{
+    wxStrAction = ascii_to_host(action ? action : "");
+    wxStrErrList.clear();
+    ++generation;
+}
+
+void write_setting_erradd(int setting, int preset, const char* invalid, const char* replacement)
+{
+    wxStrErrList += L"    parameter: \"" + ascii_to_host(setting_name(setting)) + L"\" preset: #" +
+                    std::to_wstring(preset) + L" invalid_value: \"" + device_to_host(invalid) +
+                    L"\" new value: \"" + device_to_host(replacement) + L"\"\n";
+}
+
+void write_setting_missadd(int setting, int preset, const char* replacement)
+{
+    wxStrErrList += L"    parameter: \"" + ascii_to_host(setting_name(setting)) + L"\" preset: #" +
+                    std::to_wstring(preset) + L" -missing- new value: \"" + device_to_host(replacement) +
+                    L"\"\n";
+}
+
+void write_setting_value(int setting, int preset, char* text)
+{
+    if (setting < 0 || setting >= NUM_SETTINGS || !text) return;
+    trim_device_string(text);
+    clean_device_string(text, false);
+
+    T_SETTING_TYPES& entry = settings_mapping[setting];
+    char replacement[SETTING_VALUE_SIZE];
+    copy_value(replacement, backup_settings[setting]);
+
+    switch (entry.type) {
+    case SETTING_TYPE_BOOL: {
+        if ((setting == allow_set_bitrate || setting == allow_set_sample_rate) &&
+            std::strcmp(stored(allow_set_format, preset), "1") == 0 && std::strcmp(text, "0") == 0) {
+            replace(setting, preset, text, "1");
+            return;
+        }
+        if (setting == rec_var_autostop_enabled && std::strcmp(stored(rec_var_active_after_boot, preset), "0") == 0 &&
+            std::strcmp(text, "1") == 0) {
+            set_value(setting, preset, "0");  // autostop needs the level-triggered start: silently off
+            return;
+        }
+        const long long v = leading_number(text);
+        if (v == 0 || v == 1)
+            set_value(setting, preset, text);
+        else
+            replace(setting, preset, text, replacement);
+        return;
+    }
+    case SETTING_TYPE_NUMBER: {
+        if (setting == li_adv) {
+            // The look-ahead cannot exceed the samples of 10 ms at the preset's rate.
+            long long rate = 0;
+            if (whole_number(stored(rec_sample_rate, preset), &rate)) entry.range.maximum = rate / 100;
+        }
+        long long r = 0;
+        if (!whole_number(replacement, &r) || r < entry.range.minimum || r > entry.range.maximum)
+            std::snprintf(replacement, sizeof replacement, "%lld", static_cast<long long>(entry.range.minimum));
+        const long long v = leading_number(text);
+        if (v >= entry.range.minimum && v <= entry.range.maximum)
+            set_value(setting, preset, text);
+        else
+            replace(setting, preset, text, replacement);
+        return;
+    }
+    case SETTING_TYPE_CHOICE: {
+        const bool valid = is_choice(entry, text);
+        if (setting == rec_sample_rate && std::strcmp(stored(rec_file_format, preset), "BWF") == 0 &&
+            std::strcmp(text, "32000") == 0) {
+            replace(setting, preset, text, entry.choices.text[1]);
+            return;
+        }
+        if (setting == rec_bitrate) {
+            const char* none = entry.choices.text[entry.choices.count - 1];  // "---"
+            const bool mp2 = std::strcmp(stored(rec_file_format, preset), "MP2") == 0;
+            if (mp2 && std::strcmp(text, none) == 0) {
+                replace(setting, preset, text, entry.choices.text[0]);
+                return;
+            }
+            if (!mp2 && std::strcmp(text, none) != 0) {
+                replace(setting, preset, text, none);
+                return;
+            }
+        }
+        if (valid)
+            set_value(setting, preset, text);
+        else
+            replace(setting, preset, text, replacement);
+        return;
+    }
+    default:
+        set_value(setting, preset, text);
+        return;
+    }
+}
+
+void write_setting_done()
+{
+    if (!wxStrErrList.empty()) current_report_presenter()->show_report(wxStrAction, wxStrErrList);
+}
+
+void preload_preset_backup(int preset)
+{
+    if (preset < 0 || preset >= NUM_PRESETS) return;
+    for (int s = 0; s < NUM_SETTINGS; ++s) {
+        set_value(s, preset, backup_settings[s]);
+        enable_setting(s, preset, 1);
+    }
+}
+
+std::wstring design_check_report()
+{
+    wxStrErrList.clear();
+    for (int s = 0; s < NUM_SETTINGS; ++s) {
+        char value[SETTING_VALUE_SIZE];
+        copy_value(value, backup_settings[s]);
+        write_setting_value(s, NO_PRESET, value);
+    }
+    return wxStrErrList;
+}
+
+void test_preset_backup()
+{
+    const std::wstring report = design_check_report();
+    if (report.empty()) return;
+    current_report_presenter()->show_design_error(ascii_to_host(DESIGN_ERROR_HEAD) + report + L"\n");
+    std::exit(-1);
+}

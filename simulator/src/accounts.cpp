@@ -1,0 +1,159 @@
+#include "accounts.h"
+
+#include <sodium.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "device_tree.h"
+#include "protocol.h"
+#include "string_conversion.h"
+
+namespace {
+
+const char kUsersDir[] = "/dorvax/users/";
+
+// Cost of the password hash (argon2id): about 10 ms here, so that logins and
+// provisioning stay well inside the link's 0.2 s receive window, while every
+// guess still costs real work. Verification reads the cost from the stored hash.
+const unsigned long long kPasswordHashOps = 2;
+const size_t kPasswordHashMemory = 8u << 20;
+
+const int kLevelNew = 4;          // a created account before its level is set: Administrator
+const int kLevelSuperadmin = 3;   // "superadmin" is always a Superadministrator
+const int kLowestLevel = 0;
+const int kHighestLevel = 6;
+
+bool hash_password(const std::string& password, std::string* out) {
+    char hashed[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(hashed, password.data(), password.size(), kPasswordHashOps,
+                          kPasswordHashMemory) != 0)
+        return false;
+    *out = hashed;
+    return true;
+}
+
+}  // namespace
+
+bool valid_account_name(const std::string& name) {
+    if (name.empty() || name.size() > 64) return false;
+    for (unsigned char c : name) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                  c == 0xE4 || c == 0xF6 || c == 0xFC || c == 0xC4 || c == 0xD6 || c == 0xDC;
+        if (!ok) return false;
+    }
+    return true;
+}
+
+bool is_reserved_account(const std::string& name) {
+    return name == "service" || name == "distributor" || name == "controller";
+}
+
+bool account_from_path(const std::string& device_path, std::string* name) {
+    size_t n = strlen(kUsersDir);
+    if (device_path.compare(0, n, kUsersDir) != 0) return false;
+    std::string rest = device_path.substr(n);
+    if (!valid_account_name(rest)) return false;
+    *name = rest;
+    return true;
+}
+
+bool account_store::load(const std::string& name, int* level, std::string* hash) const {
+    std::string content;
+    if (!tree_.read_file(kUsersDir + name, &content, 4096)) return false;
+    std::istringstream lines(content);
+    std::string line;
+    bool have_level = false;
+    hash->clear();
+    while (std::getline(lines, line)) {
+        if (line.compare(0, 6, "level ") == 0) {
+            *level = atoi(line.c_str() + 6);
+            have_level = true;
+        } else if (line.compare(0, 5, "hash ") == 0) {
+            *hash = line.substr(5);
+        }
+    }
+    return have_level && !hash->empty();
+}
+
+bool account_store::save(const std::string& name, int level, const std::string& hash) const {
+    return tree_.write_file(kUsersDir + name, "level " + std::to_string(level) + "\nhash " + hash + "\n");
+}
+
+bool account_store::set_password(const std::string& name, const std::string& password) {
+    if (!valid_account_name(name) || is_reserved_account(name) || password.empty()) return false;
+    int level = name == "superadmin" ? kLevelSuperadmin : kLevelNew;
+    std::string old_hash;
+    load(name, &level, &old_hash);   // an existing account keeps its level
+    std::string hash;
+    return hash_password(password, &hash) && save(name, level, hash);
+}
+
+bool account_store::set_level(const std::string& name, int level) {
+    if (!valid_account_name(name) || is_reserved_account(name)) return false;
+    if (level < kLowestLevel || level > kHighestLevel) return false;
+    if (name == "superadmin") level = kLevelSuperadmin;
+    int old_level = 0;
+    std::string hash;
+    if (!load(name, &old_level, &hash)) return false;
+    return save(name, level, hash);
+}
+
+bool account_store::check(const std::string& name, const std::string& password, int* level) const {
+    if (!valid_account_name(name)) return false;
+    int stored_level = 0;
+    std::string hash;
+    if (!load(name, &stored_level, &hash)) return false;
+    if (crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) != 0) return false;
+    *level = stored_level;
+    return true;
+}
+
+bool account_store::provision(const std::string& name, int level, const std::string& password) {
+    if (!valid_account_name(name) || password.empty() || level < kLowestLevel || level > kHighestLevel)
+        return false;
+    if (name == "superadmin") level = kLevelSuperadmin;
+    std::string hash;
+    return hash_password(password, &hash) && save(name, level, hash);
+}
+
+bool provision_accounts_file(const std::string& path, account_store* store, std::string* error) {
+    std::ifstream in(path);
+    if (!in) {
+        *error = "cannot read " + path;
+        return false;
+    }
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+            line.pop_back();
+        size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos || line[start] == '#') continue;
+        std::istringstream fields(line.substr(start));
+        std::string name, level_text;
+        fields >> name >> level_text;
+        std::string password;
+        std::getline(fields, password);
+        size_t p = password.find_first_not_of(" \t");
+        password = p == std::string::npos ? std::string() : password.substr(p);
+        char* end = nullptr;
+        long level = strtol(level_text.c_str(), &end, 10);
+        bool level_ok = !level_text.empty() && *end == '\0';
+        // The password as the device receives it: in its character set.
+        char device_password[RECORD_PAYLOAD_SIZE];
+        convert_host_to_device_string(utf8_to_host(password), device_password, true,
+                                      static_cast<int>(sizeof device_password));
+        if (!level_ok || !store->provision(name, static_cast<int>(level), device_password)) {
+            *error = path + ":" + std::to_string(number) +
+                     ": expected NAME LEVEL PASSWORD (name of letters, digits and _, level 0 to 6)";
+            sodium_memzero(device_password, sizeof device_password);
+            return false;
+        }
+        sodium_memzero(device_password, sizeof device_password);
+    }
+    return true;
+}

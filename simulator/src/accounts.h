@@ -1,0 +1,38 @@
+// User accounts of the device: one file per account in /dorvax/users/,
+// holding the level and a salted hash of the password, never the password.
+#pragma once
+
+#include <string>
+
+class device_tree;
+
+// Letters (with the device's six umlauts), digits and "_", 1 to 64 characters.
+bool valid_account_name(const std::string& name);
+// "service", "distributor", "controller": set up at the factory, never from the link.
+bool is_reserved_account(const std::string& name);
+// The account name of a path "/dorvax/users/NAME"; false for any other path.
+bool account_from_path(const std::string& device_path, std::string* name);
+
+class account_store {
+public:
+    explicit account_store(const device_tree& tree) : tree_(tree) {}
+
+    // Creates the account or changes its password (a new account starts at
+    // level 4, "superadmin" at 3).
+    bool set_password(const std::string& name, const std::string& password);
+    bool set_level(const std::string& name, int level);
+    // True and the level when the account exists and the password matches.
+    bool check(const std::string& name, const std::string& password, int* level) const;
+
+    // Factory provisioning, which may also set up the reserved accounts.
+    bool provision(const std::string& name, int level, const std::string& password);
+
+private:
+    bool load(const std::string& name, int* level, std::string* hash) const;
+    bool save(const std::string& name, int level, const std::string& hash) const;
+    const device_tree& tree_;
+};
+
+// Reads "NAME LEVEL PASSWORD" lines (blank lines and # comments skipped; the
+// password is the rest of the line, UTF-8, stored in the device's character set).
+bool provision_accounts_file(const std::string& path, account_store* store, std::string* error);

@@ -1,0 +1,338 @@
+#include "agent.h"
+
+#include <sodium.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "accounts.h"
+#include "device_clock.h"
+#include "device_tree.h"
+#include "factory.h"
+#include "status_signals.h"
+#include "trace.h"
+
+namespace {
+
+const size_t kMaxText = RECORD_PAYLOAD_SIZE - 1;   // 179 bytes of text in one record
+const size_t kMaxLinesFile = 1 << 20;
+const size_t kMaxMessages = 64 * 1024;
+const char kSettings[] = "/dorvax/settings/";
+const char kMessages[] = "/tmp/messages";
+const char kFirmwarePackage[] = "/mnt/ovq/firmware.fwp";
+const char kUpgradePackage[] = "/mnt/ovq/upgrade.fwp";
+
+std::string name_of(const T_COMMAND& r) {
+    return std::string(r.name, strnlen(r.name, RECORD_NAME_SIZE));
+}
+
+std::string text_of(const T_COMMAND& r) {
+    return std::string(r.payload, strnlen(r.payload, RECORD_PAYLOAD_SIZE));
+}
+
+void add_text(agent_reply* reply, int code, const T_COMMAND& request, const std::string& text) {
+    T_COMMAND r;
+    memset(&r, 0, sizeof r);
+    r.code = code;
+    memcpy(r.name, request.name, RECORD_NAME_SIZE);
+    r.name[RECORD_NAME_SIZE - 1] = '\0';
+    r.is_text = 1;
+    memcpy(r.payload, text.data(), std::min(text.size(), kMaxText));
+    reply->records.push_back(r);
+}
+
+void add_value(agent_reply* reply, int code, const T_COMMAND& request, int value) {
+    T_COMMAND r;
+    memset(&r, 0, sizeof r);
+    r.code = code;
+    memcpy(r.name, request.name, RECORD_NAME_SIZE);
+    r.name[RECORD_NAME_SIZE - 1] = '\0';
+    r.is_text = 0;
+    r.value = value;
+    reply->records.push_back(r);
+}
+
+void add_result(agent_reply* reply, const T_COMMAND& request, bool ok) {
+    add_text(reply, ok ? static_cast<int>(CMD_ACK) : static_cast<int>(CMD_FAILED), request, "");
+}
+
+std::string trimmed(std::string text) {
+    while (!text.empty() && strchr(" \t\r\n", text.back())) text.pop_back();
+    return text;
+}
+
+// The first line of a package names what it installs (printable, at most 59 characters).
+std::string package_title(const std::string& content) {
+    std::string line = trimmed(content.substr(0, content.find('\n')));
+    std::string out;
+    for (unsigned char c : line) {
+        if (c >= 0x20 && c < 0x7F && out.size() < 59) out += static_cast<char>(c);
+    }
+    return out;
+}
+
+// "build 1187" -> "build 1188": the last number in a text, one higher.
+std::string next_version(const std::string& text) {
+    std::string t = trimmed(text);
+    size_t end = t.find_last_of("0123456789");
+    if (end == std::string::npos) return t + " 1";
+    size_t start = end;
+    while (start > 0 && t[start - 1] >= '0' && t[start - 1] <= '9') --start;
+    long number = atol(t.substr(start, end - start + 1).c_str());
+    return t.substr(0, start) + std::to_string(number + 1) + t.substr(end + 1);
+}
+
+}  // namespace
+
+device_agent::device_agent(const device_tree& tree, account_store& accounts, device_clock& clock,
+                           status_signals& signals, link_trace& trace)
+    : tree_(tree), accounts_(accounts), clock_(clock), signals_(signals), trace_(trace) {}
+
+void device_agent::handle(const T_COMMAND& request, agent_reply* reply) {
+    reply->records.clear();
+    reply->install = false;
+    switch (request.code) {
+        case CMD_READ_FILE: read_file(request, reply); break;
+        case CMD_WRITE_FILE: write_file(request, reply); break;
+        case CMD_APPEND_LINE: append_line(request, reply); break;
+        case CMD_READ_LINES: read_lines(request, reply); break;
+        case CMD_MESSAGE: message(request, reply); break;
+        case CMD_CREATE_ACCOUNT: create_account(request, reply); break;
+        case CMD_LOGIN: login(request, reply); break;
+        case CMD_SET_LEVEL: set_level(request, reply); break;
+        case CMD_RUN_COMMAND: shell(request, reply); break;
+        case CMD_LOOPBACK: {
+            T_COMMAND echo = request;
+            echo.code = CMD_LOOPBACK;
+            reply->records.push_back(echo);
+            break;
+        }
+        default:
+            trace_.event("unknown code " + std::to_string(request.code));
+            add_result(reply, request, false);
+            break;
+    }
+}
+
+void device_agent::read_file(const T_COMMAND& request, agent_reply* reply) {
+    std::string path = name_of(request);
+    if (path == "/proc/dsp_level") signals_.refresh_level();
+    std::string content;
+    if (!tree_.read_file(path, &content, kMaxText)) {
+        add_result(reply, request, false);
+        return;
+    }
+    add_text(reply, CMD_ACK, request, content);
+}
+
+void device_agent::write_file(const T_COMMAND& request, agent_reply* reply) {
+    add_result(reply, request, request.is_text != 0 && tree_.write_file(name_of(request), text_of(request)));
+}
+
+void device_agent::append_line(const T_COMMAND& request, agent_reply* reply) {
+    std::string line = text_of(request);
+    if (line.empty() || line.back() != '\n') line += '\n';   // what is appended stays a line
+    add_result(reply, request, request.is_text != 0 && tree_.append_file(name_of(request), line));
+}
+
+void device_agent::read_lines(const T_COMMAND& request, agent_reply* reply) {
+    std::string content;
+    if (!tree_.read_file(name_of(request), &content, kMaxLinesFile)) {
+        add_result(reply, request, false);
+        return;
+    }
+    size_t pos = 0;
+    while (pos < content.size()) {
+        size_t end = content.find('\n', pos);
+        end = end == std::string::npos ? content.size() : end + 1;
+        // A line longer than one record travels in several.
+        for (size_t piece = pos; piece < end; piece += kMaxText) {
+            add_text(reply, CMD_READ_LINES, request, content.substr(piece, std::min(kMaxText, end - piece)));
+        }
+        pos = end;
+    }
+    add_result(reply, request, true);   // the record that ends the listing
+}
+
+void device_agent::message(const T_COMMAND& request, agent_reply* reply) {
+    std::string name = name_of(request);
+    std::string text = text_of(request);
+    if (name != "LOOPBACK_FINISHED") {
+        // The device keeps refused writes and other notices; the log starts
+        // again when it has grown large.
+        std::string old;
+        if (tree_.read_file(kMessages, &old, kMaxMessages + 1) && old.size() > kMaxMessages)
+            tree_.write_file(kMessages, "");
+        std::string line = name + ": " + text;
+        if (line.back() != '\n') line += '\n';
+        tree_.append_file(kMessages, line);
+    }
+    add_result(reply, request, true);
+}
+
+void device_agent::create_account(const T_COMMAND& request, agent_reply* reply) {
+    std::string name;
+    bool ok = false;
+    if (request.is_text != 0 && account_from_path(name_of(request), &name)) {
+        std::string password = text_of(request);
+        ok = accounts_.set_password(name, password);
+        sodium_memzero(&password[0], password.size());
+    }
+    if (!ok) trace_.event("account not stored: " + name_of(request));
+    add_result(reply, request, ok);
+}
+
+void device_agent::login(const T_COMMAND& request, agent_reply* reply) {
+    std::string name;
+    int level = 0;
+    bool ok = false;
+    if (request.is_text != 0 && account_from_path(name_of(request), &name)) {
+        std::string password = text_of(request);
+        ok = accounts_.check(name, password, &level);
+        sodium_memzero(&password[0], password.size());
+    }
+    if (ok) {
+        add_value(reply, CMD_ACK, request, level);
+    } else {
+        add_result(reply, request, false);
+    }
+}
+
+void device_agent::set_level(const T_COMMAND& request, agent_reply* reply) {
+    std::string name;
+    bool ok = request.is_text == 0 && account_from_path(name_of(request), &name) &&
+              accounts_.set_level(name, request.value);
+    if (!ok) trace_.event("level not stored: " + name_of(request));
+    add_result(reply, request, ok);
+}
+
+void device_agent::shell(const T_COMMAND& request, agent_reply* reply) {
+    std::vector<shell_command> commands;
+    std::string reason;
+    if (request.is_text == 0 || !parse_shell_line(text_of(request), tree_, &commands, &reason)) {
+        trace_.event("refused command line (" + (reason.empty() ? std::string("no text") : reason) + ")");
+        add_result(reply, request, false);
+        return;
+    }
+    bool ok = true;
+    for (const shell_command& command : commands) {
+        // Like a shell running "a; b": each command runs, the last failure counts.
+        if (!run(command, reply)) ok = false;
+    }
+    if (!reply->install) add_result(reply, request, ok);
+}
+
+int device_agent::active_preset() const {
+    std::string text;
+    if (!tree_.read_file(std::string(kSettings) + "current_preset", &text, 16)) return 1;
+    text = trimmed(text);
+    if (text.size() != 1 || text[0] < '0' || text[0] > '9') return 1;
+    return text[0] - '0';
+}
+
+bool device_agent::copy_setting_to_current(int preset, const std::string& name, std::string* value) {
+    std::string from = std::string(kSettings) + std::to_string(preset) + "/" + name;
+    return tree_.read_file(from, value, kMaxText) &&
+           tree_.write_file(std::string(kSettings) + "current/" + name, *value);
+}
+
+bool device_agent::run(const shell_command& command, agent_reply* reply) {
+    switch (command.op) {
+        case shell_op::print_date:
+            return tree_.write_file(command.output, clock_.format_now() + "\n");
+        case shell_op::set_date: {
+            bool ok = clock_.set_from_text(command.argument);
+            trace_.event("clock set to " + clock_.format_now());
+            return ok;
+        }
+        case shell_op::list: {
+            std::string out;
+            bool ok = true;
+            std::vector<std::string> names;
+            if (tree_.is_folder(command.argument) && tree_.list_folder(command.argument, &names)) {
+                for (const std::string& n : names) out += n + "\n";
+            } else if (tree_.exists(command.argument)) {
+                out = command.argument + "\n";
+            } else {
+                ok = false;   // ls complains on its error output; the redirected file stays empty
+            }
+            return tree_.write_file(command.output, out) && ok;
+        }
+        case shell_op::remove_account: {
+            bool ok = tree_.remove_file(command.argument);
+            if (ok) trace_.event("removed " + command.argument);
+            return ok;
+        }
+        case shell_op::set_preset: {
+            if (!tree_.write_file(std::string(kSettings) + "current_preset", std::to_string(command.number) + "\n"))
+                return false;
+            std::vector<std::string> names;
+            if (!tree_.list_folder(std::string(kSettings) + std::to_string(command.number), &names)) return false;
+            std::string value;
+            for (const std::string& n : names) copy_setting_to_current(command.number, n, &value);
+            trace_.event("set_preset " + std::to_string(command.number));
+            return true;
+        }
+        case shell_op::dsp_set: {
+            std::string value;
+            bool ok = copy_setting_to_current(active_preset(), command.argument, &value);
+            trace_.event("dsp_set " + command.argument + " = " +
+                         (ok ? quote_bytes(value.c_str(), value.size()) : std::string("(not readable)")));
+            return ok;
+        }
+        case shell_op::script: {
+            const std::string& s = command.argument;
+            trace_.event("script " + s);
+            if (s == "sync_with_rtc") return clock_.sync_to_rtc();
+            if (s == "set_mem_info") {
+                signals_.refresh_memory();
+                return true;
+            }
+            bool on = s == "buffer_on" || s == "monitoring_on";
+            bool buffer = s.compare(0, 7, "buffer_") == 0;
+            if (buffer) {
+                signals_.set_buffer(on);
+            } else {
+                signals_.set_monitoring(on);
+            }
+            return tree_.write_file(buffer ? "/tmp/buffer_state" : "/tmp/monitoring_state", on ? "on\n" : "off\n");
+        }
+        case shell_op::install: {
+            const char* package = command.argument == "update_firmware" ? kFirmwarePackage : kUpgradePackage;
+            std::string content;
+            if (!tree_.read_file(package, &content, 4096)) {
+                trace_.event(command.argument + ": no package " + package);
+                return false;
+            }
+            trace_.event(command.argument + ": installing " + package);
+            pending_install_ = command.argument;
+            reply->install = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+void device_agent::run_installation() {
+    std::string what = pending_install_;
+    pending_install_.clear();
+    if (what.empty()) return;
+    bool firmware = what == "update_firmware";
+    const char* package = firmware ? kFirmwarePackage : kUpgradePackage;
+    std::string content, old;
+    tree_.read_file(package, &content, 4096);
+    std::string title = package_title(content);
+    if (firmware) {
+        // New software: versions change, every setting is back to its default.
+        tree_.read_file("/dorvax/firmware_version", &old, kMaxText);
+        tree_.write_file("/dorvax/firmware_version", (title.empty() ? next_version(old) : title) + "\n");
+        tree_.read_file("/dorvax/fw_version", &old, kMaxText);
+        tree_.write_file("/dorvax/fw_version", next_version(old) + "\n");
+        reset_settings_to_factory(tree_.root());
+    } else {
+        tree_.append_file("/dorvax/features", (title.empty() ? std::string("feature") : title) + "\n");
+    }
+    tree_.remove_file(package);   // a package is installed once
+    trace_.event(what + " done");
+}

@@ -1,0 +1,55 @@
+// The device's agent: answers each command record with the device's effect.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "protocol.h"
+#include "shell_line.h"
+
+class account_store;
+class device_clock;
+class device_tree;
+class link_trace;
+class status_signals;
+
+// The code of every refusal and failure (a file that cannot be read or
+// written, a wrong password, a command line that is not the device's).
+enum { CMD_FAILED = 3 };
+
+struct agent_reply {
+    std::vector<T_COMMAND> records;
+    // An installation was started: no answer, the device goes away.
+    bool install = false;
+};
+
+class device_agent {
+public:
+    device_agent(const device_tree& tree, account_store& accounts, device_clock& clock,
+                 status_signals& signals, link_trace& trace);
+
+    void handle(const T_COMMAND& request, agent_reply* reply);
+    // Installs the package that the last installation command found.
+    void run_installation();
+
+private:
+    void read_file(const T_COMMAND& request, agent_reply* reply);
+    void write_file(const T_COMMAND& request, agent_reply* reply);
+    void append_line(const T_COMMAND& request, agent_reply* reply);
+    void read_lines(const T_COMMAND& request, agent_reply* reply);
+    void message(const T_COMMAND& request, agent_reply* reply);
+    void create_account(const T_COMMAND& request, agent_reply* reply);
+    void login(const T_COMMAND& request, agent_reply* reply);
+    void set_level(const T_COMMAND& request, agent_reply* reply);
+    void shell(const T_COMMAND& request, agent_reply* reply);
+    bool run(const shell_command& command, agent_reply* reply);
+    bool copy_setting_to_current(int preset, const std::string& name, std::string* value);
+    int active_preset() const;
+
+    const device_tree& tree_;
+    account_store& accounts_;
+    device_clock& clock_;
+    status_signals& signals_;
+    link_trace& trace_;
+    std::string pending_install_;   // "update_firmware" or "run_upgrade"
+};

@@ -1,0 +1,54 @@
+// Serves the link: reads whole records from the port, has the agent answer
+// them, and writes the replies, with the chosen faults on the way.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "faults.h"
+#include "protocol.h"
+
+class device_agent;
+class device_port;
+class link_trace;
+class status_signals;
+
+struct server_settings {
+    fault_config faults;
+    unsigned seed = 1;
+    int reboot_ms = 1500;
+    std::string port_dir;
+};
+
+class link_server {
+public:
+    link_server(const server_settings& settings, device_port& port, device_agent& agent, status_signals& signals,
+                link_trace& trace, std::function<void()> on_boot);
+
+    // Serves until SIGINT or SIGTERM arrive on stop_fd (a signalfd) or the
+    // cable is pulled (die-after): 0; 1 when the port cannot be served.
+    int run(int stop_fd);
+
+private:
+    void serve(const unsigned char* wire);
+    void send(const T_COMMAND& record);
+    bool write_bytes(const unsigned char* bytes, size_t count);
+    // Waits; false when a stop signal came meanwhile.
+    bool pause_ms(int ms);
+    bool reboot();
+    void publish_port();
+
+    server_settings settings_;
+    device_port& port_;
+    device_agent& agent_;
+    status_signals& signals_;
+    link_trace& trace_;
+    std::function<void()> on_boot_;
+    fault_dice dice_;
+    int stop_fd_ = -1;
+    bool stop_ = false;
+    bool pulled_ = false;
+    long answered_ = 0;
+    int resends_left_ = 0;
+};

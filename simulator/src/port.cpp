@@ -1,0 +1,82 @@
+#include "port.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool make_dirs(const std::string& path) {
+    if (path.empty()) return false;
+    std::string partial;
+    size_t pos = 0;
+    while (pos != std::string::npos) {
+        pos = path.find('/', pos + 1);
+        partial = path.substr(0, pos);
+        if (partial.empty()) continue;
+        if (mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+bool device_port::open_link(const std::string& port_dir, std::string* error) {
+    close_link();
+    auto fail = [&](const char* what) {
+        *error = std::string(what) + ": " + strerror(errno);
+        close_link();
+        return false;
+    };
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master_ < 0) return fail("posix_openpt");
+    if (grantpt(master_) != 0) return fail("grantpt");
+    if (unlockpt(master_) != 0) return fail("unlockpt");
+    char name[128];
+    if (ptsname_r(master_, name, sizeof name) != 0) return fail("ptsname");
+
+    // Raw mode on the master applies to the terminal side: no echo, no line editing.
+    struct termios tio;
+    if (tcgetattr(master_, &tio) != 0) return fail("tcgetattr");
+    cfmakeraw(&tio);
+    if (tcsetattr(master_, TCSANOW, &tio) != 0) return fail("tcsetattr");
+    // Writes must never block the device: a client that stopped reading
+    // must not stop it from answering SIGTERM.
+    int flags = fcntl(master_, F_GETFL);
+    if (flags < 0 || fcntl(master_, F_SETFL, flags | O_NONBLOCK) != 0) return fail("fcntl");
+
+    terminal_ = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (terminal_ < 0) return fail("open terminal side");
+
+    if (!make_dirs(port_dir)) return fail(("port folder " + port_dir).c_str());
+    std::string link = port_dir + "/ovq-sim-" + std::to_string(getpid());
+    unlink(link.c_str());  // a stale link of an earlier process with our pid
+    if (symlink(name, link.c_str()) != 0) return fail(("link " + link).c_str());
+    link_path_ = link;
+    return true;
+}
+
+void device_port::close_link() {
+    if (!link_path_.empty()) {
+        unlink(link_path_.c_str());
+        link_path_.clear();
+    }
+    if (master_ >= 0) {
+        close(master_);
+        master_ = -1;
+    }
+    if (terminal_ >= 0) {
+        close(terminal_);
+        terminal_ = -1;
+    }
+}
+
+void device_port::discard_unread() {
+    if (terminal_ >= 0) tcflush(terminal_, TCIFLUSH);
+}

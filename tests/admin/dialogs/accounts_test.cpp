@@ -1,0 +1,299 @@
+// The account editor against the simulator: listing, create and change,
+// delete, the rules for "superadmin" and the reserved accounts, and the
+// cleaning of names; the device's state folder is checked afterwards.
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/listbox.h>
+#include <wx/textctrl.h>
+
+#include "CreateUserDlg.h"
+#include "dialogs_fixture.h"
+#include "gui_test.h"
+#include "protocol.h"
+#include "string_conversion.h"
+#include "transactions.h"
+
+namespace {
+
+const char kAccounts[] =
+    "admin 4 Adm1n-pass\n"
+    "superadmin 3 Sup3r-pass\n"
+    "service 1 serv1ce-pw\n"
+    "distributor 2 d1str-pw\n"
+    "controller 0 ctrl-pw\n"
+    "Service 4 capital-S\n";
+
+const wxColour kWhite(255, 255, 255);
+const wxColour kLightRed(255, 200, 200);
+
+class AccountsTest : public DialogsTest {
+protected:
+    void SetUp() override
+    {
+        DialogsTest::SetUp();
+        ASSERT_TRUE(start_device(kAccounts));
+        dlg = new CreateUserDlg(parent);
+        dlg->Show();
+        ASSERT_TRUE(gui_test::wait_shown(dlg));
+        dlg->get_users();
+    }
+
+    std::vector<wxString> listed() const
+    {
+        std::vector<wxString> names;
+        for (unsigned i = 0; i < dlg->listBox->GetCount(); ++i) names.push_back(dlg->listBox->GetString(i));
+        return names;
+    }
+    bool is_listed(const wxString& name) const { return dlg->listBox->FindString(name, true) != wxNOT_FOUND; }
+
+    void create(const wxString& name, const wxString& pwd, const wxString& repeat, int level_choice)
+    {
+        dlg->UserName->SetValue(name);
+        dlg->Pwd->SetValue(pwd);
+        dlg->RepeatPwd->SetValue(repeat);
+        dlg->UserLevel->SetSelection(level_choice);
+        gui_test::click(dlg->CreateButton);
+    }
+
+    // Asks the device itself which level the account has with this password.
+    bool device_accepts(const std::string& device_name, const std::string& device_password, int* level)
+    {
+        std::string path = "/dorvax/users/" + device_name;
+        return device_login(path.c_str(), device_password.c_str(), level);
+    }
+
+    bool select(const wxString& name)
+    {
+        int i = dlg->listBox->FindString(name, true);
+        if (i == wxNOT_FOUND) return false;
+        dlg->listBox->SetSelection(i);
+        wxCommandEvent ev(wxEVT_LISTBOX, dlg->listBox->GetId());
+        ev.SetEventObject(dlg->listBox);
+        ev.SetInt(i);
+        dlg->listBox->GetEventHandler()->ProcessEvent(ev);
+        return true;
+    }
+
+    int count_in_trace(const std::string& needle) const
+    {
+        std::string t = trace();
+        int n = 0;
+        for (size_t p = t.find(needle); p != std::string::npos; p = t.find(needle, p + 1)) ++n;
+        return n;
+    }
+
+    CreateUserDlg* dlg = nullptr;
+};
+
+TEST_F(AccountsTest, ListShowsDeviceAccountsButNeverTheReservedOnes)
+{
+    std::vector<wxString> names = listed();
+    EXPECT_TRUE(is_listed(wxT("admin")));
+    EXPECT_TRUE(is_listed(wxT("superadmin")));
+    EXPECT_TRUE(is_listed(wxT("Service"))) << "only the exact lower-case names are reserved";
+    for (const wxString& n : names) {
+        EXPECT_NE(n, wxT("service"));
+        EXPECT_NE(n, wxT("distributor"));
+        EXPECT_NE(n, wxT("controller"));
+        EXPECT_EQ(n, n.Strip(wxString::both)) << "line ends are removed";
+    }
+    EXPECT_EQ(names.size(), 3u);
+
+    // Opening again rebuilds the list rather than adding to it.
+    dlg->get_users();
+    EXPECT_EQ(listed().size(), 3u);
+}
+
+struct create_case {
+    const char* title;
+    const wchar_t* typed;
+    int level_choice;
+    const char* stored;   // device name of the account file
+    int level;
+};
+
+const create_case kCreateCases[] = {
+    {"administrator", L"newadmin", 0, "newadmin", 4},
+    {"superadministrator", L"boss", 1, "boss", 3},
+    {"superadmin is always level 3", L"superadmin", 0, "superadmin", 3},
+    {"trailing blank trimmed, leading blanks cleaned", L"  two ", 0, "__two", 4},
+    {"slash and dot cleaned", L"a/b.c", 0, "a_b_c", 4},
+    {"shell characters cleaned", L"x;rm *", 1, "x_rm__", 3},
+    {"umlauts kept", L"M\u00fcller", 0, "M\xfcller", 4},
+    {"capital Service is not reserved", L"Service", 1, "Service", 3},
+    {"changing an existing account", L"admin", 1, "admin", 3},
+};
+
+TEST_F(AccountsTest, CreateOrChangeStoresCleanedNameAndLevel)
+{
+    for (const create_case& c : kCreateCases) {
+        SCOPED_TRACE(c.title);
+        size_t before = listed().size();
+        bool was_listed = is_listed(wxString(c.typed).Trim(true));
+        wxString pwd = wxString::FromUTF8("pw-\xc3\xa4") + wxString::FromAscii(c.stored);
+        create(c.typed, pwd, pwd, c.level_choice);
+
+        std::wstring host_name;
+        convert_device_to_host_string(c.stored, host_name);
+        EXPECT_TRUE(is_listed(host_name));
+        EXPECT_EQ(listed().size(), was_listed ? before : before + 1);
+        EXPECT_EQ(dlg->UserName->GetValue(), wxEmptyString);
+        EXPECT_EQ(dlg->Pwd->GetValue(), wxEmptyString);
+        EXPECT_EQ(dlg->RepeatPwd->GetValue(), wxEmptyString);
+        EXPECT_EQ(dlg->UserName->GetBackgroundColour(), kWhite);
+
+        std::string file;
+        ASSERT_TRUE(read_state_file(std::string("dorvax/users/") + c.stored, &file));
+        std::string device_pwd = std::string("pw-\xe4") + c.stored;
+        EXPECT_EQ(file.find(device_pwd), std::string::npos) << "no clear password in the account file";
+        int level = -1;
+        EXPECT_TRUE(device_accepts(c.stored, device_pwd, &level));
+        EXPECT_EQ(level, c.level);
+    }
+    std::string t = trace();
+    for (const create_case& c : kCreateCases)
+        EXPECT_EQ(t.find(std::string("pw-\xe4") + c.stored), std::string::npos);
+    EXPECT_EQ(t.find("pw-\\xe4"), std::string::npos);
+}
+
+TEST_F(AccountsTest, TheCleanedNameIsShownWhenItIsRefused)
+{
+    // A name made only of blanks is empty once trimmed.
+    create(wxT("   "), wxT("pw"), wxT("pw"), 0);
+    EXPECT_EQ(dlg->UserName->GetValue(), wxEmptyString);
+    EXPECT_EQ(dlg->UserName->GetBackgroundColour(), kLightRed);
+}
+
+struct refused_case {
+    const char* title;
+    const wchar_t* name;
+    const wchar_t* pwd;
+    const wchar_t* repeat;
+    bool name_marked;
+    bool passwords_marked;
+};
+
+const refused_case kRefusedCases[] = {
+    {"empty name", L"", L"pw", L"pw", true, false},
+    {"reserved service", L"service", L"pw", L"pw", true, false},
+    {"reserved distributor", L"distributor ", L"pw", L"pw", true, false},
+    {"reserved controller", L"controller", L"pw", L"pw", true, false},
+    {"empty password", L"fresh", L"", L"", false, true},
+    {"passwords differ", L"fresh", L"pw1", L"pw2", false, true},
+};
+
+TEST_F(AccountsTest, RefusedInputIsMarkedAndNothingIsSent)
+{
+    int sent_before = count_in_trace("/dorvax/users/");
+    std::string service_before;
+    ASSERT_TRUE(read_state_file("dorvax/users/service", &service_before));
+    for (const refused_case& c : kRefusedCases) {
+        SCOPED_TRACE(c.title);
+        size_t before = listed().size();
+        gui_test::prompts().reset();
+        create(c.name, c.pwd, c.repeat, 1);
+        EXPECT_EQ(dlg->UserName->GetBackgroundColour(), c.name_marked ? kLightRed : kWhite);
+        EXPECT_EQ(dlg->Pwd->GetBackgroundColour(), c.passwords_marked ? kLightRed : kWhite);
+        EXPECT_EQ(dlg->RepeatPwd->GetBackgroundColour(), c.passwords_marked ? kLightRed : kWhite);
+        EXPECT_EQ(listed().size(), before);
+        EXPECT_TRUE(gui_test::prompts().messages().empty()) << "no message box";
+    }
+    EXPECT_EQ(count_in_trace("/dorvax/users/"), sent_before);
+    EXPECT_FALSE(state_file_exists("dorvax/users/fresh"));
+    std::string service_after;
+    ASSERT_TRUE(read_state_file("dorvax/users/service", &service_after));
+    EXPECT_EQ(service_after, service_before);
+
+    // A valid attempt afterwards clears the marks.
+    create(wxT("fresh"), wxT("pw"), wxT("pw"), 0);
+    EXPECT_EQ(dlg->Pwd->GetBackgroundColour(), kWhite);
+    EXPECT_TRUE(state_file_exists("dorvax/users/fresh"));
+}
+
+TEST_F(AccountsTest, SelectingCopiesTheNameButNotTheLevel)
+{
+    dlg->UserLevel->SetSelection(1);
+    dlg->Pwd->SetValue(wxT("typed"));
+    dlg->RepeatPwd->SetValue(wxT("typed"));
+    ASSERT_TRUE(select(wxT("admin")));
+    EXPECT_EQ(dlg->UserName->GetValue(), wxT("admin"));
+    EXPECT_EQ(dlg->Pwd->GetValue(), wxEmptyString);
+    EXPECT_EQ(dlg->RepeatPwd->GetValue(), wxEmptyString);
+    EXPECT_EQ(dlg->UserLevel->GetSelection(), 1);
+
+    // "Create / change" then stores the level the choice shows.
+    dlg->Pwd->SetValue(wxT("Adm1n-pass"));
+    dlg->RepeatPwd->SetValue(wxT("Adm1n-pass"));
+    gui_test::click(dlg->CreateButton);
+    int level = -1;
+    EXPECT_TRUE(device_accepts("admin", "Adm1n-pass", &level));
+    EXPECT_EQ(level, 3);
+}
+
+TEST_F(AccountsTest, DeleteAsksAndRemovesTheAccountFile)
+{
+    ASSERT_TRUE(state_file_exists("dorvax/users/admin"));
+
+    // "No" (the default answer) keeps everything.
+    ASSERT_TRUE(select(wxT("admin")));
+    gui_test::prompts().queue_message(wxNO);
+    gui_test::click(dlg->DeleteButton);
+    gui_test::prompt_record asked = gui_test::prompts().last_message();
+    EXPECT_EQ(asked.message, wxT("This deletes the selected user.\nAre you sure?"));
+    EXPECT_EQ(asked.caption, wxT("Confirm action"));
+    EXPECT_TRUE((asked.style & wxYES_NO) == wxYES_NO);
+    EXPECT_TRUE(asked.style & wxNO_DEFAULT);
+    EXPECT_TRUE(asked.style & wxICON_QUESTION);
+    EXPECT_TRUE(is_listed(wxT("admin")));
+    EXPECT_TRUE(state_file_exists("dorvax/users/admin"));
+    EXPECT_EQ(count_in_trace("CALLUSERDELETE"), 0);
+
+    gui_test::prompts().queue_message(wxYES);
+    gui_test::click(dlg->DeleteButton);
+    EXPECT_FALSE(is_listed(wxT("admin")));
+    EXPECT_FALSE(state_file_exists("dorvax/users/admin"));
+    EXPECT_TRUE(state_file_exists("dorvax/users/Service"));
+
+    // Nothing selected: nothing happens.
+    dlg->listBox->SetSelection(wxNOT_FOUND);
+    gui_test::prompts().reset();
+    gui_test::click(dlg->DeleteButton);
+    EXPECT_TRUE(gui_test::prompts().messages().empty());
+}
+
+TEST_F(AccountsTest, SuperadminCannotBeDeleted)
+{
+    ASSERT_TRUE(select(wxT("superadmin")));
+    gui_test::prompts().queue_message(wxYES);   // would confirm, were it asked
+    gui_test::click(dlg->DeleteButton);
+    ASSERT_EQ(gui_test::prompts().messages().size(), 1u);
+    gui_test::prompt_record m = gui_test::prompts().last_message();
+    EXPECT_EQ(m.message, wxT("Deleting the user \"superadmin\" is not allowed!"));
+    EXPECT_EQ(m.caption, wxT("Deletion failed"));
+    EXPECT_TRUE(m.style & wxICON_WARNING);
+    EXPECT_TRUE(is_listed(wxT("superadmin")));
+    EXPECT_TRUE(state_file_exists("dorvax/users/superadmin"));
+    EXPECT_EQ(count_in_trace("CALLUSERDELETE"), 0);
+}
+
+TEST_F(AccountsTest, ListedNameThatIsNoAccountNameIsNeverSentToTheShell)
+{
+    // As if the device had listed a file with shell characters in its name.
+    dlg->listBox->Append(wxT("x; rm -r /dorvax"));
+    ASSERT_TRUE(select(wxT("x; rm -r /dorvax")));
+    gui_test::prompts().queue_message(wxYES);
+    gui_test::click(dlg->DeleteButton);
+    EXPECT_TRUE(is_listed(wxT("x; rm -r /dorvax")));
+    EXPECT_EQ(count_in_trace("CALLUSERDELETE"), 0);
+    EXPECT_TRUE(state_file_exists("dorvax/users/superadmin"));
+}
+
+TEST_F(AccountsTest, CloseHides)
+{
+    gui_test::click(dlg->CloseButton);
+    EXPECT_FALSE(dlg->IsShown());
+}
+
+}  // namespace

@@ -1,0 +1,227 @@
+// Port enumeration on fake sysfs trees, and opening and closing a pty.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "pty_peer.h"
+#include "simulator_process.h"
+#include "utils.h"
+
+namespace {
+
+// A temporary tree with /sys/class/tty, /dev and a ports folder.
+class FakeTree : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = make_temp_dir("ovq-link-enum");
+        ASSERT_FALSE(root.empty());
+        roots.sysfs_tty = root + "/sys/class/tty";
+        roots.dev_dir = root + "/dev";
+        roots.ports_dir = root + "/data/Tandrivel/ports";
+        for (const char* d : {"/sys", "/sys/class", "/sys/class/tty", "/dev", "/data", "/data/Tandrivel",
+                              "/data/Tandrivel/ports", "/drivers", "/drivers/cdc_acm", "/drivers/serial8250",
+                              "/drivers/ftdi_sio", "/devices"})
+            ASSERT_EQ(mkdir((root + d).c_str(), 0755), 0) << d;
+    }
+    void TearDown() override { remove_tree(root); }
+
+    // A tty whose device is bound to the named driver; no driver: a virtual tty.
+    void add_tty(const std::string& name, const char* driver)
+    {
+        std::string tty = roots.sysfs_tty + "/" + name;
+        ASSERT_EQ(mkdir(tty.c_str(), 0755), 0);
+        if (!driver) return;
+        std::string device = root + "/devices/" + name;
+        ASSERT_EQ(mkdir(device.c_str(), 0755), 0);
+        ASSERT_EQ(symlink(device.c_str(), (tty + "/device").c_str()), 0);
+        ASSERT_EQ(symlink((root + "/drivers/" + driver).c_str(), (device + "/driver").c_str()), 0);
+    }
+    void add_port_link(const std::string& name, const std::string& target)
+    {
+        ASSERT_EQ(symlink(target.c_str(), (roots.ports_dir + "/" + name).c_str()), 0);
+    }
+    std::vector<std::string> listed()
+    {
+        std::vector<std::string> paths;
+        for (int i = 0; i < bsdNumPaths; ++i) paths.push_back(bsdDevicePaths[i]);
+        return paths;
+    }
+
+    std::string root;
+    port_search_roots roots;
+};
+
+TEST_F(FakeTree, ListsCdcAcmThenSimulatedPortsInOrder)
+{
+    add_tty("ttyACM1", "cdc_acm");
+    add_tty("ttyS0", "serial8250");
+    add_tty("ttyUSB0", "ftdi_sio");
+    add_tty("ttyACM0", "cdc_acm");
+    add_tty("tty1", nullptr);
+    add_tty("ptmx", nullptr);
+
+    pty_pair unlisted;   // a pty that is not in the ports folder
+    ASSERT_TRUE(unlisted.open_pair());
+    pty_pair sim;
+    ASSERT_TRUE(sim.open_pair());
+    add_port_link("sim-b", sim.path);
+    add_port_link("sim-a", "/dev/null");                       // any character device
+    add_port_link("dangling", root + "/nowhere");
+    add_port_link("to-a-folder", root + "/devices");
+    std::ofstream(root + "/plain-file") << "x";
+    add_port_link("to-a-file", root + "/plain-file");
+    std::ofstream(roots.ports_dir + "/not-a-link") << "x";
+
+    ASSERT_EQ(enumerate_ports(roots), 4);
+    const std::vector<std::string> expected = {roots.dev_dir + "/ttyACM0", roots.dev_dir + "/ttyACM1",
+                                               roots.ports_dir + "/sim-a", roots.ports_dir + "/sim-b"};
+    EXPECT_EQ(listed(), expected);
+}
+
+TEST_F(FakeTree, AtMostFivePortsOfAtMost63Characters)
+{
+    for (int i = 0; i < 4; ++i) add_tty("ttyACM" + std::to_string(i), "cdc_acm");
+    std::string long_name(80, 'p');
+    add_port_link(long_name, "/dev/null");
+    add_port_link("zz-sixth", "/dev/null");
+
+    ASSERT_EQ(enumerate_ports(roots), MAX_PORTS);
+    EXPECT_EQ(bsdNumPaths, MAX_PORTS);
+    std::string fifth = roots.ports_dir + "/" + long_name;
+    EXPECT_EQ(std::string(bsdDevicePaths[4]), fifth.substr(0, PORT_PATH_SIZE - 1));
+}
+
+TEST_F(FakeTree, NothingFoundAndNoTreeAtAll)
+{
+    ASSERT_EQ(enumerate_ports(roots), 0);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(open_port(0), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[utils] ERROR: open-port - invalid argument.\n");
+
+    // Without a ports folder the real ports are still listed.
+    add_tty("ttyACM0", "cdc_acm");
+    remove_tree(roots.ports_dir);
+    EXPECT_EQ(enumerate_ports(roots), 1);
+
+    // Without sysfs the enumeration cannot start: -1 and a message; the table stays.
+    port_search_roots missing = roots;
+    missing.sysfs_tty = root + "/no-sysfs";
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(enumerate_ports(missing), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout().rfind("[utils] ERROR: FindDevices - ", 0), 0u);
+    EXPECT_EQ(bsdNumPaths, 1);
+}
+
+TEST(PortSearch, SimulatedPortsLiveInTheUserDataArea)
+{
+    std::string data = make_temp_dir("ovq-link-xdg");
+    const char* old = getenv("XDG_DATA_HOME");
+    std::string saved = old ? old : "";
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    EXPECT_EQ(default_ports_dir(), data + "/Tandrivel/ports");
+    ASSERT_EQ(mkdir((data + "/Tandrivel").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((data + "/Tandrivel/ports").c_str(), 0755), 0);
+    std::string link = data + "/Tandrivel/ports/sim0";
+    ASSERT_EQ(symlink("/dev/null", link.c_str()), 0);
+
+    int n = get_num_ports();
+    ASSERT_GE(n, 1);
+    EXPECT_EQ(std::string(bsdDevicePaths[n - 1]), link.substr(0, PORT_PATH_SIZE - 1));
+
+    unsetenv("XDG_DATA_HOME");
+    const char* home = getenv("HOME");
+    if (home) {
+        EXPECT_EQ(default_ports_dir(), std::string(home) + "/.local/share/Tandrivel/ports");
+    }
+    if (old) setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    remove_tree(data);
+}
+
+// ---------------------------------------------------------------- open and close
+
+TEST(OpenPort, RawModeWhileOpenOldSettingsBackOnClose)
+{
+    pty_pair pty;
+    ASSERT_TRUE(pty.open_pair());
+    // Give the terminal side recognisable cooked settings first.
+    struct termios before;
+    ASSERT_EQ(tcgetattr(pty.slave, &before), 0);
+    before.c_lflag |= ICANON | ECHO | ISIG;
+    before.c_iflag |= ICRNL;
+    before.c_oflag |= OPOST;
+    before.c_cc[VMIN] = 1;
+    before.c_cc[VTIME] = 0;
+    ASSERT_EQ(tcsetattr(pty.slave, TCSANOW, &before), 0);
+    ASSERT_EQ(tcgetattr(pty.slave, &before), 0);
+
+    int fd = open_link_on(pty);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(fd, serial_device);
+    EXPECT_TRUE(port_is_open());
+    struct termios now;
+    ASSERT_EQ(tcgetattr(fd, &now), 0);
+    EXPECT_EQ(now.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
+    EXPECT_EQ(now.c_iflag & (ICRNL | IXON | ISTRIP), 0u);
+    EXPECT_EQ(now.c_oflag & OPOST, 0u);
+    EXPECT_EQ(now.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+    EXPECT_EQ(now.c_cflag & (CLOCAL | CREAD), static_cast<tcflag_t>(CLOCAL | CREAD));
+    EXPECT_EQ(now.c_cc[VMIN], 0);
+    EXPECT_EQ(now.c_cc[VTIME], 2);
+    EXPECT_EQ(fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+    EXPECT_NE(fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);
+
+    EXPECT_EQ(close_port(), 0);
+    EXPECT_FALSE(port_is_open());
+    EXPECT_EQ(fcntl(fd, F_GETFD), -1) << "the descriptor is closed";
+    struct termios after;
+    ASSERT_EQ(tcgetattr(pty.slave, &after), 0);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(after.c_oflag, before.c_oflag);
+    EXPECT_EQ(after.c_cflag, before.c_cflag);
+    EXPECT_EQ(after.c_cc[VMIN], 1);
+    EXPECT_EQ(after.c_cc[VTIME], 0);
+
+    // Closing again, or without any open port, changes nothing.
+    EXPECT_EQ(close_port(), 0);
+    ASSERT_EQ(tcgetattr(pty.slave, &after), 0);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+}
+
+TEST(OpenPort, FailuresAreReportedAndLeaveThePortClosed)
+{
+    struct failure_case {
+        const char* path;
+        int index;
+        const char* message;
+    };
+    const failure_case cases[] = {
+        {"/dev/null", -1, "[utils] ERROR: open-port - invalid argument.\n"},
+        {"/dev/null", 1, "[utils] ERROR: open-port - invalid argument.\n"},
+        {"/nonexistent/ttyACM0", 0,
+         "[utils] ERROR: open-port - open FAILED /nonexistent/ttyACM0 - No such file or directory(2).\n"},
+        {"/dev/null", 0,
+         "[utils] ERROR: open-port - getting tty attributes /dev/null - Inappropriate ioctl for device(25).\n"},
+    };
+    for (const failure_case& c : cases) {
+        SCOPED_TRACE(c.message);
+        memset(bsdDevicePaths, 0, sizeof bsdDevicePaths);
+        snprintf(bsdDevicePaths[0], PORT_PATH_SIZE, "%s", c.path);
+        bsdNumPaths = 1;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(open_port(c.index), -1);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.message);
+        EXPECT_FALSE(port_is_open());
+        EXPECT_EQ(close_port(), 0);
+    }
+}
+
+}  // namespace
