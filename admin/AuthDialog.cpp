@@ -92,10 +92,10 @@ void AuthDialog::CreateGUIControls()
 
     WxPanel2 = new wxPanel(WxPanel1, ID_WXPANEL2, wxDefaultPosition, wxDefaultSize,
                            wxTAB_TRAVERSAL, wxT("WxPanel2"));
-    auth_btn = new wxButton(WxPanel2, ID_AUTH_BTN, wxT("OK"), wxDefaultPosition, wxSize(75, -1), 0,
+    auth_btn = new wxButton(WxPanel2, ID_AUTH_BTN, wxT("OK"), wxDefaultPosition, wxDefaultSize, 0,
                             wxDefaultValidator, wxT("auth_btn"));
     cancel_btn = new wxButton(WxPanel2, ID_CANCEL_BTN, wxT("Cancel"), wxDefaultPosition,
-                              wxSize(75, -1), 0, wxDefaultValidator, wxT("cancel_btn"));
+                              wxDefaultSize, 0, wxDefaultValidator, wxT("cancel_btn"));
 
     // Focus events do not propagate, so they are bound on the fields themselves.
     username->Bind(wxEVT_SET_FOCUS, &AuthDialog::username_activate, this);
@@ -132,8 +132,6 @@ void AuthDialog::CreateGUIControls()
 void AuthDialog::PatchControlsForMAC()
 {
     GetSizer()->SetSizeHints(this);
-    wxSize natural = GetSize();
-    SetSize(wxSize(std::max(natural.GetWidth(), 280), natural.GetHeight()));
     Layout();
 }
 

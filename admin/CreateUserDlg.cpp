@@ -111,7 +111,7 @@ void CreateUserDlg::CreateGUIControls()
     wxArrayString levels;
     levels.Add(wxT("Administrator"));
     levels.Add(wxT("Superadministrator"));
-    UserLevel = new wxChoice(WxPanel1, ID_USERLEVEL, wxDefaultPosition, wxSize(121, -1), levels, 0,
+    UserLevel = new wxChoice(WxPanel1, ID_USERLEVEL, wxDefaultPosition, wxDefaultSize, levels, 0,
                              wxDefaultValidator, wxT("UserLevel"));
     UserLevel->SetSelection(0);
 
@@ -133,11 +133,11 @@ void CreateUserDlg::CreateGUIControls()
     WxPanel2 = new wxPanel(WxPanel1, ID_WXPANEL2, wxDefaultPosition, wxDefaultSize,
                            wxTAB_TRAVERSAL, wxT("WxPanel2"));
     DeleteButton = new wxButton(WxPanel2, ID_DELETEBUTTON, wxT("Delete"), wxDefaultPosition,
-                                wxSize(121, -1), 0, wxDefaultValidator, wxT("DeleteButton"));
+                                wxDefaultSize, 0, wxDefaultValidator, wxT("DeleteButton"));
     CloseButton = new wxButton(WxPanel2, ID_CLOSEBUTTON, wxT("Close"), wxDefaultPosition,
-                               wxSize(89, -1), 0, wxDefaultValidator, wxT("CloseButton"));
+                               wxDefaultSize, 0, wxDefaultValidator, wxT("CloseButton"));
     CreateButton = new wxButton(WxPanel2, ID_CREATEBUTTON, wxT("Create / change"),
-                                wxDefaultPosition, wxSize(121, -1), 0, wxDefaultValidator,
+                                wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
                                 wxT("CreateButton"));
 
     // Left column: the list; right column: the form, labels right-aligned.

@@ -903,14 +903,9 @@ void VarnockFrm::BuildMenus()
     MicSettingsMenu = new wxMenu();
     for (const T_MIC_TYPE& type : mic_type_table)
         MicSettingsMenu->Append(type.menu_id, wxString::FromUTF8(type.menu_label));
-    ServiceMenu->AppendSubMenu(MicSettingsMenu, wxT("Microphone settings"));
-    // AppendSubMenu chooses an id of its own; the submenu item carries 1030.
-    {
-        wxMenuItem* sub = ServiceMenu->FindItemByPosition(ServiceMenu->GetMenuItemCount() - 1);
-        ServiceMenu->Remove(sub);
-        delete sub;
-        ServiceMenu->Append(ID_MNU_MIC_SETTINGS, wxT("Microphone settings"), MicSettingsMenu);
-    }
+    // The submenu item carries the id 1030.
+    ServiceMenu->Append(wxMenuItem::New(ServiceMenu, ID_MNU_MIC_SETTINGS, wxT("Microphone settings"), wxEmptyString,
+                                        wxITEM_NORMAL, MicSettingsMenu));
 
     for (const menu_item_row& item : menu_items) {
         wxString label = wxString::FromUTF8(item.label);

@@ -11,9 +11,34 @@
 #include <wx/tglbtn.h>
 #include <wx/utils.h>
 
+#include "CreateUserDlg.h"
+#include "MetaDataDlg.h"
 #include "VarnockFrm.h"
+#include "micsettings.h"
 #include "preset_transfer.h"
 #include "ui_prompts.h"
+// The service and firmware dialogs are written alongside; until one exists,
+// its menu command does nothing.
+#if __has_include("DevInfoDialog.h")
+#include "DevInfoDialog.h"
+#define VARNOCK_HAVE_DEVINFO_DLG 1
+#endif
+#if __has_include("FirmwareUpdateDlg.h")
+#include "FirmwareUpdateDlg.h"
+#define VARNOCK_HAVE_FIRMWARE_DLG 1
+#endif
+#if __has_include("SerialNoDlg.h")
+#include "SerialNoDlg.h"
+#define VARNOCK_HAVE_SERIALNO_DLG 1
+#endif
+#if __has_include("TestresultsDlg.h")
+#include "TestresultsDlg.h"
+#define VARNOCK_HAVE_TESTRESULTS_DLG 1
+#endif
+#if __has_include("ServiceNotesDlg.h")
+#include "ServiceNotesDlg.h"
+#define VARNOCK_HAVE_SERVICENOTES_DLG 1
+#endif
 
 // ---------------------------------------------------------------- transfers
 
@@ -206,4 +231,93 @@ void VarnockFrm::menu_help_adminhelp(wxCommandEvent&)
 void VarnockFrm::Menu_Help_About(wxCommandEvent&)
 {
     ovq_message_box(about_text(), wxT("About"), wxOK | wxCENTRE, this);
+}
+
+// ---------------------------------------------------------------- dialogs
+
+namespace {
+
+// Shows a dialog created at start, or brings it forward when it is visible.
+void present(wxWindow* dialog)
+{
+    if (!dialog) return;
+    dialog->Show();
+    dialog->Raise();
+}
+
+}  // namespace
+
+// Serial number and device information are read before their window shows;
+// the account list, test results and service notes fill the shown window.
+void VarnockFrm::DisplayFW(wxCommandEvent&)
+{
+#ifdef VARNOCK_HAVE_DEVINFO_DLG
+    if (!DevInfo) return;
+    DevInfo->ReadDevInfo();
+    present(DevInfo);
+#endif
+}
+
+void VarnockFrm::OpenFWDial(wxCommandEvent&)
+{
+#ifdef VARNOCK_HAVE_FIRMWARE_DLG
+    present(FirmwareUpdate);
+#endif
+}
+
+void VarnockFrm::RunUpgrade(wxCommandEvent&)
+{
+#ifdef VARNOCK_HAVE_UPGRADE
+    run_system_upgrade(this);
+#endif
+}
+
+void VarnockFrm::OpenCreateUser(wxCommandEvent&)
+{
+    if (!CreateUser) return;
+    present(CreateUser);
+    CreateUser->get_users();
+}
+
+void VarnockFrm::OpenMicSettings(wxCommandEvent& event)
+{
+    const int type = mic_type_from_menu_id(event.GetId());
+    if (type < 0 || !MicSettingsDlg) return;
+    current_mic_type = type;
+    present(MicSettingsDlg);
+    MicSettingsDlg->GetMicSettings();
+}
+
+void VarnockFrm::OpenSNDialog(wxCommandEvent&)
+{
+#ifdef VARNOCK_HAVE_SERIALNO_DLG
+    if (!SerialNo) return;
+    SerialNo->GetSN();
+    present(SerialNo);
+#endif
+}
+
+void VarnockFrm::OpenTestResDial(wxCommandEvent&)
+{
+#ifdef VARNOCK_HAVE_TESTRESULTS_DLG
+    if (!Testresults) return;
+    present(Testresults);
+    Testresults->get_results();
+#endif
+}
+
+void VarnockFrm::OpenServiceNotes(wxCommandEvent&)
+{
+#ifdef VARNOCK_HAVE_SERVICENOTES_DLG
+    if (!ServiceNotes) return;
+    present(ServiceNotes);
+    ServiceNotes->get_notes();
+#endif
+}
+
+// The administration program always edits: the metadata stays in the current
+// settings until the preset is sent.
+void VarnockFrm::MetaDataBtnClick(wxCommandEvent&)
+{
+    edit_bwf_metadata(this, edited_preset, true);
 }

@@ -199,6 +199,8 @@ void MicSettings::CreateGUIControls()
     wxStaticText* sensitivity_label = label(wxT("Mic sensitivity"), "WxStaticText1");
     wxSpinCtrl1 = new wxSpinCtrl(WxPanel1, ID_WXSPINCTRL, wxT("0"), wxDefaultPosition,
                                  wxDefaultSize, wxSP_ARROW_KEYS, -60, 0, 0, wxT("wxSpinCtrl"));
+    // Wide enough for "-60" next to the spin buttons at the current font.
+    wxSpinCtrl1->SetMinSize(wxSpinCtrl1->GetSizeFromTextSize(wxSpinCtrl1->GetTextExtent(wxT("-6000")).x));
     spin_ctrl_list.push_back(wxSpinCtrl1);
     wxStaticText* db_label = label(wxT("dB"), "WxStaticText5");
 
@@ -247,9 +249,9 @@ void MicSettings::CreateGUIControls()
     WxPanel2 = new wxPanel(WxPanel1, ID_WXPANEL2, wxDefaultPosition, wxDefaultSize,
                            wxTAB_TRAVERSAL, wxT("WxPanel2"));
     Confirm_Button = new wxButton(WxPanel2, ID_CONFIRM_BUTTON, wxT("Confirm"), wxDefaultPosition,
-                                  wxSize(75, -1), 0, wxDefaultValidator, wxT("Confirm_Button"));
+                                  wxDefaultSize, 0, wxDefaultValidator, wxT("Confirm_Button"));
     CancelButton = new wxButton(WxPanel2, ID_CANCELBUTTON, wxT("Cancel"), wxDefaultPosition,
-                                wxSize(75, -1), 0, wxDefaultValidator, wxT("CancelButton"));
+                                wxDefaultSize, 0, wxDefaultValidator, wxT("CancelButton"));
 
     // Sensitivity row.
     wxBoxSizer* sensitivity = new wxBoxSizer(wxHORIZONTAL);

@@ -152,8 +152,18 @@ int main(int argc, char** argv)
     printf("floor_round_trip_us %.1f\n", floor_us);
     printf("link_round_trip_us %.1f\n", floor.link_us);
 
+    // The simulated device keeps its files in memory when the computer has a
+    // memory file system, as the device's own flash is not the computer's disk.
+    simulator_options options;
+    std::string state;
+    char shm_state[] = "/dev/shm/ovq-bench-state-XXXXXX";
+    if (mkdtemp(shm_state)) {
+        state = shm_state;
+        options.state_dir = state;
+    }
+    printf("simulator_state %s\n", state.empty() ? "default" : state.c_str());
     simulator_process sim;
-    if (!sim.start()) {
+    if (!sim.start(options)) {
         fprintf(stderr, "cannot start %s\n", simulator_program_path().c_str());
         return 1;
     }
@@ -162,7 +172,24 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // The link prints a line for every failed attempt; keep the figures readable.
+    // The simulator's own floor: loopback records, which it answers without
+    // touching any file.
+    {
+        T_COMMAND test, reply;
+        make_value_record(&test, CMD_LOOPBACK, "LOOPBACKTEST", 12345);
+        std::vector<double> samples;
+        for (int i = 0; i < exchanges_per_pass + 100; ++i) {
+            auto start = clock_type::now();
+            if (!send_command(&test) || !recv_command_safe(&reply, test.name, 1)) break;
+            double us = std::chrono::duration<double, std::micro>(clock_type::now() - start).count();
+            if (i >= 100) samples.push_back(us);
+        }
+        if (samples.empty()) {
+            fprintf(stderr, "loopback exchanges with the simulator failed\n");
+            return 1;
+        }
+        printf("simulator_loopback_us %.1f\n", median(samples));
+    }
     fflush(stdout);
     std::vector<std::string> values(exchanges_per_pass);
     std::vector<double> reads, writes;
@@ -178,6 +205,7 @@ int main(int argc, char** argv)
     }
     close_port();
     sim.stop();
+    if (!state.empty()) remove_tree(state);
 
     double read_ms = median(reads), write_ms = median(writes);
     double floor_pass_ms = exchanges_per_pass * floor_us / 1000.0;

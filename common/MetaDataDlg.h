@@ -79,6 +79,7 @@ private:
     void CancelBtnClick(wxCommandEvent& event);
 
     BWF_META_DATA* data_;
+    wxDECLARE_CLASS(MetaDataDlg);
     wxPanel* WxPanel1 = nullptr;
     wxPanel* ButtonPanel = nullptr;
     char last_description_[512] = {};   // last accepted description, device form

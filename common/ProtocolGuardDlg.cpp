@@ -5,11 +5,17 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/arrstr.h>
+#include <wx/gdicmn.h>
+
+#include <algorithm>
 
 #include "FontProvider.h"
 #include "TheParent.h"
 #include "report_presenter.h"
 #include "ui_prompts.h"
+
+wxIMPLEMENT_CLASS(ProtocolGuardDlg, wxDialog);
 
 wxBEGIN_EVENT_TABLE(ProtocolGuardDlg, wxDialog)
     EVT_CLOSE(ProtocolGuardDlg::OnClose)
@@ -79,8 +85,12 @@ int ProtocolGuardDlg::Boom(const wxString& action, const wxString& log)
     WxStaticText1->SetLabel(ExplanationFor(action));
     WxMemo1->ChangeValue(log);
     WxMemo1->SetInsertionPoint(0);
-    // The explanation wraps within the width of the listing.
-    const int width = WxMemo1->GetMinSize().GetWidth();
+    // The explanation keeps its three lines where the screen allows; the
+    // listing is as wide as the explanation.
+    int width = WxMemo1->GetMinSize().GetWidth();
+    for (const wxString& line : wxSplit(WxStaticText1->GetLabel(), '\n'))
+        width = std::max(width, WxStaticText1->GetTextExtent(line).GetWidth() + 2);
+    width = std::min(width, wxGetDisplaySize().GetWidth() * 3 / 4);
     WxStaticText1->Wrap(width);
     GetSizer()->SetSizeHints(this);
     Fit();

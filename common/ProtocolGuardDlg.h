@@ -39,6 +39,7 @@ private:
     void OnClose(wxCloseEvent& event);
     void WxButton1Click(wxCommandEvent& event);
 
+    wxDECLARE_CLASS(ProtocolGuardDlg);
     wxPanel* WxPanel1 = nullptr;   // covers the client area
     wxPanel* WxPanel2 = nullptr;   // holds label, listing and button
 

@@ -44,6 +44,7 @@ void redirect_diagnostics()
     }
     std::fflush(stdout);
     ::dup2(STDERR_FILENO, STDOUT_FILENO);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // keep diagnostics in order with the tool's errors
     result_out = stream;
 }
 

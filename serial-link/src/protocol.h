@@ -59,13 +59,21 @@ void make_text_record(T_COMMAND* record, int code, const char* name, const char*
 void make_value_record(T_COMMAND* record, int code, const char* name, int value);
 
 // Wire form of a record (big-endian integers) and back; used by both ends.
+// record_from_wire also zero-terminates the name and a text payload in their
+// last byte, so that a damaged record can never be read past its fields.
 void record_to_wire(const T_COMMAND* record, unsigned char wire[RECORD_SIZE]);
 void record_from_wire(const unsigned char wire[RECORD_SIZE], T_COMMAND* record);
 
+// 1 when all 444 bytes went out in one write. Input still pending from an
+// earlier exchange is discarded first, so it cannot pass for this reply.
 int send_command(const T_COMMAND* record);
+// 1 when a whole record arrived; an attempt ends after 0.2 s of silence.
 int recv_command(T_COMMAND* record);
+// Up to count attempts for a record with this name (and code); records of
+// another name or code use up an attempt. Both stop at once on a lost port.
 int recv_command_safe(T_COMMAND* record, const char* name, int count);
 int recv_command_safer(T_COMMAND* record, int code, const char* name, int count);
+// The loopback handshake; 1 on success. Sets auth_level to 5.
 int establish_link();
 
 // True once the open port has gone away (hang-up or EIO), until the port is

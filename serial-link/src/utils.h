@@ -10,8 +10,11 @@ enum {
     PORT_PATH_SIZE = 64,
 };
 
+// Paths of the last enumeration (/dev/ttyACMn, or a link in the simulator's
+// port folder), at most 63 characters each; slot i is listed as "COM<i+1>".
 extern char bsdDevicePaths[MAX_PORTS][PORT_PATH_SIZE];
 extern int bsdNumPaths;
+// The open port, -1 when none is open.
 extern int serial_device;
 extern struct termios oldtio;
 extern struct termios newtio;
@@ -32,14 +35,20 @@ struct serial_service {
 };
 typedef std::vector<serial_service> serial_service_iterator;
 
+// Candidates in order: USB CDC-ACM ttys (driver "cdc_acm" in sysfs) sorted
+// by name, then the links to character devices in the port folder sorted by
+// name. False (message printed) when sysfs cannot be read.
 bool FindDevices(const port_search_roots& roots, serial_service_iterator* out);
+// Keeps the first five candidates, each cut to 63 characters; returns bsdNumPaths.
 int GetDevicePaths(const serial_service_iterator& services);
 
 // Enumerates afresh below the given roots; refills the path table; 0..5, or -1.
 int enumerate_ports(const port_search_roots& roots);
 int get_num_ports();
 
+// Opens slot index in raw mode (VMIN 0, VTIME 2); the descriptor or -1.
 int open_port(int index);
+// Restores the settings found at opening and closes; no effect when closed.
 int close_port();
 // True between a successful open_port and close_port.
 bool port_is_open();

@@ -3,7 +3,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -54,40 +56,74 @@ int remove_entry(const char* path, const struct stat*, int, struct FTW*) {
     return 0;
 }
 
+long call_openat2(int dirfd, const char* path, int flags, mode_t mode) {
+    struct open_how how;
+    memset(&how, 0, sizeof how);
+    how.flags = static_cast<unsigned long long>(flags);
+    how.mode = (flags & (O_CREAT | O_TMPFILE)) ? mode : 0;
+    // The kernel resolves the whole path and refuses any step (a "..", an
+    // absolute link, a relative link) that would leave the tree.
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+    return syscall(SYS_openat2, dirfd, path, &how, sizeof how);
+}
+
 }  // namespace
+
+device_tree::~device_tree() {
+    for (int fd : tree_fds_) {
+        if (fd >= 0) close(fd);
+    }
+}
 
 bool device_tree::init(const std::string& root) {
     if (!real_path_of(root, &root_)) return false;
+    for (int fd : tree_fds_) {
+        if (fd >= 0) close(fd);
+    }
     trees_.clear();
-    for (const char* tree : kDeviceRoots) trees_.push_back(root_ + tree);
+    tree_fds_.clear();
+    for (const char* tree : kDeviceRoots) {
+        trees_.push_back(root_ + tree);
+        int fd = open(trees_.back().c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) return false;
+        tree_fds_.push_back(fd);
+    }
+    long probe = call_openat2(tree_fds_[0], ".", O_PATH | O_CLOEXEC, 0);
+    have_openat2_ = probe >= 0;
+    if (probe >= 0) close(static_cast<int>(probe));
     return true;
 }
 
-bool device_tree::map(const std::string& device_path, std::string* host_path) const {
-    const char* matched = nullptr;
-    for (const char* tree : kDeviceRoots) {
-        size_t n = strlen(tree);
-        if (device_path.compare(0, n, tree) == 0 && (device_path.size() == n || device_path[n] == '/')) {
-            matched = tree;
+bool device_tree::split(const std::string& device_path, int* tree, std::string* inner) const {
+    int matched = -1;
+    size_t pos = 0;
+    for (int i = 0; i < 4; ++i) {
+        size_t n = strlen(kDeviceRoots[i]);
+        if (device_path.compare(0, n, kDeviceRoots[i]) == 0 && (device_path.size() == n || device_path[n] == '/')) {
+            matched = i;
+            pos = n;
             break;
         }
     }
-    if (!matched) return false;
-    std::string out = root_ + matched;
-    size_t pos = strlen(matched);
+    if (matched < 0) return false;
+    std::string out;
     while (pos < device_path.size()) {
         size_t next = device_path.find('/', pos + 1);
         if (next == std::string::npos) next = device_path.size();
-        std::string part = device_path.substr(pos + 1, next - pos - 1);
+        const char* part = device_path.data() + pos + 1;
+        size_t length = next - pos - 1;
         pos = next;
-        if (part.empty() || part == ".") continue;
-        if (part == "..") return false;
-        for (unsigned char c : part) {
+        if (length == 0 || (length == 1 && part[0] == '.')) continue;
+        if (length == 2 && part[0] == '.' && part[1] == '.') return false;
+        for (size_t i = 0; i < length; ++i) {
+            unsigned char c = static_cast<unsigned char>(part[i]);
             if (c < 0x20 || c == 0x7F) return false;
         }
-        out += "/" + part;
+        if (!out.empty()) out += '/';
+        out.append(part, length);
     }
-    *host_path = out;
+    *tree = matched;
+    *inner = out.empty() ? std::string(".") : out;
     return true;
 }
 
@@ -100,76 +136,93 @@ bool device_tree::inside(const std::string& real_path) const {
     return false;
 }
 
-bool device_tree::resolve_existing(const std::string& device_path, std::string* real_path) const {
-    std::string host;
-    if (!map(device_path, &host)) return false;
+int device_tree::open_beneath_resolved(int tree, const std::string& inner, int flags, mode_t mode) const {
+    // Without openat2: resolve every link in user space and open the result
+    // only when it lies inside; the last step is never followed.
+    std::string host = trees_[tree] + "/" + inner;
     std::string real;
-    if (!real_path_of(host, &real) || !inside(real)) return false;
-    *real_path = real;
-    return true;
-}
-
-bool device_tree::resolve_new(const std::string& device_path, std::string* real_parent,
-                              std::string* leaf) const {
-    std::string host;
-    if (!map(device_path, &host)) return false;
-    size_t slash = host.rfind('/');
-    if (slash == std::string::npos || slash + 1 >= host.size()) return false;
-    *leaf = host.substr(slash + 1);
-    std::string parent;
-    if (!real_path_of(host.substr(0, slash), &parent) || !inside(parent)) return false;
-    // The mapped root itself (e.g. "/tmp") may not be replaced by a file.
-    if (device_path.back() == '/') return false;
-    *real_parent = parent;
-    return true;
-}
-
-bool device_tree::open_for_writing(const std::string& device_path, bool append, int* fd) const {
-    int mode = O_WRONLY | O_CLOEXEC | O_NOFOLLOW | (append ? O_APPEND : O_TRUNC);
-    std::string real;
-    if (resolve_existing(device_path, &real)) {
-        struct stat st;
-        if (stat(real.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-        *fd = open(real.c_str(), mode);
-        return *fd >= 0;
+    if (real_path_of(host, &real)) {
+        if (!inside(real)) {
+            errno = EXDEV;
+            return -1;
+        }
+        return open(real.c_str(), (flags & ~O_CREAT) | O_NOFOLLOW, mode);
     }
-    std::string parent, leaf;
-    if (!resolve_new(device_path, &parent, &leaf)) return false;
-    // O_EXCL with O_NOFOLLOW: a dangling link in the way is refused, never followed.
-    *fd = open((parent + "/" + leaf).c_str(), mode | O_CREAT | O_EXCL, 0644);
-    return *fd >= 0;
+    if (!(flags & O_CREAT) || errno != ENOENT) return -1;
+    size_t slash = host.rfind('/');
+    std::string parent;
+    if (!real_path_of(host.substr(0, slash), &parent)) return -1;
+    if (!inside(parent)) {
+        errno = EXDEV;
+        return -1;
+    }
+    return open((parent + host.substr(slash)).c_str(), flags | O_EXCL | O_NOFOLLOW, mode);
+}
+
+int device_tree::open_beneath(const std::string& device_path, int flags, mode_t mode) const {
+    int tree;
+    std::string inner;
+    if (!split(device_path, &tree, &inner)) return -1;
+    flags |= O_CLOEXEC;
+    if (!(flags & O_PATH)) flags |= O_NOCTTY;   // openat2 takes only a few flags with O_PATH
+    if (!have_openat2_) return open_beneath_resolved(tree, inner, flags, mode);
+    long fd;
+    do {
+        fd = call_openat2(tree_fds_[tree], inner.c_str(), flags, mode);
+    } while (fd < 0 && errno == EAGAIN);
+    return static_cast<int>(fd);
 }
 
 bool device_tree::read_file(const std::string& device_path, std::string* content, size_t max_bytes) const {
-    std::string real;
-    if (!resolve_existing(device_path, &real)) return false;
-    int fd = open(real.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    int fd = open_beneath(device_path, O_RDONLY | O_NONBLOCK);
     if (fd < 0) return false;
     struct stat st;
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && read_fd(fd, content, max_bytes);
+    bool ok = false;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        if (st.st_size >= 0 && static_cast<size_t>(st.st_size) < max_bytes) {
+            // One read for the whole file (the usual case: a short value).
+            content->resize(static_cast<size_t>(st.st_size) + 1);
+            ssize_t n = read(fd, &(*content)[0], content->size());
+            if (n >= 0 && static_cast<size_t>(n) <= static_cast<size_t>(st.st_size)) {
+                content->resize(static_cast<size_t>(n));
+                ok = true;
+            } else {
+                ok = read_fd(fd, content, max_bytes);
+            }
+        } else {
+            ok = read_fd(fd, content, max_bytes);
+        }
+    }
     close(fd);
     return ok;
 }
 
 bool device_tree::write_file(const std::string& device_path, const std::string& content) const {
-    int fd = -1;
-    if (!open_for_writing(device_path, false, &fd)) return false;
-    bool ok = write_all(fd, content);
+    if (device_path.empty() || device_path.back() == '/') return false;
+    int fd = open_beneath(device_path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK, 0644);
+    if (fd < 0) return false;
+    struct stat st;
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && write_all(fd, content);
     return close(fd) == 0 && ok;
 }
 
 bool device_tree::append_file(const std::string& device_path, const std::string& content) const {
-    int fd = -1;
-    if (!open_for_writing(device_path, true, &fd)) return false;
-    bool ok = write_all(fd, content);
+    if (device_path.empty() || device_path.back() == '/') return false;
+    int fd = open_beneath(device_path, O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK, 0644);
+    if (fd < 0) return false;
+    struct stat st;
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && write_all(fd, content);
     return close(fd) == 0 && ok;
 }
 
 bool device_tree::list_folder(const std::string& device_path, std::vector<std::string>* names) const {
-    std::string real;
-    if (!resolve_existing(device_path, &real)) return false;
-    DIR* dir = opendir(real.c_str());
-    if (!dir) return false;
+    int fd = open_beneath(device_path, O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return false;
+    DIR* dir = fdopendir(fd);
+    if (!dir) {
+        close(fd);
+        return false;
+    }
     names->clear();
     while (struct dirent* entry = readdir(dir)) {
         if (entry->d_name[0] == '.') continue;
@@ -181,45 +234,66 @@ bool device_tree::list_folder(const std::string& device_path, std::vector<std::s
 }
 
 bool device_tree::is_folder(const std::string& device_path) const {
-    std::string real;
-    struct stat st;
-    return resolve_existing(device_path, &real) && stat(real.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    int fd = open_beneath(device_path, O_PATH | O_DIRECTORY);
+    if (fd < 0) return false;
+    close(fd);
+    return true;
 }
 
 bool device_tree::exists(const std::string& device_path) const {
-    std::string real;
-    return resolve_existing(device_path, &real);
+    int fd = open_beneath(device_path, O_PATH);
+    if (fd < 0) return false;
+    close(fd);
+    return true;
 }
 
 bool device_tree::stays_inside(const std::string& device_path) const {
-    std::string host;
-    if (!map(device_path, &host)) return false;
-    std::string real;
-    if (real_path_of(host, &real)) return inside(real);
-    // Not there (or a dangling link): the nearest existing folder decides,
-    // and the missing last part must not be a link of its own.
+    int tree;
+    std::string inner;
+    if (!split(device_path, &tree, &inner)) return false;
+    std::string prefix = kDeviceRoots[tree];
+    std::string path = inner;
     bool last = true;
-    while (host.size() > root_.size()) {
-        size_t slash = host.rfind('/');
-        std::string parent = host.substr(0, slash);
-        if (real_path_of(parent, &real)) {
-            if (!inside(real)) return false;
-            struct stat st;
-            return !(last && lstat((real + host.substr(slash)).c_str(), &st) == 0 && S_ISLNK(st.st_mode));
+    for (;;) {
+        int fd = open_beneath(prefix + "/" + path, O_PATH);
+        if (fd >= 0) {
+            close(fd);
+            return true;
         }
-        host = parent;
+        if (errno != ENOENT) return false;   // a link out of the tree, or a loop
+        size_t slash = path.rfind('/');
+        std::string parent = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+        std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
+        if (last) {
+            // The missing last part must not be a dangling link of its own.
+            int pfd = open_beneath(prefix + "/" + parent, O_PATH | O_DIRECTORY);
+            if (pfd >= 0) {
+                struct stat st;
+                bool is_link = fstatat(pfd, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+                close(pfd);
+                return !is_link;
+            }
+        }
+        if (path == ".") return false;
+        path = parent;
         last = false;
     }
-    return false;
 }
 
 bool device_tree::remove_file(const std::string& device_path) const {
-    std::string parent, leaf;
-    if (!resolve_new(device_path, &parent, &leaf)) return false;
-    std::string target = parent + "/" + leaf;
+    int tree;
+    std::string inner;
+    if (!split(device_path, &tree, &inner) || inner == "." || device_path.back() == '/') return false;
+    size_t slash = inner.rfind('/');
+    std::string parent = slash == std::string::npos ? std::string(".") : inner.substr(0, slash);
+    std::string leaf = slash == std::string::npos ? inner : inner.substr(slash + 1);
+    int pfd = open_beneath(std::string(kDeviceRoots[tree]) + "/" + parent, O_PATH | O_DIRECTORY);
+    if (pfd < 0) return false;
     struct stat st;
-    if (lstat(target.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
-    return unlink(target.c_str()) == 0;
+    bool ok = fstatat(pfd, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode) &&
+              unlinkat(pfd, leaf.c_str(), 0) == 0;
+    close(pfd);
+    return ok;
 }
 
 bool write_host_file(const std::string& path, const std::string& content) {

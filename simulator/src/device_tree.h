@@ -5,19 +5,21 @@
 // any file is touched.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
 class device_tree {
 public:
-    // root: an existing folder (the state).
+    device_tree() = default;
+    ~device_tree();
+    device_tree(const device_tree&) = delete;
+    device_tree& operator=(const device_tree&) = delete;
+
+    // root: an existing folder (the state) that holds the four trees.
     bool init(const std::string& root);
     const std::string& root() const { return root_; }
-
-    // Host path of a device path, by its text alone; false when the path is not allowed.
-    bool map(const std::string& device_path, std::string* host_path) const;
-    // Host path without any symbolic link of an existing file or folder inside the tree.
-    bool resolve_existing(const std::string& device_path, std::string* real_path) const;
 
     // File operations on device paths; false on refusal or failure.
     bool read_file(const std::string& device_path, std::string* content, size_t max_bytes) const;
@@ -27,20 +29,26 @@ public:
     bool list_folder(const std::string& device_path, std::vector<std::string>* names) const;
     bool is_folder(const std::string& device_path) const;
     bool exists(const std::string& device_path) const;
+    // Removes a file (never a folder).
+    bool remove_file(const std::string& device_path) const;
     // False when the path, or the nearest part of it that exists, leads out
     // of the four trees (through a link), whether or not the file exists.
     bool stays_inside(const std::string& device_path) const;
-    // Removes a file (never a folder).
-    bool remove_file(const std::string& device_path) const;
+
+    // Which tree a device path belongs to and the path inside it ("." for
+    // the tree itself), by its text alone; false when the path is not allowed.
+    bool split(const std::string& device_path, int* tree, std::string* inner) const;
 
 private:
+    // Opens a device path without leaving its tree; -1 when refused or failed.
+    int open_beneath(const std::string& device_path, int flags, mode_t mode = 0) const;
+    int open_beneath_resolved(int tree, const std::string& inner, int flags, mode_t mode) const;
     bool inside(const std::string& real_path) const;
-    // Real parent folder and last component of a device path that may not exist yet.
-    bool resolve_new(const std::string& device_path, std::string* real_parent, std::string* leaf) const;
-    bool open_for_writing(const std::string& device_path, bool append, int* fd) const;
 
     std::string root_;                 // real path of the state folder
-    std::vector<std::string> trees_;   // real paths of the four mapped trees
+    std::vector<std::string> trees_;   // real paths of the four trees
+    std::vector<int> tree_fds_;        // a handle on each of them
+    bool have_openat2_ = false;
 };
 
 // Helpers for trusted host paths (factory contents, the simulator's own files).

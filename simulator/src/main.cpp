@@ -109,6 +109,7 @@ int main(int argc, char** argv) {
     status_signals signals(tree.root(), options.seed, options.static_signals);
     auto boot = [&]() {
         prepare_boot_folders(tree.root());
+        tree.init(tree.root());   // /tmp and /proc are new folders
         clock.boot(simulator_folder(tree.root()) + "/rtc_offset");
         signals.set_buffer(false);
         signals.set_monitoring(false);

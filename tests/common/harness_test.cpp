@@ -92,3 +92,18 @@ TEST(GuiHarness, WaitUntilSeesEventsDeliveredLater)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GuiHarnessDeathTest, WatchdogEndsAStuckTest)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            gui_test::set_test_time_limit(1);
+            gui_test::pump_for(30);
+        },
+        "WATCHDOG: test GuiHarnessDeathTest.WatchdogEndsAStuckTest ran longer than 1 s");
+}
+
+}  // namespace

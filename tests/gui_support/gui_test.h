@@ -21,11 +21,18 @@
 #include <wx/window.h>
 
 #include <deque>
+#include <ostream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "ui_prompts.h"
+
+// GoogleTest prints wxString values as text.
+inline void PrintTo(const wxString& text, std::ostream* out)
+{
+    *out << '"' << text.utf8_str() << '"';
+}
 
 namespace gui_test {
 

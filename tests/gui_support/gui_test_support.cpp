@@ -22,8 +22,10 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <thread>
+#include <dlfcn.h>
 #include <unistd.h>
 
 namespace gui_test {
@@ -129,13 +131,6 @@ public:
         limit_ = seconds;
         deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         armed_ = true;
-    }
-    void set_limit(int seconds)
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (!armed_) return;
-        limit_ = seconds;
-        deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     }
     void disarm()
     {
@@ -312,7 +307,10 @@ test_prompt_answerer& prompts()
 
 void set_test_time_limit(int seconds)
 {
-    the_watchdog.set_limit(seconds);
+    // Arms the watchdog also where no test events arrive (a death test's child).
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "?";
+    the_watchdog.arm(name, seconds);
 }
 
 void pump_events()
@@ -428,18 +426,80 @@ void select_choice(wxWindow* choice, int index)
 }
 
 namespace {
-bool save_rect(const wxRect& rect, const wxString& path)
+// wxScreenDC gives stale pixels on GTK 3, so the screen is read through GDK
+// (already loaded by wxGTK; looked up at run time to need no GTK headers).
+extern "C" {
+typedef void* (*root_window_fn)();
+typedef void* (*pixbuf_from_window_fn)(void* window, int x, int y, int width, int height);
+typedef unsigned char* (*pixbuf_pixels_fn)(const void* pixbuf);
+typedef int (*pixbuf_int_fn)(const void* pixbuf);
+typedef void (*unref_fn)(void* object);
+}
+
+template <class F>
+F gdk_symbol(const char* name)
 {
-    if (rect.IsEmpty()) return false;
-    pump_events();
+    return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
+}
+
+wxImage grab_with_gdk(const wxRect& rect)
+{
+    static auto root_window = gdk_symbol<root_window_fn>("gdk_get_default_root_window");
+    static auto from_window = gdk_symbol<pixbuf_from_window_fn>("gdk_pixbuf_get_from_window");
+    static auto pixels = gdk_symbol<pixbuf_pixels_fn>("gdk_pixbuf_get_pixels");
+    static auto rowstride = gdk_symbol<pixbuf_int_fn>("gdk_pixbuf_get_rowstride");
+    static auto channels = gdk_symbol<pixbuf_int_fn>("gdk_pixbuf_get_n_channels");
+    static auto unref = gdk_symbol<unref_fn>("g_object_unref");
+    if (!root_window || !from_window || !pixels || !rowstride || !channels || !unref) return wxImage();
+    void* pixbuf = from_window(root_window(), rect.x, rect.y, rect.width, rect.height);
+    if (!pixbuf) return wxImage();
+    wxImage image(rect.width, rect.height, false);
+    const unsigned char* from = pixels(pixbuf);
+    const int stride = rowstride(pixbuf);
+    const int n = channels(pixbuf);
+    unsigned char* to = image.GetData();
+    for (int y = 0; y < rect.height; ++y)
+        for (int x = 0; x < rect.width; ++x)
+            for (int c = 0; c < 3; ++c) *to++ = from[y * stride + x * n + c];
+    unref(pixbuf);
+    return image;
+}
+
+wxImage grab(const wxRect& rect)
+{
+    wxImage image = grab_with_gdk(rect);
+    if (image.IsOk()) return image;
     wxScreenDC screen;
     wxBitmap bitmap(rect.width, rect.height, 24);
     {
         wxMemoryDC memory(bitmap);
         memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
     }
+    return bitmap.ConvertToImage();
+}
+
+bool same_pixels(const wxImage& a, const wxImage& b)
+{
+    return a.IsOk() && b.IsOk() && a.GetSize() == b.GetSize() &&
+           memcmp(a.GetData(), b.GetData(), size_t(a.GetWidth()) * a.GetHeight() * 3) == 0;
+}
+
+bool save_rect(const wxRect& rect, const wxString& path)
+{
+    if (rect.IsEmpty()) return false;
+    // A window that has just been shown is painted over the next frames:
+    // grab until two pictures in a row are the same (at most about 2 s).
+    pump_for(0.1);
+    wxImage last = grab(rect);
+    for (int i = 0; i < 20; ++i) {
+        pump_for(0.1);
+        wxImage next = grab(rect);
+        const bool stable = same_pixels(last, next);
+        last = next;
+        if (stable) break;
+    }
     wxFileName::Mkdir(wxFileName(path).GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    return bitmap.ConvertToImage().SaveFile(path, wxBITMAP_TYPE_PNG);
+    return last.SaveFile(path, wxBITMAP_TYPE_PNG);
 }
 }  // namespace
 

@@ -224,7 +224,7 @@ TEST_F(LinkOnPty, RestOfACutRecordIsDroppedBeforeTheNextRequest)
         unsigned char wire[RECORD_SIZE];
         record_to_wire(&reply, wire);
         EXPECT_EQ(write(pty.master, wire, RECORD_SIZE / 2), RECORD_SIZE / 2);
-        usleep(350 * 1000);
+        usleep(600 * 1000);
         EXPECT_EQ(write(pty.master, wire + RECORD_SIZE / 2, RECORD_SIZE / 2), RECORD_SIZE / 2);
         std::lock_guard<std::mutex> lock(m);
         rest_written = true;
@@ -257,6 +257,8 @@ struct handshake_case {
     bool finished_sent;
     const char* printed;    // expected somewhere in the output, or null
 };
+
+void PrintTo(const handshake_case& c, std::ostream* os) { *os << c.what; }
 
 class Handshake : public LinkOnPty, public ::testing::WithParamInterface<handshake_case> {};
 

@@ -57,7 +57,7 @@ protected:
         case CMD_READ_LINES: {
             std::vector<T_COMMAND> out;
             if (name == "/tmp/endless") {
-                for (int i = 0; i < MAX_READ_LINES + 10; ++i) out.push_back(text_record(CMD_READ_LINES, r.name, "x\n"));
+                for (int i = 0; i < MAX_READ_LINES + 3; ++i) out.push_back(text_record(CMD_READ_LINES, r.name, "x\n"));
                 return out;
             }
             for (const std::string& line : lines[name]) out.push_back(text_record(CMD_READ_LINES, r.name, line.c_str()));

@@ -269,8 +269,6 @@ TEST_F(transfer_test, dead_device_read)
         const auto elapsed = clock_type::now() - last_answer;
 
         EXPECT_TRUE(device_read_found_link_dead());
-        const int missing = count_of(presenter.last_report.empty() ? std::string() : std::string(), "");
-        (void)missing;
         int missing_lines = 0;
         for (size_t at = wxStrErrList.find(L"-missing-"); at != std::wstring::npos;
              at = wxStrErrList.find(L"-missing-", at + 1))
@@ -299,18 +297,23 @@ TEST_F(transfer_test, dead_device_read)
 TEST_F(transfer_test, occasional_lost_replies_cost_only_those_values)
 {
     start("drop=0.03");
+    // Device values that differ from the defaults, so that every read shows.
+    for (int s = 0; s < NUM_SETTINGS; ++s)
+        if (settings_mapping[s].type == SETTING_TYPE_TEXT)
+            write_all(device_file(4, setting_name(s)), std::string("dev_") + setting_name(s));
     write_setting_init("loading from device");
     preset_from_device(4);
     write_setting_done();
     EXPECT_FALSE(device_read_found_link_dead());
     const int missing = report_lines(wxStrErrList);
-    EXPECT_LT(missing, 20);
-    // Every value whose reply arrived was read: the device folder and the
-    // current values agree except for the reported ones.
-    int differing = 0;
+    EXPECT_GE(missing, 1) << "the seed drops at least one reply";
+    EXPECT_LT(missing, 10);
     for (int s = 0; s < NUM_SETTINGS; ++s) {
-        write_all(device_file(4, setting_name(s)), read_all(device_file(4, setting_name(s))));
-        if (device_value(4, setting_name(s)) != value(s, 4)) ++differing;
+        if (settings_mapping[s].type != SETTING_TYPE_TEXT) continue;
+        std::wstring line = L"    parameter: \"";
+        for (const char* c = setting_name(s); *c; ++c) line += static_cast<wchar_t>(*c);
+        line += L"\" preset: #4 -missing-";
+        const bool reported = wxStrErrList.find(line) != std::wstring::npos;
+        EXPECT_EQ(value(s, 4), reported ? std::string(backup_settings[s]) : std::string("dev_") + setting_name(s));
     }
-    EXPECT_LE(differing, missing);
 }

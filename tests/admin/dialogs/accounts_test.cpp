@@ -99,7 +99,7 @@ TEST_F(AccountsTest, ListShowsDeviceAccountsButNeverTheReservedOnes)
         EXPECT_NE(n, wxT("controller"));
         EXPECT_EQ(n, n.Strip(wxString::both)) << "line ends are removed";
     }
-    EXPECT_EQ(names.size(), 3u);
+    EXPECT_EQ(names.size(), 3u) << trace();
 
     // Opening again rebuilds the list rather than adding to it.
     dlg->get_users();

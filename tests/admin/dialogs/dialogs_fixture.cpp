@@ -6,6 +6,8 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/spinctrl.h>
 #include <wx/panel.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -124,7 +126,8 @@ namespace {
 bool has_caption(wxWindow* w)
 {
     return dynamic_cast<wxStaticText*>(w) || dynamic_cast<wxButton*>(w) ||
-           dynamic_cast<wxCheckBox*>(w);
+           dynamic_cast<wxCheckBox*>(w) || dynamic_cast<wxChoice*>(w) ||
+           dynamic_cast<wxSpinCtrl*>(w);
 }
 
 void check_children(wxWindow* parent)

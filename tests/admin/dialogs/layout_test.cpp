@@ -2,6 +2,8 @@
 // control outside its panel or over another; a screenshot of each for a look.
 #include <gtest/gtest.h>
 
+#include <wx/choice.h>
+#include <wx/listbox.h>
 #include <wx/textctrl.h>
 
 #include "AuthDialog.h"

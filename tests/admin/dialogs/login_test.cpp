@@ -10,6 +10,7 @@
 #include "dialogs_fixture.h"
 #include "gui_test.h"
 #include "protocol.h"
+#include "transactions.h"
 
 namespace {
 
@@ -19,8 +20,7 @@ const char kAccounts[] =
     "superadmin 3 Sup3r secret\n"
     "service 1 serv1ce-pw\n"
     "distributor 2 d1str-pw\n"
-    "controller 0 ctrl-pw\n"
-    "J\xc3\xbcrgen 4 gr\xc3\xbc\xc3\x9f" "e\n";
+    "controller 0 ctrl-pw\n";
 
 const char* const kPasswords[] = {"Adm1n-pass", "Sup3r secret", "serv1ce-pw", "d1str-pw",
                                   "ctrl-pw", "gr\xfc\xdf" "e", "gr\xc3\xbc\xc3\x9f" "e",
@@ -32,6 +32,9 @@ protected:
     {
         DialogsTest::SetUp();
         ASSERT_TRUE(start_device(kAccounts));
+        // An account with umlauts in name and password, made over the link.
+        ASSERT_TRUE(device_create_account("/dorvax/users/J\xfcrgen", "gr\xfc\xdf" "e"));
+        ASSERT_TRUE(device_set_account_level("/dorvax/users/J\xfcrgen", 4));
         dlg = new AuthDialog(parent);
         dlg->Show();
         ASSERT_TRUE(gui_test::wait_shown(dlg));
@@ -149,8 +152,7 @@ TEST_F(LoginTest, OverlongInputIsRefusedWithoutSending)
 TEST_F(LoginTest, AfterAFailureTheNameCanBeTypedAgainAtOnce)
 {
     login(wxT("admin"), wxT("wrong-pw"));
-    EXPECT_TRUE(dlg->auth_btn->IsDefault() ||
-                dynamic_cast<wxButton*>(dlg->GetDefaultItem()) == dlg->auth_btn);
+    EXPECT_EQ(dlg->GetDefaultItem(), dlg->auth_btn);
     EXPECT_TRUE(gui_test::wait_until([&] { return wxWindow::FindFocus() == dlg->username; }, 2.0));
     long from = -1, to = -1;
     dlg->username->GetSelection(&from, &to);

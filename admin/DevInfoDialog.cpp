@@ -1,0 +1,109 @@
+#include "DevInfoDialog.h"
+
+#include <wx/button.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include "FontProvider.h"
+#include "dorvax_settings.h"
+#include "service_text.h"
+
+wxBEGIN_EVENT_TABLE(DevInfoDialog, wxDialog)
+    EVT_SHOW(DevInfoDialog::OnShow)
+    EVT_BUTTON(ID_DEVDLGOKAYBT, DevInfoDialog::devDlgOkayBtClick)
+wxEND_EVENT_TABLE()
+
+DevInfoDialog::DevInfoDialog(wxWindow* parent)
+    : wxDialog(parent, wxID_ANY, wxT("Device information"), wxDefaultPosition, wxSize(330, 240),
+               wxCAPTION | wxSTAY_ON_TOP, "DevInfoDialog")
+{
+    CreateGUIControls();
+}
+
+void DevInfoDialog::CreateGUIControls()
+{
+    WxPanel1 = new wxPanel(this, ID_WXPANEL1, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "WxPanel1");
+    WxPanel1->SetFont(*FontProvider::smallFont());
+    auto text = [&](int id, const wxString& label, const wxString& name) {
+        return new wxStaticText(WxPanel1, id, label, wxDefaultPosition, wxDefaultSize, 0, name);
+    };
+    devDlgBW = text(ID_DEVDLGBW, "Serial number:", "devDlgBW");
+    devDlgSerNum = text(ID_DEVDLGSERNUM, "-undefined-", "devDlgSerNum");
+    devDlgType = text(ID_DEVDLGTYPE, "Hardware type:", "devDlgType");
+    devDlgTypeVer = text(ID_DEVDLGTYPEVER, "-undefined-", "devDlgTypeVer");
+    devDlgHW = text(ID_DEVDLGHW, "Hardware revision:", "devDlgHW");
+    devDlgHWVer = text(ID_DEVDLGHWVER, "-undefined-", "devDlgHWVer");
+    devDlgSW = text(ID_DEVDLGSW, "Firmware version:", "devDlgSW");
+    devDlgSWVer = text(ID_DEVDLGSWVER, "-undefined-", "devDlgSWVer");
+    devDlgOkayBt = new wxButton(WxPanel1, ID_DEVDLGOKAYBT, "OK", wxDefaultPosition, wxSize(66, 21), 0,
+                                wxDefaultValidator, "devDlgOkayBt");
+    PatchControlsForMAC();
+}
+
+void DevInfoDialog::PatchControlsForMAC()
+{
+    auto* grid = new wxFlexGridSizer(4, 2, 10, 16);
+    for (wxStaticText* t : {devDlgBW, devDlgSerNum, devDlgType, devDlgTypeVer, devDlgHW, devDlgHWVer, devDlgSW,
+                            devDlgSWVer})
+        grid->Add(t, 0, wxALIGN_CENTER_VERTICAL);
+    grid->AddGrowableCol(1);
+
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(grid, 1, wxEXPAND | wxBOTTOM, 18);
+    column->Add(devDlgOkayBt, 0, wxALIGN_RIGHT);
+    auto* inner = new wxBoxSizer(wxVERTICAL);
+    inner->Add(column, 1, wxEXPAND | wxALL, 17);
+    WxPanel1->SetSizer(inner);
+
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    top->Add(WxPanel1, 1, wxEXPAND);
+    SetSizer(top);
+    top->SetSizeHints(this);
+    wxSize size = GetSize();
+    size.IncTo(wxSize(330, 240));
+    SetSize(size);
+    Layout();
+}
+
+wxString DevInfoDialog::HardwareTypeName(int hw_type)
+{
+    switch (hw_type) {
+        case HW_TYPE_ONE: return "oVq Skellmoor";
+        case HW_TYPE_STANDARD: return "oVq";
+        default: return "UNKNNOWN";
+    }
+}
+
+void DevInfoDialog::ReadDevInfo()
+{
+    wxString hw_version = "undefined", serial = "undefined", fw_version = "undefined",
+             firmware_version = "undefined";
+    read_service_file("hw_version", &hw_version);
+    read_service_file("serialnumber", &serial);
+    read_service_file("fw_version", &fw_version);
+    read_service_file("firmware_version", &firmware_version);
+    const wxString type = HardwareTypeName(get_hw_type());
+
+    devDlgSerNum->SetLabel(serial);
+    devDlgTypeVer->SetLabel(type);
+    devDlgHWVer->SetLabel(hw_version);
+    devDlgSWVer->SetLabel(firmware_version + " - " + fw_version);
+    // Longer values widen the window.
+    GetSizer()->SetSizeHints(this);
+    wxSize size = GetSize();
+    size.IncTo(wxSize(330, 240));
+    SetSize(size);
+    Layout();
+}
+
+void DevInfoDialog::OnShow(wxShowEvent& event)
+{
+    if (event.IsShown()) Centre();
+    event.Skip();
+}
+
+void DevInfoDialog::devDlgOkayBtClick(wxCommandEvent&)
+{
+    Hide();
+}

@@ -1,0 +1,53 @@
+// "Device information": serial number, hardware type and revision and the
+// firmware version of the connected device.
+#pragma once
+
+#include <wx/dialog.h>
+
+class wxButton;
+class wxPanel;
+class wxStaticText;
+
+class DevInfoDialog : public wxDialog {
+public:
+    explicit DevInfoDialog(wxWindow* parent);
+
+    enum {
+        ID_WXPANEL1 = 1001,
+        ID_DEVDLGBW,
+        ID_DEVDLGSERNUM,
+        ID_DEVDLGTYPE,
+        ID_DEVDLGTYPEVER,
+        ID_DEVDLGHW,
+        ID_DEVDLGHWVER,
+        ID_DEVDLGSW,
+        ID_DEVDLGSWVER,
+        ID_DEVDLGOKAYBT,
+    };
+
+    // The name shown for a hardware type (T_HW_TYPE).
+    static wxString HardwareTypeName(int hw_type);
+
+    // Reads the version files and the hardware type from the device.
+    void ReadDevInfo();
+
+    void OnShow(wxShowEvent& event);
+    void devDlgOkayBtClick(wxCommandEvent& event);
+
+    wxPanel* WxPanel1 = nullptr;
+    wxStaticText* devDlgBW = nullptr;
+    wxStaticText* devDlgSerNum = nullptr;
+    wxStaticText* devDlgType = nullptr;
+    wxStaticText* devDlgTypeVer = nullptr;
+    wxStaticText* devDlgHW = nullptr;
+    wxStaticText* devDlgHWVer = nullptr;
+    wxStaticText* devDlgSW = nullptr;
+    wxStaticText* devDlgSWVer = nullptr;
+    wxButton* devDlgOkayBt = nullptr;
+
+private:
+    void CreateGUIControls();
+    void PatchControlsForMAC();
+
+    wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,152 @@
+#include "FirmwareUpdateDlg.h"
+
+#include <wx/button.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+
+#include "FontProvider.h"
+#include "UpdateAndUpgrade.h"
+#include "VarnockFrm.h"
+
+wxBEGIN_EVENT_TABLE(FirmwareUpdateDlg, wxDialog)
+    EVT_SHOW(FirmwareUpdateDlg::OnShow)
+    EVT_ACTIVATE(FirmwareUpdateDlg::FirmwareUpdateDlgActivate)
+    EVT_BUTTON(ID_FWSAVEBUTTON, FirmwareUpdateDlg::FWSaveButtonClick)
+    EVT_BUTTON(ID_FWUPDATEBTN, FirmwareUpdateDlg::FWUpdateBtnClick)
+    EVT_BUTTON(ID_FWCANCELBTN, FirmwareUpdateDlg::FWCancelBtnClick)
+wxEND_EVENT_TABLE()
+
+FirmwareUpdateDlg::FirmwareUpdateDlg(wxWindow* parent)
+    : wxDialog(parent, wxID_ANY, wxT("Firmware Update"), wxDefaultPosition, wxSize(520, 280),
+               wxCAPTION | wxSTAY_ON_TOP, "FirmwareUpdateDlg")
+{
+    CreateGUIControls();
+    FWCancelBtn->SetFocus();
+}
+
+wxString FirmwareUpdateDlg::WarningText()
+{
+    return wxString("Warning!\n") +
+           "You are about to replace the existing firmware on the oVq device.\n\n" +
+           "This will destroy all settings on the device. Therefore it is strongly recommended to save your "
+           "settings " +
+           "before proceeding with the update.\n\n" +
+           "Also make sure you placed a copy of the file \"firmware.fwp\" in the \"oVq\" directory " +
+           "of the device in mass storage mode.";
+}
+
+void FirmwareUpdateDlg::CreateGUIControls()
+{
+    WxPanel1 = new wxPanel(this, ID_WXPANEL1, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "WxPanel1");
+    WxPanel1->SetFont(*FontProvider::smallFont());
+
+    FWWarningText = new wxTextCtrl(WxPanel1, ID_FWWARNINGTEXT, WarningText(), wxDefaultPosition, wxSize(465, 165),
+                                   wxTE_MULTILINE | wxTE_READONLY | wxTE_WORDWRAP, wxDefaultValidator,
+                                   "FWWarningText");
+    FWWarningText->SetFont(*FontProvider::normalFont());
+
+    WxPanel2 = new wxPanel(WxPanel1, ID_WXPANEL2, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "WxPanel2");
+    WxPanel2->SetFont(*FontProvider::smallFont());
+    FWUpdateBtn = new wxButton(WxPanel2, ID_FWUPDATEBTN, "Update", wxDefaultPosition, wxSize(102, 25), 0,
+                               wxDefaultValidator, "FWUpdateBtn");
+    FWSaveButton = new wxButton(WxPanel2, ID_FWSAVEBUTTON, "Save settings from device", wxDefaultPosition,
+                                wxSize(203, 25), 0, wxDefaultValidator, "FWSaveButton");
+    FWCancelBtn = new wxButton(WxPanel2, ID_FWCANCELBTN, "Cancel", wxDefaultPosition, wxSize(105, 25), 0,
+                               wxDefaultValidator, "FWCancelBtn");
+    for (wxButton* b : {FWUpdateBtn, FWSaveButton, FWCancelBtn}) b->SetFont(*FontProvider::smallFont());
+
+    PatchControlsForMAC();
+}
+
+void FirmwareUpdateDlg::PatchControlsForMAC()
+{
+    // The warning above, the three buttons in a row below it: "Update" at the
+    // left, "Save settings from device" next to it, "Cancel" at the right.
+    // Buttons take at least their design width and grow with their captions
+    // (a longer temporary caption while saving, too).
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(FWUpdateBtn, 0, wxRIGHT, 6);
+    buttons->Add(FWSaveButton, 0);
+    buttons->AddStretchSpacer();
+    buttons->Add(FWCancelBtn, 0);
+    WxPanel2->SetSizer(buttons);
+    // Room for the longest caption the save button shows.
+    const wxString labels[] = {"Save settings from device", "Getting settings from device", "Saving settings to PC"};
+    int width = 203;
+    for (const wxString& l : labels)
+        width = std::max(width, FWSaveButton->GetSizeFromTextSize(FWSaveButton->GetTextExtent(l)).GetWidth());
+    FWSaveButton->SetMinSize(wxSize(width, -1));
+
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(FWWarningText, 1, wxEXPAND | wxBOTTOM, 12);
+    column->Add(WxPanel2, 0, wxEXPAND);
+    auto* inner = new wxBoxSizer(wxVERTICAL);
+    inner->Add(column, 1, wxEXPAND | wxALL, 15);
+    WxPanel1->SetSizer(inner);
+
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    top->Add(WxPanel1, 1, wxEXPAND);
+    SetSizer(top);
+    top->SetSizeHints(this);
+    wxSize size = GetSize();
+    size.IncTo(wxSize(520, 280));
+    SetSize(size);
+    Layout();
+}
+
+VarnockFrm* FirmwareUpdateDlg::frame() const
+{
+    if (auto* f = dynamic_cast<VarnockFrm*>(GetParent())) return f;
+    return dynamic_cast<VarnockFrm*>(TheParent);
+}
+
+void FirmwareUpdateDlg::OnShow(wxShowEvent& event)
+{
+    if (event.IsShown()) Centre();
+    event.Skip();
+}
+
+void FirmwareUpdateDlg::FirmwareUpdateDlgActivate(wxActivateEvent& event)
+{
+    if (event.GetActive()) FWCancelBtn->SetFocus();
+    event.Skip();
+}
+
+void FirmwareUpdateDlg::FWSaveButtonClick(wxCommandEvent&)
+{
+    VarnockFrm* main = frame();
+    const wxString label = FWSaveButton->GetLabel();
+    FWUpdateBtn->Enable(false);
+    FWSaveButton->Enable(false);
+    FWCancelBtn->Enable(false);
+
+    FWSaveButton->SetLabel("Getting settings from device");
+    FWSaveButton->Update();
+    if (main) {
+        wxCommandEvent read(wxEVT_MENU, VarnockFrm::ID_MNU_LOAD_FROM_DEVICE);
+        main->OnReadSettingsFromDevice(read);
+    }
+    FWSaveButton->SetLabel("Saving settings to PC");
+    FWSaveButton->Update();
+    if (main) {
+        wxCommandEvent save(wxEVT_MENU, VarnockFrm::ID_MNU_SAVE_TO_PC);
+        main->Save_to_PC(save);
+    }
+
+    FWSaveButton->SetLabel(label);
+    FWUpdateBtn->Enable(true);
+    FWSaveButton->Enable(true);
+    FWCancelBtn->Enable(true);
+}
+
+void FirmwareUpdateDlg::FWUpdateBtnClick(wxCommandEvent&)
+{
+    Hide();
+    run_firmware_update(frame());
+}
+
+void FirmwareUpdateDlg::FWCancelBtnClick(wxCommandEvent&)
+{
+    Hide();
+}

@@ -1,0 +1,125 @@
+#include "SerialNoDlg.h"
+
+#include <wx/button.h>
+#include <wx/msgdlg.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "FontProvider.h"
+#include "service_text.h"
+#include "transactions.h"
+#include "ui_prompts.h"
+
+wxBEGIN_EVENT_TABLE(SerialNoDlg, wxDialog)
+    EVT_SHOW(SerialNoDlg::OnShow)
+    EVT_BUTTON(ID_WRITE_SN, SerialNoDlg::Write_SNClick)
+    EVT_BUTTON(ID_WXBUTTON2, SerialNoDlg::WxButton2Click)
+wxEND_EVENT_TABLE()
+
+SerialNoDlg::SerialNoDlg(wxWindow* parent)
+    : wxDialog(parent, wxID_ANY, wxT("Device serial number"), wxDefaultPosition, wxSize(250, 165),
+               wxCAPTION | wxSTAY_ON_TOP, "SerialNoDlg")
+{
+    CreateGUIControls();
+}
+
+void SerialNoDlg::CreateGUIControls()
+{
+    WxPanel1 = new wxPanel(this, ID_WXPANEL1, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "WxPanel1");
+    WxPanel1->SetFont(*FontProvider::smallFont());
+    WxStaticText1 = new wxStaticText(WxPanel1, ID_WXSTATICTEXT1, "SN in device:", wxDefaultPosition, wxDefaultSize,
+                                     0, "WxStaticText1");
+    DeviceSerialNumber = new wxTextCtrl(WxPanel1, ID_DEVICESERIALNUMBER, wxEmptyString, wxDefaultPosition,
+                                        wxSize(121, -1), wxTE_READONLY, wxDefaultValidator, "DeviceSerialNumber");
+    WxStaticText2 = new wxStaticText(WxPanel1, ID_WXSTATICTEXT2, "New SN:", wxDefaultPosition, wxDefaultSize, 0,
+                                     "WxStaticText2");
+    NewSerialNumber = new wxTextCtrl(WxPanel1, ID_NEWSERIALNUMBER, wxEmptyString, wxDefaultPosition,
+                                     wxSize(121, -1), 0, wxDefaultValidator, "NewSerialNumber");
+    NewSerialNumber->SetMaxLength(MAX_SERIAL_BYTES);
+
+    WxPanel2 = new wxPanel(WxPanel1, ID_WXPANEL2, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "WxPanel2");
+    Write_SN = new wxButton(WxPanel2, ID_WRITE_SN, "Write SN", wxDefaultPosition, wxSize(75, 25), 0,
+                            wxDefaultValidator, "Write_SN");
+    WxButton2 = new wxButton(WxPanel2, ID_WXBUTTON2, "Close", wxDefaultPosition, wxSize(75, 25), 0,
+                             wxDefaultValidator, "WxButton2");
+    for (wxWindow* w : std::initializer_list<wxWindow*>{WxStaticText1, WxStaticText2, WxPanel2, Write_SN, WxButton2})
+        w->SetFont(*FontProvider::smallFont());
+
+    PatchControlsForMAC();
+}
+
+void SerialNoDlg::PatchControlsForMAC()
+{
+    auto* grid = new wxFlexGridSizer(2, 2, 8, 10);
+    grid->Add(WxStaticText1, 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(DeviceSerialNumber, 1, wxEXPAND);
+    grid->Add(WxStaticText2, 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(NewSerialNumber, 1, wxEXPAND);
+    grid->AddGrowableCol(1);
+
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->AddStretchSpacer();
+    buttons->Add(Write_SN, 0, wxRIGHT, 12);
+    buttons->Add(WxButton2, 0);
+    buttons->AddStretchSpacer();
+    WxPanel2->SetSizer(buttons);
+
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(grid, 0, wxEXPAND | wxBOTTOM, 14);
+    column->Add(WxPanel2, 0, wxEXPAND);
+    auto* inner = new wxBoxSizer(wxVERTICAL);
+    inner->Add(column, 1, wxEXPAND | wxALL, 15);
+    WxPanel1->SetSizer(inner);
+
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    top->Add(WxPanel1, 1, wxEXPAND);
+    SetSizer(top);
+    top->SetSizeHints(this);
+    wxSize size = GetSize();
+    size.IncTo(wxSize(250, 165));
+    SetSize(size);
+    Layout();
+}
+
+void SerialNoDlg::OnShow(wxShowEvent& event)
+{
+    if (event.IsShown()) Centre();
+    event.Skip();
+}
+
+void SerialNoDlg::GetSN()
+{
+    wxString serial;
+    if (!read_service_file("serialnumber", &serial)) return;
+    DeviceSerialNumber->ChangeValue(serial);
+    NewSerialNumber->ChangeValue(serial);
+}
+
+void SerialNoDlg::Write_SNClick(wxCommandEvent&)
+{
+    if (ovq_message_box("This overwrites the device's serial number.\nAre you sure?", "Confirm action",
+                        wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, this) != wxYES)
+        return;
+
+    const wxString serial = trim_trailing_white(NewSerialNumber->GetValue());
+    std::string bytes = service_text_to_bytes(serial);
+    // The field counts characters; the record holds bytes.
+    if (bytes.size() > MAX_SERIAL_BYTES) {
+        ovq_message_box("The serial number is too long for the device.", "Device serial number",
+                        wxOK | wxICON_WARNING, this);
+        return;
+    }
+    DeviceSerialNumber->ChangeValue(serial);
+    bytes += "\n";
+    // The reply is not examined.
+    device_write_file(dorvax_file("serialnumber").c_str(), bytes.c_str());
+}
+
+void SerialNoDlg::WxButton2Click(wxCommandEvent&)
+{
+    Hide();
+    DeviceSerialNumber->ChangeValue(wxEmptyString);
+    NewSerialNumber->ChangeValue(wxEmptyString);
+}

@@ -1,0 +1,135 @@
+#include "ServiceNotesDlg.h"
+
+#include <wx/button.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+
+#include <cstdio>
+
+#include "FontProvider.h"
+#include "service_text.h"
+#include "transactions.h"
+
+wxBEGIN_EVENT_TABLE(ServiceNotesDlg, wxDialog)
+    EVT_SHOW(ServiceNotesDlg::OnShow)
+    EVT_BUTTON(ID_ADDNOTEBUTTON, ServiceNotesDlg::AddNoteButtonClick)
+    EVT_BUTTON(ID_CLOSEBUTTON, ServiceNotesDlg::CloseButtonClick)
+    EVT_TEXT(ID_NEWNOTE, ServiceNotesDlg::NewNoteUpdated)
+wxEND_EVENT_TABLE()
+
+ServiceNotesDlg::ServiceNotesDlg(wxWindow* parent)
+    : wxDialog(parent, wxID_ANY, wxT("Service notes"), wxDefaultPosition, wxSize(560, 325),
+               wxCAPTION | wxSTAY_ON_TOP, "ServiceNotesDlg")
+{
+    CreateGUIControls();
+}
+
+void ServiceNotesDlg::CreateGUIControls()
+{
+    WxPanel1 = new wxPanel(this, ID_WXPANEL1, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "WxPanel1");
+    WxPanel1->SetFont(*FontProvider::smallFont());
+    NotesWindow = new wxTextCtrl(WxPanel1, ID_NOTESWINDOW, wxEmptyString, wxDefaultPosition, wxSize(500, 170),
+                                 wxTE_MULTILINE | wxTE_READONLY, wxDefaultValidator, "NotesWindow");
+    NewNote = new wxTextCtrl(WxPanel1, ID_NEWNOTE, wxEmptyString, wxDefaultPosition, wxSize(500, -1), 0,
+                             wxDefaultValidator, "NewNote");
+    NewNote->SetMaxLength(MAX_NOTE_BYTES);
+
+    WxPanel2 = new wxPanel(WxPanel1, ID_WXPANEL2, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "WxPanel2");
+    WxPanel2->SetFont(*FontProvider::smallFont());
+    AddNoteButton = new wxButton(WxPanel2, ID_ADDNOTEBUTTON, "Add service note", wxDefaultPosition,
+                                 wxSize(105, 25), 0, wxDefaultValidator, "AddNoteButton");
+    CloseButton = new wxButton(WxPanel2, ID_CLOSEBUTTON, "Close", wxDefaultPosition, wxSize(75, 25), 0,
+                               wxDefaultValidator, "CloseButton");
+    AddNoteButton->SetFont(*FontProvider::smallFont());
+    CloseButton->SetFont(*FontProvider::smallFont());
+
+    PatchControlsForMAC();
+}
+
+void ServiceNotesDlg::PatchControlsForMAC()
+{
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->AddStretchSpacer();
+    buttons->Add(AddNoteButton, 0, wxRIGHT, 12);
+    buttons->Add(CloseButton, 0);
+    buttons->AddStretchSpacer();
+    WxPanel2->SetSizer(buttons);
+
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(NotesWindow, 1, wxEXPAND | wxBOTTOM, 8);
+    column->Add(NewNote, 0, wxEXPAND | wxBOTTOM, 14);
+    column->Add(WxPanel2, 0, wxEXPAND);
+    auto* inner = new wxBoxSizer(wxVERTICAL);
+    inner->Add(column, 1, wxEXPAND | wxALL, 15);
+    WxPanel1->SetSizer(inner);
+
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    top->Add(WxPanel1, 1, wxEXPAND);
+    SetSizer(top);
+    top->SetSizeHints(this);
+    wxSize size = GetSize();
+    size.IncTo(wxSize(560, 325));
+    SetSize(size);
+    Layout();
+}
+
+void ServiceNotesDlg::OnShow(wxShowEvent& event)
+{
+    if (event.IsShown()) Centre();
+    event.Skip();
+}
+
+std::string ServiceNotesDlg::FormatNoteLine(const wxDateTime& when, const wxString& note)
+{
+    const wxDateTime::Tm tm = when.GetTm(wxDateTime::Local);
+    const std::string text = service_text_to_bytes(note) + "\n";
+    char line[RECORD_PAYLOAD_SIZE];
+    snprintf(line, sizeof line, "%04d/%02d/%02d-%02d:%02d| %s", tm.year, tm.mon + 1, tm.mday, tm.hour, tm.min,
+             text.c_str());
+    return line;
+}
+
+void ServiceNotesDlg::get_notes()
+{
+    NotesWindow->Clear();
+    wxString listing;
+    device_read_lines(dorvax_file("service_notes").c_str(),
+                      [&](const char* line) { listing += service_text_from_bytes(line); });
+    NotesWindow->ChangeValue(listing);
+    NotesWindow->SetFocus();
+    NotesWindow->SetInsertionPointEnd();
+    NotesWindow->ShowPosition(NotesWindow->GetLastPosition());
+}
+
+void ServiceNotesDlg::NewNoteUpdated(wxCommandEvent&)
+{
+    // The field limits characters; the record limits bytes. A change that
+    // would not fit is taken back, with the caret where it was.
+    const wxString text = NewNote->GetValue();
+    if (service_text_to_bytes(text).size() > MAX_NOTE_BYTES) {
+        NewNote->ChangeValue(accepted_note_);
+        NewNote->SetInsertionPoint(std::min(accepted_insertion_, NewNote->GetLastPosition()));
+        return;
+    }
+    accepted_note_ = text;
+    accepted_insertion_ = NewNote->GetInsertionPoint();
+}
+
+void ServiceNotesDlg::AddNoteButtonClick(wxCommandEvent&)
+{
+    const wxString note = NewNote->GetValue();
+    if (note.empty()) return;
+    const std::string line = FormatNoteLine(wxDateTime::Now(), note);
+    // The reply is not examined.
+    device_append_line(dorvax_file("service_notes").c_str(), line.c_str());
+    NotesWindow->AppendText(service_text_from_bytes(line.c_str()));
+    NewNote->ChangeValue(wxEmptyString);
+    accepted_note_.clear();
+    accepted_insertion_ = 0;
+}
+
+void ServiceNotesDlg::CloseButtonClick(wxCommandEvent&)
+{
+    Hide();
+}

@@ -1,0 +1,74 @@
+#include "TestresultsDlg.h"
+
+#include <wx/button.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+
+#include "FontProvider.h"
+#include "service_text.h"
+#include "transactions.h"
+
+wxBEGIN_EVENT_TABLE(TestresultsDlg, wxDialog)
+    EVT_SHOW(TestresultsDlg::OnShow)
+    EVT_BUTTON(ID_CLOSEBUTTON, TestresultsDlg::CloseButtonClick)
+wxEND_EVENT_TABLE()
+
+TestresultsDlg::TestresultsDlg(wxWindow* parent)
+    : wxDialog(parent, wxID_ANY, wxT("Production test results"), wxDefaultPosition, wxSize(515, 330),
+               wxCAPTION | wxSTAY_ON_TOP, "TestresultsDlg")
+{
+    CreateGUIControls();
+}
+
+void TestresultsDlg::CreateGUIControls()
+{
+    WxPanel1 = new wxPanel(this, ID_WXPANEL1, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "WxPanel1");
+    WxPanel1->SetFont(*FontProvider::smallFont());
+    ResultWindow = new wxTextCtrl(WxPanel1, ID_RESULTWINDOW, wxEmptyString, wxDefaultPosition, wxSize(457, 210),
+                                  wxTE_MULTILINE | wxTE_READONLY, wxDefaultValidator, "ResultWindow");
+    CloseButton = new wxButton(WxPanel1, ID_CLOSEBUTTON, "Close", wxDefaultPosition, wxSize(75, 25), 0,
+                               wxDefaultValidator, "CloseButton");
+    CloseButton->SetFont(*FontProvider::smallFont());
+    PatchControlsForMAC();
+}
+
+void TestresultsDlg::PatchControlsForMAC()
+{
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(ResultWindow, 1, wxEXPAND | wxBOTTOM, 12);
+    column->Add(CloseButton, 0, wxALIGN_CENTER_HORIZONTAL);
+    auto* inner = new wxBoxSizer(wxVERTICAL);
+    inner->Add(column, 1, wxEXPAND | wxALL, 15);
+    WxPanel1->SetSizer(inner);
+
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    top->Add(WxPanel1, 1, wxEXPAND);
+    SetSizer(top);
+    top->SetSizeHints(this);
+    wxSize size = GetSize();
+    size.IncTo(wxSize(515, 330));
+    SetSize(size);
+    Layout();
+}
+
+void TestresultsDlg::OnShow(wxShowEvent& event)
+{
+    if (event.IsShown()) Centre();
+    event.Skip();
+}
+
+void TestresultsDlg::get_results()
+{
+    ResultWindow->Clear();
+    wxString listing;
+    device_read_lines(dorvax_file("test_results").c_str(),
+                      [&](const char* line) { listing += service_text_from_bytes(line); });
+    ResultWindow->ChangeValue(listing);
+    ResultWindow->SetInsertionPoint(0);
+}
+
+void TestresultsDlg::CloseButtonClick(wxCommandEvent&)
+{
+    Hide();
+}

@@ -1,0 +1,112 @@
+#include "UpdateAndUpgrade.h"
+
+#include <wx/msgdlg.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "VarnockFrm.h"
+#include "comport.h"
+#include "service_text.h"
+#include "transactions.h"
+#include "ui_prompts.h"
+#include "utils.h"
+
+const T_PACKAGE_KIND FIRMWARE_PACKAGE = {
+    "/mnt/ovq/firmware.fwp", "ls %s > /tmp/update_check", "SYSTEMCALL_UPDATECHECK", "/tmp/update_check",
+    "%supdate_firmware",
+};
+const T_PACKAGE_KIND UPGRADE_PACKAGE = {
+    "/mnt/ovq/upgrade.fwp", "ls %s > /tmp/upgrade_check", "SYSTEMCALL_UPGRADECHECK", "/tmp/upgrade_check",
+    "%srun_upgrade",
+};
+
+namespace {
+
+const char FIRMWARE_CONFIRM_TEXT[] =
+    "The firmware update will now be performed.\n"
+    "Therefore the administration software will disconnect.\n"
+    "The device will be automatically shut down after updating.\n"
+    "DO NOT TURN THE DEVICE OFF DURING THE UPDATE PROCESS!\n"
+    "DO NOT UNPLUG THE USB CABLE UNTIL THE DEVICE IS SHUT DOWN!\n\n"
+    "Are you sure to continue?";
+const char FIRMWARE_MISSING_TEXT[] =
+    "No firmware file ( \"firmware.fwp\" ) was found.\n"
+    "Make sure you placed a copy of that file in the \"oVq\" directory \n"
+    "of the device in mass storage mode before you start the update process.";
+const char UPGRADE_CONFIRM_TEXT[] =
+    "The system upgrade will now be performed.\n"
+    "Therefore the administration software will disconnect.\n"
+    "The device will be automatically shut down after upgrading.\n"
+    "DO NOT TURN THE DEVICE OFF DURING THE UPGRADE PROCESS!\n"
+    "DO NOT UNPLUG THE USB CABLE UNTIL THE DEVICE IS SHUT DOWN!\n\n"
+    "Are you sure to continue?";
+const char UPGRADE_MISSING_TEXT[] =
+    "No upgrade file ( \"upgrade.fwp\" ) was found.\n"
+    "Make sure you placed a copy of that file in the \"oVq\" directory \n"
+    "of the device in mass storage mode before you start the upgrade process.";
+
+// The link may have gone while a message box was open (timers keep running).
+bool still_connected(VarnockFrm* frame)
+{
+    return port_is_open() && (!frame || frame->connected);
+}
+
+void install_and_disconnect(const T_PACKAGE_KIND& kind, VarnockFrm* frame)
+{
+    start_package_installation(kind);
+    if (frame) frame->AbruptDisconnect();
+}
+
+void focus_main_window(VarnockFrm* frame)
+{
+    if (frame) frame->SetFocus();
+}
+
+}  // namespace
+
+bool device_package_present(const T_PACKAGE_KIND& kind)
+{
+    char line[RECORD_PAYLOAD_SIZE];
+    snprintf(line, sizeof line, kind.check_format, kind.package);
+    comport_lock lock;  // the listing and its read-back belong together
+    // The reply to the listing is awaited but not examined.
+    device_run_command(kind.check_tag, line, true);
+    char listed[RECORD_PAYLOAD_SIZE];
+    if (!device_read_text(kind.result_file, listed, sizeof listed)) return false;
+    return strcmp(listed, kind.package) == 0;
+}
+
+void start_package_installation(const T_PACKAGE_KIND& kind)
+{
+    char line[RECORD_PAYLOAD_SIZE];
+    snprintf(line, sizeof line, kind.script_format, DORVAX_SCRIPTS);
+    // The script line goes under the name of the result file read last.
+    device_run_command(kind.result_file, line, false);
+}
+
+void run_firmware_update(VarnockFrm* frame)
+{
+    if (!device_package_present(FIRMWARE_PACKAGE)) {
+        ovq_message_box(FIRMWARE_MISSING_TEXT, "No firmware file found.", wxOK | wxICON_WARNING, frame);
+        focus_main_window(frame);
+        return;
+    }
+    const int answer = ovq_message_box(FIRMWARE_CONFIRM_TEXT, "Confirm firmware update",
+                                       wxYES_NO | wxNO_DEFAULT | wxICON_WARNING, frame);
+    focus_main_window(frame);
+    if (answer != wxYES || !still_connected(frame)) return;
+    install_and_disconnect(FIRMWARE_PACKAGE, frame);
+}
+
+void run_system_upgrade(VarnockFrm* frame)
+{
+    const int answer = ovq_message_box(UPGRADE_CONFIRM_TEXT, "Confirm system upgrade",
+                                       wxYES_NO | wxNO_DEFAULT | wxICON_WARNING, frame);
+    if (answer != wxYES || !still_connected(frame)) return;
+    if (!device_package_present(UPGRADE_PACKAGE)) {
+        ovq_message_box(UPGRADE_MISSING_TEXT, "No upgrade file found.", wxOK | wxICON_ERROR, frame);
+        return;
+    }
+    install_and_disconnect(UPGRADE_PACKAGE, frame);
+}

@@ -1,0 +1,231 @@
+// The main window's life: construction, the three timers, connecting and
+// disconnecting, the reaction to a lost link, offline mode and closing.
+#include "VarnockFrm.h"
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/datectrl.h>
+#include <wx/datetime.h>
+#include <wx/menu.h>
+#include <wx/slider.h>
+#include <wx/spinbutt.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/tglbtn.h>
+
+#include <cstring>
+
+#include "AuthDialog.h"
+#include "ProtocolGuardDlg.h"
+#include "comport.h"
+#include "ovq_cfg.h"
+#include "protocol.h"
+#include "transactions.h"
+#include "ui_prompts.h"
+#include "utils.h"
+#include "validation.h"
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(VarnockFrm, wxFrame)
+    EVT_CLOSE(VarnockFrm::OnClose)
+    EVT_MENU(VarnockFrm::ID_MNU_OFFLINE_MODE, VarnockFrm::Switch_Offline_Mode)
+    EVT_MENU(VarnockFrm::ID_MNU_ENABLE_PRESETS, VarnockFrm::Enable_Preset_Mode)
+#include "VarnockFrm_events_frame2.inc"
+    EVT_TIMER(VarnockFrm::ID_MAC_DEV_TIMER, VarnockFrm::MacDevTimerTimer)
+    EVT_TIMER(VarnockFrm::ID_POLL_TIMER, VarnockFrm::PollTimerTimer)
+    EVT_TIMER(VarnockFrm::ID_REALTIME_TIMER, VarnockFrm::RealtimeTimerTimer)
+    EVT_TOGGLEBUTTON(VarnockFrm::ID_BTN_PRESET0, VarnockFrm::BTN_PRESET1Click)
+    EVT_COMMAND_RANGE(VarnockFrm::ID_BTN_PRESET1, VarnockFrm::ID_BTN_PRESET9, wxEVT_TOGGLEBUTTON,
+                      VarnockFrm::BTN_PRESET1Click)
+    EVT_SPIN(VarnockFrm::ID_PM_SHUTDOWN_TIME_SPIN, VarnockFrm::pm_shutdown_time_spinUpdated)
+    EVT_SPIN(VarnockFrm::ID_MESS_LEVEL_GROUP2_SPIN, VarnockFrm::mess_level_group2_spinUpdated)
+    EVT_SPIN(VarnockFrm::ID_PLAY_LINEOUT_LEVEL_SPIN, VarnockFrm::play_lineout_level_spinUpdated)
+    EVT_SPIN(VarnockFrm::ID_PLAY_HEADSET_LEVEL_SPIN, VarnockFrm::play_headset_level_spinUpdated)
+    EVT_CHECKBOX(VarnockFrm::ID_VAR_ON_AFTER_BOOT, VarnockFrm::var_on_after_bootClick1)
+    EVT_TOGGLEBUTTON(VarnockFrm::ID_CONNECT_BUTTON, VarnockFrm::ConnectButtonClick1)
+wxEND_EVENT_TABLE()
+// clang-format on
+
+namespace {
+
+const char KEEPALIVE_TAG[] = "SYSTEMCALL_TEMPTIME";
+const char KEEPALIVE_COMMAND[] = "date +%Y/%m/%d-%H:%M:%S > /tmp/datestring";
+const char DEVICE_TIME_FILE[] = "/tmp/datestring";
+
+}  // namespace
+
+VarnockFrm::VarnockFrm(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& position,
+                       const wxSize& size, long style)
+    : wxFrame(parent, id, title, position, size, style)
+{
+    TheParent = this;
+    install_protocol_guard();
+    ovq_cfg_init();
+    CreateGUIControls();
+    connected = false;
+    offline_mode = false;
+    hw_type = HW_TYPE_NO_DEVICE;
+    // Ends the program when the compiled-in defaults break their own rules.
+    test_preset_backup();
+    for (int p = 0; p < NUM_PRESETS; ++p) preload_preset_backup(p);
+    SelectPreset(BTN_PRESET1);
+    ActivePresetChooser->SetSelection(1);
+    Show();
+}
+
+VarnockFrm::~VarnockFrm()
+{
+    if (PollTimer) PollTimer->Stop();
+    if (RealtimeTimer) RealtimeTimer->Stop();
+    if (MacDevTimer) MacDevTimer->Stop();
+    // A window destroyed without being closed still gives the port back.
+    if (port_is_open()) close_port();
+    auth_level = AUTH_LEVEL_NO_LINK;
+    ovq_cfg_done();
+
+    // The descriptors forget their controls; the controls go with the window.
+    auto detach = [](wxWindow* control) {
+        T_SETTING_TYPES* d = setting_of(control);
+        if (d && d->control == control) {
+            d->control = nullptr;
+            d->control_kind = CONTROL_KIND_NONE;
+        }
+        control->SetClientData(nullptr);
+    };
+    for (wxCheckBox* c : check_box_list) detach(c);
+    for (wxTextCtrl* c : text_ctrl_list) detach(c);
+    for (wxSpinCtrl* c : spin_ctrl_list) detach(c);
+    for (wxChoice* c : choice_list) detach(c);
+    for (wxSpinButton* c : spin_button_list) detach(c);
+    for (wxSlider* c : slider_list) detach(c);
+    check_box_list.clear();
+    text_ctrl_list.clear();
+    spin_ctrl_list.clear();
+    choice_list.clear();
+    spin_button_list.clear();
+    slider_list.clear();
+    preset_button_list.clear();
+    ilm_rows.clear();
+
+    delete PollTimer;
+    delete RealtimeTimer;
+    delete MacDevTimer;
+    PollTimer = RealtimeTimer = MacDevTimer = nullptr;
+    if (TheParent == this) TheParent = nullptr;
+}
+
+void VarnockFrm::OnClose(wxCloseEvent& WXUNUSED(event))
+{
+    // Closing asks nothing, even with unsent changes.
+    AbruptDisconnect();
+    MacDevTimer->Stop();
+    Destroy();
+}
+
+void VarnockFrm::MacDevTimerTimer(wxTimerEvent& WXUNUSED(event))
+{
+    if (connected) return;
+    RefreshPortChoice(false);
+}
+
+void VarnockFrm::PollTimerTimer(wxTimerEvent& WXUNUSED(event))
+{
+    bool link_ok;
+    {
+        // The handshake sets the level to 5; the keep-alive never changes the login state.
+        comport_lock lock;
+        const int saved_level = auth_level;
+        link_ok = establish_link() != 0;
+        auth_level = saved_level;
+    }
+
+    if (link_ok) {
+        comport_lock lock;
+        device_run_command(KEEPALIVE_TAG, KEEPALIVE_COMMAND, true);
+        T_COMMAND reply;
+        if (device_read_file(DEVICE_TIME_FILE, &reply)) {
+            char text[RECORD_PAYLOAD_SIZE];
+            const size_t n = strnlen(reply.payload, RECORD_PAYLOAD_SIZE - 1);
+            memcpy(text, reply.payload, n);
+            text[n] = '\0';
+            DeviceTimeString->SetLabel(wxString(wxT("Device time: ")) + wxString::FromAscii(text));
+        }
+        return;
+    }
+
+    // The link is gone. AbruptDisconnect stops this timer, so the message is
+    // shown once; the semaphore is free before the message box runs.
+    AbruptDisconnect();
+    ConnectButton->SetValue(false);
+    ConnectButton->SetLabel(wxT("Connect"));
+    auth_level = AUTH_LEVEL_NO_LINK;
+    connected = false;
+    UpdatePermissions();
+    if (AuthDlg) AuthDlg->Hide();
+    ovq_message_box(wxT("Connection to device lost"), wxT("Communication error"), wxOK | wxICON_WARNING, this);
+}
+
+void VarnockFrm::RealtimeTimerTimer(wxTimerEvent& WXUNUSED(event))
+{
+    if (!rtc_use_realtime->IsChecked()) return;
+    const wxDateTime now = wxDateTime::Now();
+    rtc_minute->SetValue(now.GetMinute());
+    rtc_hour->SetValue(now.GetHour());
+    DatePicker->SetValue(now);
+}
+
+void VarnockFrm::ConnectButtonClick1(wxCommandEvent& WXUNUSED(event))
+{
+    auth_level = AUTH_LEVEL_NO_LINK;
+    if (ConnectButton->GetValue()) {
+        ConnectButton->SetLabel(wxT("Waiting for device"));
+        ConnectButton->Update();
+        const int port = PortChoice->GetSelection();
+        if (open_port(port) <= 0) {
+            ConnectButton->SetValue(false);
+            ConnectButton->SetLabel(wxT("Connect"));
+        } else if (!establish_link()) {
+            ConnectButton->SetValue(false);
+            ConnectButton->SetLabel(wxT("Reconnect"));
+            connected = false;
+            hw_type = HW_TYPE_NO_DEVICE;
+            close_port();
+            return;
+        } else {
+            PollTimer->Start(1000, wxTIMER_CONTINUOUS);
+            ConnectButton->SetLabel(wxT("Disconnect"));
+            set_default_port(port);
+            connected = true;
+            hw_type = get_hw_type();
+            UpdatePermissions();
+            if (AuthDlg) AuthDlg->Show();
+            return;
+        }
+    } else {
+        if (AuthDlg) AuthDlg->Hide();
+        PollTimer->Stop();
+        close_port();
+        ConnectButton->SetLabel(wxT("Connect"));
+    }
+    auth_level = AUTH_LEVEL_NO_LINK;
+    connected = false;
+    hw_type = HW_TYPE_NO_DEVICE;
+    UpdatePermissions();
+}
+
+void VarnockFrm::AbruptDisconnect()
+{
+    if (PollTimer) PollTimer->Stop();
+    close_port();
+    ConnectButton->SetValue(false);
+    ConnectButton->SetLabel(wxT("Connect"));
+    auth_level = AUTH_LEVEL_NO_LINK;
+    connected = false;
+    UpdatePermissions();
+}
+
+void VarnockFrm::Switch_Offline_Mode(wxCommandEvent& WXUNUSED(event))
+{
+    UpdatePermissions();
+}

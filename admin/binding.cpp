@@ -1,0 +1,421 @@
+// The two-way binding between the main window's controls and the current
+// settings of the edited preset: conversions in both directions, the preset
+// strip, the preset mode, the rules by which one setting changes or enables
+// another, and the value fields of the spin buttons.
+#include "VarnockFrm.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/datectrl.h>
+#include <wx/menu.h>
+#include <wx/slider.h>
+#include <wx/spinbutt.h>
+#include <wx/spinctrl.h>
+#include <wx/textctrl.h>
+#include <wx/tglbtn.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "permissions.h"
+#include "protocol.h"
+#include "string_conversion.h"
+
+namespace {
+
+// A decimal integer, optionally signed, with nothing but trailing white space
+// after it.
+bool parse_decimal(const std::wstring& text, int* out)
+{
+    if (text.empty()) return false;
+    const wchar_t* start = text.c_str();
+    wchar_t* end = nullptr;
+    errno = 0;
+    const long value = std::wcstol(start, &end, 10);
+    if (end == start || errno == ERANGE || value < INT_MIN || value > INT_MAX) return false;
+    while (*end == L' ' || *end == L'\t' || *end == L'\r' || *end == L'\n') ++end;
+    if (*end != L'\0') return false;
+    *out = static_cast<int>(value);
+    return true;
+}
+
+bool value_is(int setting, int preset, const char* text)
+{
+    return std::strcmp(current_settings[setting][preset], text) == 0;
+}
+
+wxWindow* control_of(int setting)
+{
+    return static_cast<wxWindow*>(settings_mapping[setting].control);
+}
+
+// Whether the logged-in account may change a setting in the edited preset
+// (the rule of the permissions, so that a dependency rule never enables a
+// control the account may not use).
+bool account_may_change(int setting, int edited_preset)
+{
+    const T_SETTING_TYPES& d = settings_mapping[setting];
+    return bound_control_wanted(d.write_level, d.all_presets, auth_level, edited_preset);
+}
+
+const int qlx_rider_settings[] = {he_th,        he_pga_down, he_step_timeout, he_max_overs,   roi_up_th,
+                                  roi_pga_down, roi_pga_down_hold, roi_att,   roi_low_th,     roi_pga_up,
+                                  roi_pga_up_hold, roi_rel,  roi_no_th};
+const int qlx_limiter_settings[] = {li_th, li_att, li_rel, li_adv};
+
+}  // namespace
+
+// ---- Generic handlers ----------------------------------------------------------
+
+void VarnockFrm::MapSpinEvent(wxSpinEvent& event)
+{
+    Control_to_Settings(dynamic_cast<wxWindow*>(event.GetEventObject()), -1);
+    // The control's own handler (value field) comes next, in the static table.
+    event.Skip();
+}
+
+void VarnockFrm::MapCommandEvent(wxCommandEvent& event)
+{
+    Control_to_Settings(dynamic_cast<wxWindow*>(event.GetEventObject()), -1);
+    event.Skip();
+}
+
+// ---- Control -> settings, settings -> control -------------------------------
+
+void VarnockFrm::Control_to_Settings(wxWindow* control, int preset)
+{
+    T_SETTING_TYPES* d = setting_of(control);
+    if (!d) return;
+    if (preset < 0) preset = edited_preset;
+
+    std::wstring text;
+    switch (d->control_kind) {
+    case CONTROL_KIND_SPINCTRL:
+        text = std::to_wstring(static_cast<wxSpinCtrl*>(control)->GetValue());
+        break;
+    case CONTROL_KIND_SLIDER:
+        text = std::to_wstring(static_cast<wxSlider*>(control)->GetValue());
+        break;
+    case CONTROL_KIND_SPINBUTTON:
+        text = std::to_wstring(static_cast<wxSpinButton*>(control)->GetValue());
+        break;
+    case CONTROL_KIND_CHECKBOX:
+        text = static_cast<wxCheckBox*>(control)->IsChecked() ? L"1" : L"0";
+        break;
+    case CONTROL_KIND_CHOICE:
+        text = static_cast<wxChoice*>(control)->GetStringSelection().ToStdWstring();
+        convert_choice_text(d->index, text, false);
+        break;
+    case CONTROL_KIND_TEXTCTRL:
+        text = static_cast<wxTextCtrl*>(control)->GetValue().ToStdWstring();
+        convert_textctrl_text(d->index, text);
+        break;
+    default:
+        return;
+    }
+
+    char value[SETTING_VALUE_SIZE];
+    convert_host_to_device_string(text, value, true, SETTING_VALUE_SIZE);
+    set_value(d->index, preset, value);
+    OnValueChanges(d->index, preset, true);
+}
+
+void VarnockFrm::SettingToControl(int setting, int preset)
+{
+    if (setting < 0 || setting >= NUM_SETTINGS || preset < 0 || preset >= NUM_PRESETS) return;
+    const T_SETTING_TYPES& d = settings_mapping[setting];
+    wxWindow* control = static_cast<wxWindow*>(d.control);
+    std::wstring text;
+    convert_device_to_host_string(current_settings[setting][preset], text);
+    int number = 0;
+
+    if (control) {
+        switch (d.control_kind) {
+        case CONTROL_KIND_SPINCTRL:
+            if (parse_decimal(text, &number)) static_cast<wxSpinCtrl*>(control)->SetValue(number);
+            break;
+        case CONTROL_KIND_CHECKBOX:
+            if (parse_decimal(text, &number)) static_cast<wxCheckBox*>(control)->SetValue(number == 1);
+            break;
+        case CONTROL_KIND_CHOICE: {
+            convert_choice_text(setting, text, true);
+            auto* choice = static_cast<wxChoice*>(control);
+            const int item = choice->FindString(wxString(text), false);
+            if (item != wxNOT_FOUND) choice->SetSelection(item);
+            break;
+        }
+        case CONTROL_KIND_TEXTCTRL: {
+            while (!text.empty() && (text.back() == L' ' || text.back() == L'\t' || text.back() == L'\r' ||
+                                     text.back() == L'\n'))
+                text.pop_back();
+            // Without a text event: showing a value is no edit.
+            static_cast<wxTextCtrl*>(control)->ChangeValue(wxString(text));
+            break;
+        }
+        case CONTROL_KIND_SLIDER:
+            if (parse_decimal(text, &number)) static_cast<wxSlider*>(control)->SetValue(number);
+            break;
+        case CONTROL_KIND_SPINBUTTON:
+            if (parse_decimal(text, &number)) static_cast<wxSpinButton*>(control)->SetValue(number);
+            break;
+        default:
+            break;
+        }
+        control->Refresh();
+    }
+    OnValueChanges(setting, preset, false);
+}
+
+void VarnockFrm::StringSettingsToControls(int preset)
+{
+    if (preset < 0) preset = edited_preset;
+    const int shown_preset = edited_preset;
+    for (int s = 0; s < NUM_SETTINGS; ++s) {
+        SettingToControl(s, preset);
+        // Leaving preset mode while a higher preset was shown moves the editing
+        // to preset 1, which has then been shown in full: stop here.
+        if (edited_preset != shown_preset) return;
+    }
+    ilm_update_labels_notify();
+    play_level_update_labels_notify();
+}
+
+// ---- Dependency rules -------------------------------------------------------------
+
+void VarnockFrm::OnValueChanges(int setting, int preset, bool fromControl)
+{
+    if (preset < 0 || preset >= NUM_PRESETS) return;
+    const bool edited = preset == edited_preset;
+
+    switch (setting) {
+    case ::presets_enabled:
+        preset_mode = value_is(::presets_enabled, preset, "1");
+        UpdateAllPresets();
+        FillPresetChooser(preset_mode);
+        if (PresetMenu) PresetMenu->Check(ID_MNU_ENABLE_PRESETS, preset_mode);
+        break;
+
+    case ::allow_set_format:
+        if (value_is(::allow_set_format, preset, "1")) {
+            set_value(::allow_set_bitrate, preset, "1");
+            set_value(::allow_set_sample_rate, preset, "1");
+            if (edited) {
+                SettingToControl(::allow_set_bitrate, preset);
+                SettingToControl(::allow_set_sample_rate, preset);
+            }
+        }
+        break;
+
+    case ::allow_set_bitrate:
+    case ::allow_set_sample_rate:
+        if (value_is(setting, preset, "0")) {
+            set_value(::allow_set_format, preset, "0");
+            if (edited) SettingToControl(::allow_set_format, preset);
+        }
+        break;
+
+    case rec_var_active_after_boot:
+        if (!value_is(rec_var_active_after_boot, preset, "1")) {
+            set_value(rec_var_autostop_enabled, preset, "0");
+            if (edited) {
+                SettingToControl(rec_var_autostop_enabled, preset);
+                var_auto_stop->Disable();
+                enable_setting(rec_var_autostop_enabled, edited_preset, 0);
+            }
+        } else if (edited) {
+            enable_setting(rec_var_autostop_enabled, edited_preset, 1);
+            var_auto_stop->Enable(account_may_change(rec_var_autostop_enabled, edited_preset));
+        }
+        break;
+
+    case rec_file_format:
+        if (!edited) break;
+        {
+            const bool mp2 = value_is(rec_file_format, preset, "MP2");
+            const bool bwf = value_is(rec_file_format, preset, "BWF");
+            const T_SETTING_TYPES& bitrates = settings_mapping[rec_bitrate];
+            const int bitrate_count = bitrates.choices.count;
+            rec_compr_rate->Clear();
+            if (!mp2) {
+                if (bitrate_count > 0) rec_compr_rate->Append(wxString::FromAscii(bitrates.choices.text[bitrate_count - 1]));
+            } else {
+                for (int i = 0; i < bitrate_count - 1; ++i)
+                    rec_compr_rate->Append(wxString::FromAscii(bitrates.choices.text[i]));
+            }
+            const T_SETTING_TYPES& rates = settings_mapping[::rec_sample_rate];
+            rec_sample_rate->Clear();
+            for (int i = bwf ? 1 : 0; i < rates.choices.count; ++i)
+                rec_sample_rate->Append(wxString::FromAscii(rates.choices.text[i]));
+            // The same condition as the permissions: level 4 or lower, "BWF", not offline.
+            MetaDataBtn->Enable(bwf && !offline_mode && auth_level <= 4);
+            if (fromControl) {
+                rec_compr_rate->SetSelection(0);
+                rec_sample_rate->SetSelection(0);
+                Control_to_Settings(rec_compr_rate, -1);
+                Control_to_Settings(rec_sample_rate, -1);
+            } else {
+                SettingToControl(rec_bitrate, preset);
+                SettingToControl(::rec_sample_rate, preset);
+            }
+        }
+        break;
+
+    case ::rec_sample_rate:
+        if (edited) {
+            std::wstring text;
+            convert_device_to_host_string(current_settings[::rec_sample_rate][preset], text);
+            int rate = 0;
+            if (parse_decimal(text, &rate) && rate > 0) ilm_sample_rate_notify(static_cast<unsigned>(rate));
+        }
+        break;
+
+    case ::play_output_selection:
+        if (edited) OnLineoutLevelChange();
+        break;
+
+    case pm_shutdown_time:
+        if (edited) UpdateShutdownTimeEdit();
+        break;
+
+    case rtc_autosync:
+        if (edited) {
+            const bool automatic = rtc_autosync_enable->IsChecked();
+            DatePicker->Enable(!automatic);
+            rtc_hour->Enable(!automatic);
+            rtc_minute->Enable(!automatic);
+            rtc_sync_now->Enable(!automatic);
+            rtc_use_realtime->Enable(!automatic);
+        }
+        break;
+
+    case roi_enable:
+    case li_enable:
+        if (edited) {
+            const bool rider = setting == roi_enable;
+            const bool on = (rider ? roi_enable_checkbox : li_enable_checkbox)->IsChecked();
+            auto apply = [&](int target) {
+                enable_setting(target, edited_preset, on ? 1 : 0);
+                if (wxWindow* c = control_of(target)) c->Enable(on && account_may_change(target, edited_preset));
+            };
+            if (rider)
+                for (int target : qlx_rider_settings) apply(target);
+            else
+                for (int target : qlx_limiter_settings) apply(target);
+        }
+        break;
+
+    default:
+        break;
+    }
+}
+
+void VarnockFrm::enable_control(wxWindow* control, bool wanted)
+{
+    T_SETTING_TYPES* d = setting_of(control);
+    if (!control || !d) return;
+    control->Enable(wanted && is_setting_enabled(d->index, edited_preset) != 0);
+}
+
+// ---- Preset strip and preset mode -------------------------------------------
+
+void VarnockFrm::SelectPreset(wxToggleButton* button)
+{
+    for (const auto& record : preset_button_list) {
+        if (record->button != button) continue;
+        record->button->SetValue(true);
+        edited_preset = record->index;
+        StringSettingsToControls(edited_preset);
+        break;
+    }
+    UpdateAllPresets();
+    UpdatePermissions();
+}
+
+void VarnockFrm::UpdateAllPresets()
+{
+    if (preset_button_list.size() < 2) return;
+    if (!preset_mode && edited_preset > 1) {
+        SelectPreset(preset_button_list[1]->button);
+        return;
+    }
+    for (const auto& record : preset_button_list) {
+        if (record->index == edited_preset) continue;
+        record->button->SetValue(false);
+        record->button->Enable(record->index < 2 || preset_mode);
+    }
+}
+
+void VarnockFrm::BTN_PRESET1Click(wxCommandEvent& event)
+{
+    auto* button = dynamic_cast<wxToggleButton*>(event.GetEventObject());
+    if (button) SelectPreset(button);
+}
+
+void VarnockFrm::Enable_Preset_Mode(wxCommandEvent& WXUNUSED(event))
+{
+    presets_enabled->SetValue(PresetMenu->IsChecked(ID_MNU_ENABLE_PRESETS));
+    presets_enabled->Refresh();
+    Control_to_Settings(presets_enabled, -1);
+}
+
+void VarnockFrm::var_on_after_bootClick1(wxCommandEvent& WXUNUSED(event))
+{
+    UpdatePermissions();
+}
+
+// ---- Value fields of the spin buttons ---------------------------------------
+
+void VarnockFrm::ShowOutCodecLevel(wxTextCtrl* field, wxSpinButton* spin)
+{
+    if (spin->GetValue() == spin->GetMin())
+        field->ChangeValue(wxT("-Inf dB"));
+    else
+        field->ChangeValue(wxString::Format(wxT("%ddB"), spin->GetValue()));
+}
+
+void VarnockFrm::OnLineoutLevelChange()
+{
+    const int level = play_lineout_level_spin->GetValue();
+    if (level == play_lineout_level_spin->GetMin())
+        play_lineout_level_text->ChangeValue(wxT("-Inf dBu"));
+    else if (play_output_selection->GetSelection() == 2)   // "Lineout (balanced)"
+        play_lineout_level_text->ChangeValue(wxString::Format(wxT("%ddBu"), level + 6));
+    else
+        play_lineout_level_text->ChangeValue(wxString::Format(wxT("%ddBu"), level));
+}
+
+void VarnockFrm::UpdateShutdownTimeEdit()
+{
+    const int minutes = pm_shutdown_time_spin->GetValue();
+    pm_shutdown_time_edit->ChangeValue(wxString::Format(wxT("%02d:%02d"), minutes / 60, minutes % 60));
+}
+
+void VarnockFrm::play_level_update_labels_notify()
+{
+    ShowOutCodecLevel(play_headset_level_text, play_headset_level_spin);
+    ShowOutCodecLevel(mess_level_group2_text, mess_level_group2_spin);
+    OnLineoutLevelChange();
+}
+
+void VarnockFrm::play_headset_level_spinUpdated(wxSpinEvent& WXUNUSED(event))
+{
+    ShowOutCodecLevel(play_headset_level_text, play_headset_level_spin);
+}
+
+void VarnockFrm::play_lineout_level_spinUpdated(wxSpinEvent& WXUNUSED(event))
+{
+    OnLineoutLevelChange();
+}
+
+void VarnockFrm::mess_level_group2_spinUpdated(wxSpinEvent& WXUNUSED(event))
+{
+    ShowOutCodecLevel(mess_level_group2_text, mess_level_group2_spin);
+}
+
+void VarnockFrm::pm_shutdown_time_spinUpdated(wxSpinEvent& WXUNUSED(event))
+{
+    UpdateShutdownTimeEdit();
+}

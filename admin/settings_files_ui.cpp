@@ -1,0 +1,83 @@
+// "Save settings to computer" and "Load settings from computer": the file
+// dialogs and messages around the settings file of the core.
+#include <wx/filefn.h>
+#include <wx/msgdlg.h>
+
+#include <string>
+
+#include "VarnockFrm.h"
+#include "settings_file.h"
+#include "ui_prompts.h"
+
+namespace {
+
+// The path in the local multibyte encoding of file names; empty when it
+// cannot be expressed there.
+std::string local_path(const wxString& path)
+{
+    const wxCharBuffer buffer = path.fn_str();
+    if (!buffer.data()) return std::string();
+    return std::string(buffer.data());
+}
+
+long icon_of(settings_file_result result)
+{
+    return result == SETTINGS_FILE_INVALID_FORMAT ? wxICON_ERROR : wxICON_WARNING;
+}
+
+void show_outcome(wxWindow* parent, settings_file_result result)
+{
+    ovq_message_box(wxString::FromUTF8(settings_file_message(result)),
+                    wxString::FromUTF8(settings_file_caption(result)), wxOK | icon_of(result), parent);
+}
+
+}  // namespace
+
+void VarnockFrm::Save_to_PC(wxCommandEvent&)
+{
+    const wxString chosen = ovq_choose_file(this, wxString::FromUTF8(SETTINGS_FILE_SAVE_PROMPT),
+                                            wxString::FromUTF8(SETTINGS_FILE_WILDCARD),
+                                            wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (chosen.empty()) return;
+    const std::string path = local_path(chosen);
+    if (path.empty()) {
+        show_outcome(this, SETTINGS_FILE_COULD_NOT_SAVE);
+        return;
+    }
+    // The dialog asked about overwriting the name as it was typed; a name that
+    // gets the extension here may hit another file, which must not be
+    // replaced without asking.
+    const std::string target = settings_file_name_with_extension(path);
+    if (target != path && wxFileExists(wxString(target.c_str(), *wxConvFileName))) {
+        const int answer = ovq_message_box(
+            wxString::Format(wxT("The file \"%s\" already exists.\nDo you want to replace it?"),
+                             wxString(target.c_str(), *wxConvFileName)),
+            wxT("Confirm action"), wxYES_NO | wxNO_DEFAULT | wxICON_WARNING, this);
+        if (answer != wxYES) return;
+    }
+    const settings_file_result result = save_settings_file(target);
+    if (result != SETTINGS_FILE_SAVED) show_outcome(this, result);
+}
+
+void VarnockFrm::Load_from_PC(wxCommandEvent&)
+{
+    const wxString chosen = ovq_choose_file(this, wxString::FromUTF8(SETTINGS_FILE_LOAD_PROMPT),
+                                            wxString::FromUTF8(SETTINGS_FILE_WILDCARD),
+                                            wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (chosen.empty()) return;
+    const std::string path = local_path(chosen);
+    if (path.empty()) {
+        show_outcome(this, SETTINGS_FILE_COULD_NOT_OPEN);
+        return;
+    }
+    const settings_file_result result = load_settings_file(path);
+    switch (result) {
+    case SETTINGS_FILE_LOADED:
+    case SETTINGS_FILE_LOADED_WITH_REPORT:
+        StringSettingsToControls(-1);
+        break;
+    default:
+        show_outcome(this, result);
+        break;
+    }
+}

@@ -1,0 +1,185 @@
+// Measures, in one run:
+//  - the floor: the median round trip of one raw 444-byte request and a
+//    444-byte reply over a pty with a peer process that only echoes, times 860;
+//  - a full read of the ten presets (preset_from_device for 0..9 with
+//    validation, inside one report) against ovq-simulator;
+//  - a full send of the ten presets (preset_to_device for 0..9) against it.
+// Prints one figure per line; the ratios are the medians over the runs
+// divided by the floor.
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "comport.h"
+#include "dorvax_settings.h"
+#include "preset_transfer.h"
+#include "protocol.h"
+#include "report_presenter.h"
+#include "simulator_process.h"
+#include "utils.h"
+#include "validation.h"
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+double ms_since(clock_type::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
+}
+
+bool read_full(int fd, unsigned char* buf, int size)
+{
+    int got = 0;
+    while (got < size) {
+        const ssize_t n = read(fd, buf + got, size - got);
+        if (n <= 0) return false;
+        got += static_cast<int>(n);
+    }
+    return true;
+}
+
+// Median raw round trip in microseconds over a pty with an echoing peer; negative on failure.
+double floor_round_trip_us(int exchanges)
+{
+    int master, slave;
+    char name[128];
+    if (openpty(&master, &slave, name, nullptr, nullptr) != 0) return -1;
+    const std::string path = name;
+    struct termios t;
+    tcgetattr(master, &t);
+    cfmakeraw(&t);
+    tcsetattr(master, TCSANOW, &t);
+
+    const pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        close(slave);
+        unsigned char buf[RECORD_SIZE];
+        while (read_full(master, buf, RECORD_SIZE))
+            if (write(master, buf, RECORD_SIZE) != RECORD_SIZE) break;
+        _exit(0);
+    }
+    close(master);
+
+    // The client side set up as the link opens its port.
+    const int fd = open_port_at(path);
+    close(slave);
+    std::vector<double> samples;
+    if (fd >= 0) {
+        unsigned char out[RECORD_SIZE], in[RECORD_SIZE];
+        std::memset(out, 0x5A, sizeof out);
+        for (int i = 0; i < exchanges + 100; ++i) {
+            const auto start = clock_type::now();
+            if (write(fd, out, RECORD_SIZE) != RECORD_SIZE || !read_full(fd, in, RECORD_SIZE)) break;
+            if (i >= 100) samples.push_back(ms_since(start) * 1000.0);  // the first ones warm up
+        }
+        close_port();
+    }
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    return samples.size() >= static_cast<size_t>(exchanges) ? median(samples) : -1;
+}
+
+class silent_presenter : public report_presenter {
+public:
+    void show_report(const std::wstring&, const std::wstring&) override {}
+    void show_design_error(const std::wstring&) override {}
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int values_per_pass = NUM_PRESETS * NUM_SETTINGS;
+
+    const double floor_us = floor_round_trip_us(2000);
+    if (floor_us < 0) {
+        std::fprintf(stderr, "floor measurement failed\n");
+        return 1;
+    }
+    const double floor_ms = values_per_pass * floor_us / 1000.0;
+    std::printf("floor_round_trip_us %.1f\n", floor_us);
+    std::printf("floor_860_ms %.2f\n", floor_ms);
+
+    init_settings_mapping();
+    for (int p = 0; p < NUM_PRESETS; ++p) preload_preset_backup(p);
+    silent_presenter presenter;
+    set_report_presenter(&presenter);
+
+    // The simulated device's files in memory where the computer has a memory
+    // file system: the device's flash is not the computer's disk.
+    simulator_options options;
+    std::string state;
+    char shm_state[] = "/dev/shm/ovq-bench-settings-XXXXXX";
+    if (mkdtemp(shm_state)) {
+        state = shm_state;
+        options.state_dir = state;
+    }
+    simulator_process sim;
+    if (!sim.start(options)) {
+        std::fprintf(stderr, "cannot start %s\n", simulator_program_path().c_str());
+        return 1;
+    }
+    bool linked = open_port_at(sim.port_path()) >= 0;
+    if (linked) {
+        comport_lock lock;
+        linked = establish_link() == 1;
+    }
+    if (!linked) {
+        std::fprintf(stderr, "no link to the simulator at %s\n", sim.port_path().c_str());
+        return 1;
+    }
+    auth_level = 3;  // every preset is sent; level-2 settings go as refusal messages
+
+    std::vector<double> reads, sends;
+    for (int run = 0; run < runs; ++run) {
+        auto start = clock_type::now();
+        write_setting_init("loading from device");
+        for (int p = 0; p < NUM_PRESETS; ++p) preset_from_device(p);
+        write_setting_done();
+        reads.push_back(ms_since(start));
+        if (!wxStrErrList.empty()) {
+            std::fprintf(stderr, "the read reported values in run %d\n", run);
+            return 1;
+        }
+
+        start = clock_type::now();
+        bool ok = true;
+        for (int p = 0; p < NUM_PRESETS && ok; ++p) ok = preset_to_device(p, false);
+        sends.push_back(ms_since(start));
+        if (!ok) {
+            std::fprintf(stderr, "the send failed in run %d\n", run);
+            return 1;
+        }
+    }
+    close_port();
+    sim.stop();
+    if (!state.empty()) remove_tree(state);
+    set_report_presenter(nullptr);
+
+    const double read_ms = median(reads), send_ms = median(sends);
+    std::printf("full_read_ms %.2f\n", read_ms);
+    std::printf("full_send_ms %.2f\n", send_ms);
+    std::printf("full_read_ratio %.2f\n", read_ms / floor_ms);
+    std::printf("full_send_ratio %.2f\n", send_ms / floor_ms);
+    return 0;
+}

@@ -1,0 +1,226 @@
+// The connection lifecycle of the main window against the real simulator:
+// port detection, connect and the login window, the keep-alive, the lost
+// link, a failed handshake, disconnect, closing, the remembered port.
+#include <wx/spinctrl.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/button.h>
+
+#include "AuthDialog.h"
+#include "frame_fixture.h"
+#include "ovq_cfg.h"
+
+using namespace frame_test;
+using gui_test::prompts;
+using gui_test::wait_until;
+
+namespace {
+
+bool connect_button_is(VarnockFrm* frame, const wxString& label, bool pressed)
+{
+    return frame->ConnectButton->GetLabel() == label && frame->ConnectButton->GetValue() == pressed;
+}
+
+int lost_messages()
+{
+    int n = 0;
+    for (const auto& m : prompts().messages())
+        if (m.message == wxT("Connection to device lost") && m.caption == wxT("Communication error") &&
+            (m.style & wxICON_WARNING) && (m.style & wxOK))
+            ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST_F(FrameTest, PortChooserFollowsTheDevicesWhileNotConnected)
+{
+    // No device: the single item "no device found".
+    ASSERT_TRUE(wait_until([&] { return frame->PortChoice->GetStringSelection() == wxT("no device found"); }, 3));
+    EXPECT_EQ(1u, frame->PortChoice->GetCount());
+
+    // A device appears: listed within about a second of port detection.
+    auto device = start_device();
+    ASSERT_TRUE(device);
+    EXPECT_TRUE(wait_until([&] { return frame->PortChoice->GetStringSelection() == wxT("COM1"); }, 2.5));
+    EXPECT_EQ(1u, frame->PortChoice->GetCount());
+
+    // A second one: "COM1", "COM2".
+    auto second = start_device();
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(wait_until([&] { return frame->PortChoice->GetCount() == 2u; }, 2.5));
+    EXPECT_EQ(wxT("COM2"), frame->PortChoice->GetString(1));
+
+    // Both gone (pulled cables): "no device found" again.
+    device->kill_hard();
+    second->kill_hard();
+    EXPECT_TRUE(wait_until([&] { return frame->PortChoice->GetStringSelection() == wxT("no device found"); }, 2.5));
+}
+
+TEST_F(FrameTest, ConnectShowsLoginKeepAliveKeepsLevelDisconnectDrops)
+{
+    auto device = start_device(std::string(), write_accounts("admin 4 demo-admin-pw\n"));
+    ASSERT_TRUE(device);
+    ASSERT_TRUE(wait_until([&] { return frame->PortChoice->GetStringSelection() == wxT("COM1"); }, 2.5));
+
+    toggle_connect(frame, true);
+    EXPECT_TRUE(connect_button_is(frame, wxT("Disconnect"), true));
+    EXPECT_TRUE(frame->connected);
+    EXPECT_EQ(AUTH_LEVEL_LINKED, auth_level);
+    EXPECT_NE(HW_TYPE_NO_DEVICE, frame->hw_type);
+    EXPECT_TRUE(frame->PollTimer->IsRunning());
+    ASSERT_TRUE(frame->AuthDlg);
+    EXPECT_TRUE(gui_test::wait_shown(frame->AuthDlg));
+    EXPECT_EQ(frame->PortChoice->GetSelection(), get_default_port());
+
+    // Log in through the login window.
+    frame->AuthDlg->username->SetValue(wxT("admin"));
+    frame->AuthDlg->password->SetValue(wxT("demo-admin-pw"));
+    gui_test::click(frame->AuthDlg->auth_btn);
+    EXPECT_EQ(4, auth_level);
+    EXPECT_TRUE(wait_until([&] { return !frame->AuthDlg->IsShown(); }, 2));
+
+    // Keep-alive ticks show the device time and leave the level alone.
+    frame->DeviceTimeString->SetLabel(wxT("Device Time"));
+    EXPECT_TRUE(wait_until([&] { return frame->DeviceTimeString->GetLabel().StartsWith(wxT("Device time: 20")); }, 3));
+    EXPECT_EQ(4, auth_level);
+    EXPECT_TRUE(frame->connected);
+
+    // While connected the port list is never rebuilt, whatever appears.
+    auto other = start_device();
+    ASSERT_TRUE(other);
+    gui_test::pump_for(1.3);
+    EXPECT_EQ(1u, frame->PortChoice->GetCount());
+
+    // Disconnect: released, "Connect", level 6, keep-alive stopped.
+    toggle_connect(frame, false);
+    EXPECT_TRUE(connect_button_is(frame, wxT("Connect"), false));
+    EXPECT_FALSE(frame->connected);
+    EXPECT_EQ(AUTH_LEVEL_NO_LINK, auth_level);
+    EXPECT_EQ(HW_TYPE_NO_DEVICE, frame->hw_type);
+    EXPECT_FALSE(frame->PollTimer->IsRunning());
+    EXPECT_FALSE(port_is_open());
+    EXPECT_TRUE(prompts().messages().empty());
+
+    // Not connected any more: the second device shows up.
+    EXPECT_TRUE(wait_until([&] { return frame->PortChoice->GetCount() == 2u; }, 2.5));
+}
+
+TEST_F(FrameTest, LostLinkGivesExactlyOneMessageAndTheDisconnectedState)
+{
+    auto device = start_device();
+    ASSERT_TRUE(device);
+    ASSERT_TRUE(wait_until([&] { return frame->PortChoice->GetStringSelection() == wxT("COM1"); }, 2.5));
+    toggle_connect(frame, true);
+    ASSERT_TRUE(frame->connected);
+    ASSERT_TRUE(gui_test::wait_shown(frame->AuthDlg));
+
+    device->kill_hard();
+    ASSERT_TRUE(wait_until([&] { return lost_messages() > 0; }, 8));
+    // Further ticks would repeat it; there are none.
+    gui_test::pump_for(2.5);
+    EXPECT_EQ(1, lost_messages());
+    EXPECT_EQ(1u, prompts().messages().size());
+
+    EXPECT_TRUE(connect_button_is(frame, wxT("Connect"), false));
+    EXPECT_FALSE(frame->connected);
+    EXPECT_EQ(AUTH_LEVEL_NO_LINK, auth_level);
+    EXPECT_FALSE(frame->AuthDlg->IsShown());
+    EXPECT_FALSE(frame->PollTimer->IsRunning());
+    EXPECT_FALSE(port_is_open());
+    // Back to port detection.
+    EXPECT_TRUE(wait_until([&] { return frame->PortChoice->GetStringSelection() == wxT("no device found"); }, 2.5));
+}
+
+TEST_F(FrameTest, FailedHandshakeReadsReconnectAndPressingAgainRetries)
+{
+    auto silent = start_device("silent");
+    ASSERT_TRUE(silent);
+    ASSERT_TRUE(wait_until([&] { return frame->PortChoice->GetStringSelection() == wxT("COM1"); }, 2.5));
+
+    toggle_connect(frame, true);
+    EXPECT_TRUE(connect_button_is(frame, wxT("Reconnect"), false));
+    EXPECT_FALSE(frame->connected);
+    EXPECT_FALSE(port_is_open());
+    EXPECT_FALSE(frame->PollTimer->IsRunning());
+    EXPECT_FALSE(frame->AuthDlg->IsShown());
+    EXPECT_TRUE(prompts().messages().empty());
+
+    // The silent device goes, a working one comes on the same index: the
+    // next press repeats the whole attempt and succeeds.
+    silent->kill_hard();
+    ASSERT_TRUE(wait_until([&] { return frame->PortChoice->GetStringSelection() == wxT("no device found"); }, 2.5));
+    auto device = start_device();
+    ASSERT_TRUE(device);
+    ASSERT_TRUE(wait_until([&] { return frame->PortChoice->GetStringSelection() == wxT("COM1"); }, 2.5));
+    toggle_connect(frame, true);
+    EXPECT_TRUE(connect_button_is(frame, wxT("Disconnect"), true));
+    EXPECT_TRUE(frame->connected);
+    toggle_connect(frame, false);
+}
+
+TEST_F(FrameTest, ConnectWithoutDeviceFailsQuietly)
+{
+    ASSERT_TRUE(wait_until([&] { return frame->PortChoice->GetStringSelection() == wxT("no device found"); }, 3));
+    toggle_connect(frame, true);
+    EXPECT_TRUE(connect_button_is(frame, wxT("Connect"), false));
+    EXPECT_FALSE(frame->connected);
+    EXPECT_EQ(AUTH_LEVEL_NO_LINK, auth_level);
+    EXPECT_TRUE(prompts().messages().empty());
+}
+
+TEST_F(FrameTest, LoginCancelDropsTheLink)
+{
+    auto device = start_device();
+    ASSERT_TRUE(device);
+    ASSERT_TRUE(wait_until([&] { return frame->PortChoice->GetStringSelection() == wxT("COM1"); }, 2.5));
+    toggle_connect(frame, true);
+    ASSERT_TRUE(gui_test::wait_shown(frame->AuthDlg));
+    gui_test::click(frame->AuthDlg->cancel_btn);
+    EXPECT_TRUE(connect_button_is(frame, wxT("Connect"), false));
+    EXPECT_FALSE(frame->connected);
+    EXPECT_FALSE(port_is_open());
+    EXPECT_EQ(AUTH_LEVEL_NO_LINK, auth_level);
+}
+
+TEST_F(FrameTest, ClosingWhileConnectedAsksNothingAndTheChosenPortIsRememberedForTheNextStart)
+{
+    auto first = start_device();
+    ASSERT_TRUE(first);
+    auto second = start_device();
+    ASSERT_TRUE(second);
+    ASSERT_TRUE(wait_until([&] { return frame->PortChoice->GetCount() == 2u; }, 2.5));
+    frame->PortChoice->SetSelection(1);
+    toggle_connect(frame, true);
+    ASSERT_TRUE(frame->connected);
+
+    restart_frame();
+    EXPECT_TRUE(prompts().messages().empty());
+    EXPECT_FALSE(port_is_open());
+    EXPECT_EQ(AUTH_LEVEL_NO_LINK, auth_level);
+    // The configuration file was written at the close; the new window preselects COM2.
+    EXPECT_EQ(2u, frame->PortChoice->GetCount());
+    EXPECT_EQ(1, frame->PortChoice->GetSelection());
+    EXPECT_EQ(1, get_default_port());
+}
+
+TEST_F(FrameTest, HostTimeFollowsTheComputerClockOnlyWhenChecked)
+{
+    ASSERT_TRUE(frame->rtc_use_realtime->IsChecked());
+    frame->rtc_hour->SetValue(frame->rtc_hour->GetValue() == 3 ? 4 : 3);
+    frame->rtc_minute->SetValue(frame->rtc_minute->GetValue() == 7 ? 8 : 7);
+    EXPECT_TRUE(wait_until(
+        [&] {
+            const wxDateTime now = wxDateTime::Now();
+            return frame->rtc_hour->GetValue() == now.GetHour() && frame->rtc_minute->GetValue() == now.GetMinute();
+        },
+        3));
+
+    frame->rtc_use_realtime->SetValue(false);
+    const int typed_hour = (wxDateTime::Now().GetHour() + 5) % 24;
+    frame->rtc_hour->SetValue(typed_hour);
+    gui_test::pump_for(2.3);
+    EXPECT_EQ(typed_hour, frame->rtc_hour->GetValue());
+}

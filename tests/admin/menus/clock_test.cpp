@@ -1,0 +1,127 @@
+// The device clock: "Sync now" with the host's time or the picked one, the
+// automatic sync after a login, and the lines the device receives.
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/datectrl.h>
+#include <wx/datetime.h>
+#include <wx/spinctrl.h>
+
+#include <regex>
+
+#include "device_clock.h"
+#include "gui_test.h"
+#include "menus_fixture.h"
+
+namespace {
+
+// The SETTIME lines the device received, in order.
+std::vector<std::string> settime_lines(const std::string& trace)
+{
+    std::vector<std::string> lines;
+    const std::regex line("code=17 name=\"SETTIME\" text=\"([^\"]*)\"");
+    for (std::sregex_iterator i(trace.begin(), trace.end(), line), end; i != end; ++i) lines.push_back((*i)[1]);
+    return lines;
+}
+
+}  // namespace
+
+TEST(DeviceClockLines, Format)
+{
+    EXPECT_EQ(settime_command_line(2024, 3, 5, 7, 9, 0), "date -s 2024.03.05-07:09:00; /dorvax/scripts/sync_with_rtc");
+    EXPECT_EQ(settime_command_line(1999, 12, 31, 23, 59, 58),
+              "date -s 1999.12.31-23:59:58; /dorvax/scripts/sync_with_rtc");
+    EXPECT_EQ(current_rtc_autosync_path(), "/dorvax/settings/current/rtc_autosync");
+    struct {
+        const char* text;
+        bool requested;
+    } answers[] = {{"1", true}, {"1\n", true}, {" 1 ", true}, {"0", false}, {"", false},
+                   {"abc", false}, {"2", false}, {"1x", false}};
+    for (const auto& a : answers) EXPECT_EQ(rtc_autosync_requested(a.text), a.requested) << '"' << a.text << '"';
+}
+
+TEST_F(MenusTest, SyncNowSendsThePickedDateWithSecondsZero)
+{
+    ASSERT_TRUE(connect_device(4));
+    frame->rtc_use_realtime->SetValue(false);
+    frame->DatePicker->SetValue(wxDateTime(5, wxDateTime::Mar, 2024));
+    frame->rtc_hour->SetValue(7);
+    frame->rtc_minute->SetValue(9);
+    clear_trace();
+    gui_test::click(frame->rtc_sync_now);
+    const std::vector<std::string> lines = settime_lines(trace());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "date -s 2024.03.05-07:09:00; /dorvax/scripts/sync_with_rtc");
+}
+
+TEST_F(MenusTest, SyncNowWithHostTimeSendsTheComputersTime)
+{
+    ASSERT_TRUE(connect_device(4));
+    frame->rtc_use_realtime->SetValue(true);
+    clear_trace();
+    const wxDateTime before = wxDateTime::Now();
+    gui_test::click(frame->rtc_sync_now);
+    const wxDateTime after = wxDateTime::Now();
+    const std::vector<std::string> lines = settime_lines(trace());
+    ASSERT_EQ(lines.size(), 1u);
+    wxDateTime sent;
+    wxString::const_iterator end;
+    ASSERT_TRUE(sent.ParseFormat(wxString(lines[0]), wxT("date -s %Y.%m.%d-%H:%M:%S"), &end)) << lines[0];
+    EXPECT_TRUE(sent.IsBetween(before.Subtract(wxTimeSpan::Seconds(1)), after)) << lines[0];
+    EXPECT_EQ(wxString(end, wxString(lines[0]).end()), wxT("; /dorvax/scripts/sync_with_rtc"));
+}
+
+TEST_F(MenusTest, NoClockWithoutLink)
+{
+    ASSERT_TRUE(connect_device(4));
+    disconnect_device();
+    ASSERT_FALSE(frame->connected);
+    gui_test::click(frame->rtc_sync_now);   // nothing to send to, no message
+    frame->InitialRTCUpdate();
+    EXPECT_TRUE(gui_test::prompts().log().empty());
+    EXPECT_TRUE(settime_lines(trace()).empty());
+}
+
+// After a login the clock is set once exactly when the device's current
+// rtc_autosync value is 1.
+TEST_F(MenusTest, InitialClockUpdateFollowsTheDevicesAutosync)
+{
+    ASSERT_TRUE(connect_device(4));
+    struct {
+        const char* content;
+        size_t syncs;
+    } cases[] = {{"1\n", 1}, {"0\n", 0}, {"yes", 0}, {nullptr, 0}};
+    for (const auto& c : cases) {
+        const std::string path = state_path("dorvax/settings/current/rtc_autosync");
+        if (c.content)
+            write_text_file(path, c.content);
+        else
+            std::remove(path.c_str());
+        clear_trace();
+        frame->InitialRTCUpdate();
+        const std::string t = trace();
+        EXPECT_NE(t.find("/dorvax/settings/current/rtc_autosync"), std::string::npos) << "the value is asked";
+        EXPECT_EQ(settime_lines(t).size(), c.syncs) << (c.content ? c.content : "(no file)");
+    }
+}
+
+// The realtime tick copies the computer's time into the clock controls while
+// "Use host time" is checked, and leaves typed values alone otherwise.
+TEST_F(MenusTest, RealtimeTickFollowsUseHostTime)
+{
+    frame->rtc_use_realtime->SetValue(false);
+    frame->rtc_hour->SetValue(3);
+    frame->rtc_minute->SetValue(33);
+    frame->DatePicker->SetValue(wxDateTime(1, wxDateTime::Jan, 2020));
+    wxTimerEvent tick(*frame->RealtimeTimer);
+    frame->GetEventHandler()->ProcessEvent(tick);
+    EXPECT_EQ(frame->rtc_hour->GetValue(), 3);
+    EXPECT_EQ(frame->rtc_minute->GetValue(), 33);
+
+    frame->rtc_use_realtime->SetValue(true);
+    frame->GetEventHandler()->ProcessEvent(tick);
+    const wxDateTime now = wxDateTime::Now();
+    EXPECT_EQ(frame->DatePicker->GetValue().GetDateOnly(), now.GetDateOnly());
+    EXPECT_EQ(frame->rtc_hour->GetValue(), now.GetHour());
+}

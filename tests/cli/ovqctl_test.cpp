@@ -1,0 +1,259 @@
+// ovqctl as scripts use it: exit codes, standard output and standard error.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dorvax_settings.h"
+#include "settings_file.h"
+#include "simulator_process.h"
+#include "validation.h"
+
+extern char** environ;
+
+namespace {
+
+std::string read_all(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void write_all(const std::string& path, const std::string& content)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+}
+
+struct run_result {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+class ovqctl_test : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = make_temp_dir("ovq-cli");
+        ASSERT_FALSE(dir.empty());
+        init_settings_mapping();
+        for (int p = 0; p < NUM_PRESETS; ++p) preload_preset_backup(p);
+    }
+    void TearDown() override
+    {
+        for (simulator_process* s : {&sim_a, &sim_b}) s->stop();
+        remove_tree(dir);
+    }
+
+    // Runs ovqctl with its user data area (and so its port folder) inside the test folder.
+    run_result run(const std::vector<std::string>& args)
+    {
+        const std::string out_path = dir + "/stdout", err_path = dir + "/stderr";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        std::vector<std::string> env_text;
+        for (char** e = environ; *e; ++e)
+            if (std::string(*e).rfind("XDG_DATA_HOME=", 0) != 0) env_text.push_back(*e);
+        env_text.push_back("XDG_DATA_HOME=" + dir + "/data");
+        std::vector<char*> env;
+        for (std::string& e : env_text) env.push_back(&e[0]);
+        env.push_back(nullptr);
+        std::vector<std::string> argv_text = {OVQCTL_PATH};
+        argv_text.insert(argv_text.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& a : argv_text) argv.push_back(&a[0]);
+        argv.push_back(nullptr);
+
+        run_result result;
+        pid_t pid = -1;
+        // setsid keeps the tool away from the test's terminal: no password prompt can block.
+        posix_spawnattr_t attr;
+        posix_spawnattr_init(&attr);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+        const int spawned = posix_spawn(&pid, OVQCTL_PATH, &actions, &attr, argv.data(), env.data());
+        posix_spawnattr_destroy(&attr);
+        posix_spawn_file_actions_destroy(&actions);
+        EXPECT_EQ(spawned, 0);
+        if (spawned != 0) return result;
+        int status = 0;
+        waitpid(pid, &status, 0);
+        result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.out = read_all(out_path);
+        result.err = read_all(err_path);
+        return result;
+    }
+
+    std::string port_dir() const { return dir + "/data/Tandrivel/ports"; }
+
+    void start(simulator_process& sim, const std::string& state)
+    {
+        write_all(dir + "/accounts", "boss 3 s3cret pass\nadmin 4 other\n");
+        simulator_options options;
+        options.state_dir = state;
+        options.port_dir = port_dir();
+        options.accounts_file = dir + "/accounts";
+        options.trace_file = state + ".trace";
+        ASSERT_TRUE(sim.start(options));
+    }
+
+    // A settings file of the defaults with some value lines replaced.
+    std::string hand_made(const std::vector<std::pair<std::string, std::string>>& replace)
+    {
+        std::string body = build_settings_file_content();
+        for (const auto& r : replace) {
+            const size_t at = body.find("\n" + r.first + "\n");
+            EXPECT_NE(at, std::string::npos) << r.first;
+            body.replace(at + 1, r.first.size(), r.second);
+        }
+        char hash[SETTINGS_FILE_HASH_SIZE];
+        get_hash(body.c_str(), hash);
+        return std::string("security_token=") + hash + "\n" + body;
+    }
+
+    std::string dir;
+    simulator_process sim_a, sim_b;
+};
+
+}  // namespace
+
+TEST_F(ovqctl_test, usage)
+{
+    struct { std::vector<std::string> args; int code; const char* out; const char* err; } cases[] = {
+        {{"--help"}, 0, "restore", ""},
+        {{"restore", "--help"}, 0, "--password-file", ""},
+        {{"backup", "--help"}, 0, "--port", ""},
+        {{}, 2, "", "Usage: ovqctl"},
+        {{"check"}, 2, "", "Usage: ovqctl"},
+        {{"check", "--bogus", "f.oVq"}, 2, "", "Usage: ovqctl"},
+        {{"restore", "--user", "boss", "--password", "x", "f.oVq"}, 2, "", "Usage: ovqctl"},
+        {{"restore", "--user", "boss", "--active", "10", "f.oVq"}, 2, "", "Usage: ovqctl"},
+        {{"frobnicate"}, 2, "", "Usage: ovqctl"},
+    };
+    for (const auto& c : cases) {
+        const run_result r = run(c.args);
+        const std::string label = c.args.empty() ? "(none)" : c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "");
+        EXPECT_EQ(r.code, c.code) << label << "\n" << r.err;
+        EXPECT_NE(r.out.find(c.out), std::string::npos) << label;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << label;
+        if (c.code == 2) EXPECT_EQ(r.out, "") << label;
+    }
+}
+
+TEST_F(ovqctl_test, check_and_dump)
+{
+    const std::string clean = hand_made({});
+    const std::string repaired = hand_made({{"2:rec_mic_level=25", "2:rec_mic_level=75"},
+                                            {"3:rec_break_mode=marker", "3:rec_break_mode=M&arker"}});
+    std::string corrupted = clean;
+    corrupted[corrupted.find("=25\n") + 1] = '3';
+    const std::string report =
+        "    parameter: \"rec_mic_level\" preset: #2 invalid_value: \"75\" new value: \"25\"\n"
+        "    parameter: \"rec_break_mode\" preset: #3 invalid_value: \"M\xC3\xA4rker\" new value: \"marker\"\n";
+    write_all(dir + "/clean.oVq", clean);
+    write_all(dir + "/repaired.oVq", repaired);
+    write_all(dir + "/corrupted.oVq", corrupted);
+    write_all(dir + "/format.oVq", "hello\n");
+    const std::string values = clean.substr(clean.find('\n') + 1);
+
+    struct { const char* file; int code; std::string check_out; std::string error; } cases[] = {
+        {"clean.oVq", 0, "", ""},
+        {"repaired.oVq", 1, report, ""},
+        {"corrupted.oVq", 2, "", "The settings file has been corrupted and cannot be read.\n"},
+        {"format.oVq", 2, "", "The settings file has an invalid format and cannot be read.\n"},
+        {"absent.oVq", 2, "", "Could not open settings file for reading.\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string file = dir + "/" + c.file;
+        const run_result check = run({"check", file});
+        EXPECT_EQ(check.code, c.code) << c.file;
+        EXPECT_EQ(check.out, c.check_out) << c.file;
+        EXPECT_EQ(check.err, c.error) << c.file;
+
+        const run_result dump = run({"dump", file});
+        EXPECT_EQ(dump.code, c.code) << c.file;
+        EXPECT_EQ(dump.err, c.code == 2 ? c.error : c.check_out) << c.file;
+        EXPECT_EQ(dump.out, c.code == 2 ? "" : values) << c.file << " (repairs are dumped repaired)";
+    }
+}
+
+TEST_F(ovqctl_test, ports)
+{
+    run_result r = run({"ports"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, "");
+    start(sim_a, dir + "/state_a");
+    r = run({"ports"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, "COM1 " + sim_a.port_path() + "\n");
+}
+
+TEST_F(ovqctl_test, backup_restore_backup)
+{
+    const std::string state_a = dir + "/state_a", state_b = dir + "/state_b";
+    start(sim_a, state_a);
+    // A device whose settings differ from the factory's, in values that a level-3 account may write.
+    write_all(state_a + "/dorvax/settings/0/rec_mic_level", "33");
+    write_all(state_a + "/dorvax/settings/7/rec_meta_cc", "Gr\xFC\xDF & co");
+    for (int p = 0; p < NUM_PRESETS; ++p) write_all(state_a + "/dorvax/settings/" + std::to_string(p) + "/mic_label", "Reporter_2");
+    write_all(state_a + "/dorvax/settings/5/rec_highpass_freq", "loud");  // repaired, reported
+
+    const run_result first = run({"backup", "--port", sim_a.port_path(), dir + "/first"});
+    EXPECT_EQ(first.code, 1) << first.err;
+    EXPECT_NE(first.err.find("    parameter: \"rec_highpass_freq\" preset: #5 invalid_value: \"loud\" new value: \"80\"\n"),
+              std::string::npos) << first.err;
+    EXPECT_EQ(first.out, "");
+    const std::string saved = read_all(dir + "/first.oVq");
+    ASSERT_FALSE(saved.empty()) << "the .oVq extension is added";
+    EXPECT_NE(saved.find("\n7:rec_meta_cc=Gr&u&z && co\n"), std::string::npos);
+    sim_a.stop();
+
+    // The second device is COM1 now: the only port.
+    start(sim_b, state_b);
+    write_all(dir + "/password", "s3cret pass\n");
+    const run_result wrong = run({"restore", "--user", "boss", "--password-file", dir + "/accounts", dir + "/first.oVq"});
+    EXPECT_EQ(wrong.code, 2);
+    EXPECT_NE(wrong.err.find("Wrong username or password!\n"), std::string::npos) << wrong.err;
+
+    const run_result restored =
+        run({"restore", "--user", "boss", "--password-file", dir + "/password", "--active", "4", dir + "/first.oVq"});
+    EXPECT_EQ(restored.code, 0) << restored.err;
+    EXPECT_EQ(read_all(state_b + "/dorvax/settings/current_preset").substr(0, 1), "4");
+    EXPECT_EQ(read_all(state_b + ".trace").find("s3cret"), std::string::npos) << "the password is not in the trace";
+
+    const run_result second = run({"backup", "--port", "COM1", dir + "/second.oVq"});
+    EXPECT_EQ(second.code, 0) << second.err;
+    EXPECT_EQ(read_all(dir + "/second.oVq"), saved);
+}
+
+TEST_F(ovqctl_test, device_failures)
+{
+    write_all(dir + "/clean.oVq", hand_made({}));
+    write_all(dir + "/password", "x");
+    struct { std::vector<std::string> args; const char* err; } cases[] = {
+        {{"backup", "--port", dir + "/no-such-port", dir + "/out"}, "Could not open port"},
+        {{"backup", "--port", "COM3", dir + "/out"}, "Could not open port COM3."},
+        {{"restore", "--port", "COM1", "--user", "boss", "--password-file", dir + "/password", dir + "/clean.oVq"},
+         "Could not open port COM1."},
+        {{"restore", "--user", "boss", dir + "/clean.oVq"}, "password"},  // no terminal to ask
+    };
+    for (const auto& c : cases) {
+        const run_result r = run(c.args);
+        EXPECT_EQ(r.code, 2) << c.args[0];
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_FALSE(std::ifstream(dir + "/out.oVq").good()) << "nothing saved";
+}

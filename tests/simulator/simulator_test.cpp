@@ -1,0 +1,610 @@
+// ovq-simulator as a device: the real program, spoken to in records over
+// its pseudo-terminal, with its state folder inspected from outside.
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dorvax_settings.h"
+#include "protocol.h"
+#include "simulator_process.h"
+#include "utils.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const int kFailed = 3;   // the simulator's failure code
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void put(const std::string& path, const std::string& content) {
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+std::string trimmed(std::string text) {
+    while (!text.empty() && strchr(" \t\r\n", text.back())) text.pop_back();
+    return text;
+}
+
+// Every entry below root with its kind and content: a folder, a file, a link.
+std::map<std::string, std::string> snapshot(const std::string& root) {
+    std::map<std::string, std::string> out;
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+        std::string rel = it->path().lexically_relative(root).string();
+        if (it->is_symlink()) {
+            out[rel] = "link " + fs::read_symlink(it->path()).string();
+        } else if (it->is_directory()) {
+            out[rel] = "folder";
+        } else {
+            out[rel] = "file " + slurp(it->path().string());
+        }
+    }
+    return out;
+}
+
+// The entries that differ between two snapshots, for a readable failure.
+std::string differences(const std::map<std::string, std::string>& before,
+                        const std::map<std::string, std::string>& after) {
+    std::string out;
+    for (const auto& entry : before) {
+        auto it = after.find(entry.first);
+        if (it == after.end()) out += "removed " + entry.first + "\n";
+        else if (it->second != entry.second) out += "changed " + entry.first + ": " + it->second + "\n";
+    }
+    for (const auto& entry : after) {
+        if (!before.count(entry.first)) out += "added " + entry.first + ": " + entry.second + "\n";
+    }
+    return out;
+}
+
+bool wait_until(const std::function<bool()>& condition, int limit_ms = 5000) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+bool is_whole_number(const std::string& text) {
+    return std::regex_match(text, std::regex("-?[0-9]+"));
+}
+
+class Simulator : public ::testing::Test {
+protected:
+    void SetUp() override {
+        state = make_temp_dir("ovq-sim-state");
+        scratch = make_temp_dir("ovq-sim-test");
+        ASSERT_FALSE(state.empty());
+        ASSERT_FALSE(scratch.empty());
+        options.state_dir = state;
+    }
+    void TearDown() override {
+        close_port();
+        sim.stop();
+        remove_tree(state);
+        remove_tree(scratch);
+    }
+    void start() {
+        ASSERT_TRUE(sim.start(options)) << "cannot start " << simulator_program_path();
+        ASSERT_GE(open_port_at(sim.port_path()), 0) << sim.port_path();
+    }
+    void restart() {
+        close_port();
+        ASSERT_EQ(sim.stop(), 0);
+        start();
+    }
+    void with_accounts(const std::string& lines) {
+        options.accounts_file = scratch + "/accounts";
+        put(options.accounts_file, lines);
+    }
+    void with_trace() {
+        options.trace_file = scratch + "/trace";
+    }
+    std::string trace() { return slurp(options.trace_file); }
+
+    // One request and the record that answers it (code CMD_NONE when none came).
+    T_COMMAND ask(int code, const std::string& name, const std::string& text = "") {
+        T_COMMAND request;
+        make_text_record(&request, code, name.c_str(), text.c_str());
+        return exchange(request);
+    }
+    T_COMMAND ask_value(int code, const std::string& name, int value) {
+        T_COMMAND request;
+        make_value_record(&request, code, name.c_str(), value);
+        return exchange(request);
+    }
+    T_COMMAND exchange(const T_COMMAND& request) {
+        T_COMMAND reply;
+        memset(&reply, 0, sizeof reply);
+        EXPECT_EQ(send_command(&request), 1);
+        if (!recv_command_safe(&reply, request.name, 10)) reply.code = CMD_NONE;
+        return reply;
+    }
+    // Code 2 and the text, or "<code N>".
+    std::string read(const std::string& path) {
+        T_COMMAND reply = ask(CMD_READ_FILE, path);
+        if (reply.code != CMD_ACK || reply.is_text != 1) return "<code " + std::to_string(reply.code) + ">";
+        return reply.payload;
+    }
+    int run(const std::string& line, const char* tag = "SYSTEMCALL") {
+        return ask(CMD_RUN_COMMAND, tag, line).code;
+    }
+    // The code-19 lines of a file; *end_code: the code of the record that ended them.
+    std::vector<std::string> lines(const std::string& path, int* end_code = nullptr) {
+        T_COMMAND request;
+        make_text_record(&request, CMD_READ_LINES, path.c_str(), "");
+        EXPECT_EQ(send_command(&request), 1);
+        std::vector<std::string> out;
+        T_COMMAND reply;
+        while (recv_command_safe(&reply, path.c_str(), 10)) {
+            if (reply.code != CMD_READ_LINES) {
+                if (end_code) *end_code = reply.code;
+                return out;
+            }
+            out.push_back(reply.payload);
+        }
+        if (end_code) *end_code = CMD_NONE;
+        return out;
+    }
+    std::string state_file(const std::string& rel) { return slurp(state + "/" + rel); }
+
+    simulator_options options;
+    simulator_process sim;
+    std::string state;
+    std::string scratch;
+};
+
+// ---------------------------------------------------------------- start
+
+TEST(SimulatorStart, PublishesItsPortAndCleansUpOnSigterm) {
+    std::string scratch = make_temp_dir("ovq-sim-start");
+    simulator_options options;
+    options.trace_file = scratch + "/trace";
+    simulator_process sim;
+    ASSERT_TRUE(sim.start(options));
+
+    // The link is named after the process and points at a terminal.
+    EXPECT_EQ(sim.port_path(), sim.port_dir() + "/ovq-sim-" + std::to_string(sim.pid()));
+    struct stat st;
+    ASSERT_EQ(lstat(sim.port_path().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(fs::read_symlink(sim.port_path()).string().rfind("/dev/pts/", 0), 0u);
+
+    // Without --state the device lives in a temporary folder of its own.
+    std::smatch m;
+    std::string log = slurp(options.trace_file);
+    ASSERT_TRUE(std::regex_search(log, m, std::regex("device started, state (\\S+),")));
+    std::string temporary_state = m[1];
+    EXPECT_TRUE(fs::exists(temporary_state + "/dorvax/settings/current_preset"));
+
+    // A client may close and open the port again: it is the same device.
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_GE(open_port_at(sim.port_path()), 0);
+        EXPECT_EQ(establish_link(), 1);
+        close_port();
+    }
+
+    EXPECT_EQ(sim.stop(), 0);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(sim.port_path())));
+    EXPECT_FALSE(fs::exists(temporary_state));
+    remove_tree(scratch);
+}
+
+TEST_F(Simulator, RefusesToTakeOverAFolderThatIsNotAState) {
+    put(state + "/mine.txt", "my own file");
+    EXPECT_FALSE(sim.start(options));
+    EXPECT_EQ(snapshot(state).size(), 1u) << "nothing was added";
+    EXPECT_EQ(state_file("mine.txt"), "my own file");
+}
+
+// ---------------------------------------------------------------- files
+
+TEST_F(Simulator, ReadsWritesAppendsAndListsFiles) {
+    start();
+    EXPECT_EQ(ask(CMD_WRITE_FILE, "/tmp/note", "first").code, CMD_ACK);
+    EXPECT_EQ(ask(CMD_WRITE_FILE, "/tmp/note", "second").code, CMD_ACK);
+    EXPECT_EQ(read("/tmp/note"), "second") << "a write replaces the content";
+    EXPECT_EQ(read("/tmp/missing"), "<code 3>");
+
+    // A long file is read as its first 179 bytes.
+    std::string long_text(300, 'x');
+    put(state + "/tmp/long", long_text);
+    EXPECT_EQ(read("/tmp/long"), long_text.substr(0, 179));
+
+    // Lines: one record per line with its line end, then a closing record.
+    int end_code = 0;
+    std::vector<std::string> before = lines("/dorvax/service_notes", &end_code);
+    EXPECT_EQ(end_code, CMD_ACK);
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(ask(CMD_APPEND_LINE, "/dorvax/service_notes", "2031/03/05-07:04| new fan\n").code, CMD_ACK);
+    EXPECT_EQ(ask(CMD_APPEND_LINE, "/dorvax/service_notes", "no line end").code, CMD_ACK);
+    std::vector<std::string> after = lines("/dorvax/service_notes");
+    ASSERT_EQ(after.size(), before.size() + 2);
+    EXPECT_EQ(after[after.size() - 2], "2031/03/05-07:04| new fan\n");
+    EXPECT_EQ(after.back(), "no line end\n");
+
+    // A line longer than a record comes in pieces that add up to it.
+    put(state + "/tmp/wide", std::string(400, 'w') + "\nshort\n");
+    std::vector<std::string> wide = lines("/tmp/wide");
+    ASSERT_EQ(wide.size(), 4u);
+    EXPECT_EQ(wide[0] + wide[1] + wide[2], std::string(400, 'w') + "\n");
+    EXPECT_EQ(wide[3], "short\n");
+
+    put(state + "/tmp/empty", "");
+    EXPECT_TRUE(lines("/tmp/empty", &end_code).empty());
+    EXPECT_EQ(end_code, CMD_ACK);
+    EXPECT_TRUE(lines("/tmp/missing", &end_code).empty());
+    EXPECT_EQ(end_code, kFailed);
+
+    // A message line is accepted and changes no setting.
+    EXPECT_EQ(ask(CMD_MESSAGE, "/dorvax/settings/1/he_th", "permission denied writing setting he_th\n").code, CMD_ACK);
+    EXPECT_EQ(read("/dorvax/settings/1/he_th"), "25716");
+}
+
+// ---------------------------------------------------------------- factory
+
+TEST_F(Simulator, FreshStateHoldsTheFactoryContents) {
+    options.hw_type = "1";
+    start();
+    for (const std::string folder : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "current"}) {
+        for (int s = 0; s < NUM_SETTINGS; ++s) {
+            std::string rel = "dorvax/settings/" + folder + "/" + setting_name(s);
+            ASSERT_EQ(state_file(rel), setting_rows[s].default_value) << rel;
+        }
+    }
+    EXPECT_EQ(trimmed(state_file("dorvax/settings/current_preset")), "1");
+    EXPECT_EQ(read("/dorvax/settings/7/rec_sample_rate"), "48000");
+
+    const std::map<std::string, std::string> capsule = {
+        {"mic_sensitivity", "0"},    {"mic_filter1_freq", "250"}, {"mic_filter2_freq", "1000"},
+        {"mic_filter3_freq", "6000"}, {"mic_filter1_gain", "0.0"}, {"mic_filter2_gain", "0.0"},
+        {"mic_filter3_gain", "0.0"}, {"mic_filter1_q", "0.7"},    {"mic_filter2_q", "0.7"},
+        {"mic_filter3_q", "0.7"},    {"mic_filter1_enable", "0"}, {"mic_filter2_enable", "0"},
+        {"mic_filter3_enable", "0"}};
+    for (char letter = 'a'; letter <= 's'; ++letter) {
+        for (const auto& value : capsule) {
+            std::string path = std::string("/dorvax/mics/") + letter + "/" + value.first;
+            ASSERT_EQ(read(path), value.second + "\n") << path;
+        }
+    }
+    std::string head = trimmed(read("/dorvax/mics/current_mic"));
+    ASSERT_EQ(head.size(), 1u);
+    EXPECT_NE(strchr(mic_chars, head[0]), nullptr);
+
+    for (const char* path : {"/dorvax/serialnumber", "/dorvax/hw_version", "/dorvax/fw_version",
+                             "/dorvax/firmware_version"}) {
+        std::string text = read(path);
+        EXPECT_FALSE(trimmed(text).empty()) << path;
+        EXPECT_EQ(text.back(), '\n') << path;
+    }
+    EXPECT_GT(lines("/dorvax/test_results").size(), 1u);
+    EXPECT_TRUE(fs::is_directory(state + "/dorvax/users"));
+    EXPECT_TRUE(fs::is_directory(state + "/mnt/ovq"));
+
+    // The status files hold whole numbers in their ranges.
+    EXPECT_EQ(read("/tmp/hw_type"), "1");
+    std::map<std::string, long long> number;
+    for (const char* path : {"/tmp/power_accu", "/tmp/power_batt", "/tmp/mem_info_size", "/tmp/mem_info_free",
+                             "/proc/dsp_level", "/proc/dsp_source"}) {
+        std::string text = read(path);
+        ASSERT_TRUE(is_whole_number(text)) << path << ": " << text;
+        number[path] = std::stoll(text);
+    }
+    for (const char* power : {"/tmp/power_accu", "/tmp/power_batt"}) {
+        EXPECT_GE(number[power], 0);
+        EXPECT_LE(number[power], 100);
+    }
+    EXPECT_GT(number["/tmp/mem_info_size"], 0);
+    EXPECT_LE(number["/tmp/mem_info_free"], number["/tmp/mem_info_size"]);
+    EXPECT_GE(number["/proc/dsp_level"], 0);
+    EXPECT_LE(number["/proc/dsp_level"], 32767);
+    EXPECT_EQ(number["/proc/dsp_source"], 0);
+}
+
+TEST_F(Simulator, StateIsKeptButTemporaryFilesAreNot) {
+    start();
+    EXPECT_EQ(ask(CMD_WRITE_FILE, "/dorvax/settings/2/preset_name", "Kept").code, CMD_ACK);
+    EXPECT_EQ(ask(CMD_WRITE_FILE, "/tmp/scratch", "gone").code, CMD_ACK);
+    restart();
+    EXPECT_EQ(read("/dorvax/settings/2/preset_name"), "Kept");
+    EXPECT_EQ(read("/tmp/scratch"), "<code 3>") << "/tmp starts empty at every boot";
+    EXPECT_EQ(read("/tmp/hw_type"), "0");
+}
+
+TEST_F(Simulator, InputLevelChangesWhileSignalsRun) {
+    start();
+    std::set<std::string> levels;
+    for (int i = 0; i < 6; ++i) levels.insert(read("/proc/dsp_level"));
+    EXPECT_GT(levels.size(), 1u);
+    for (const std::string& level : levels) {
+        ASSERT_TRUE(is_whole_number(level)) << level;
+        EXPECT_GT(std::stoll(level), 0);
+        EXPECT_LE(std::stoll(level), 32767);
+    }
+}
+
+// ---------------------------------------------------------------- accounts
+
+TEST_F(Simulator, AccountsCheckPasswordsAndKeepOnlyHashes) {
+    with_accounts("# name level password\n\nalice 4 open sesame\nsuperadmin 3 T0p-Secret!\nservice 2 svc-pass-9\n");
+    with_trace();
+    start();
+    T_COMMAND reply = ask(CMD_LOGIN, "/dorvax/users/alice", "open sesame");
+    EXPECT_EQ(reply.code, CMD_ACK);
+    EXPECT_EQ(reply.is_text, 0);
+    EXPECT_EQ(reply.value, 4);
+    EXPECT_EQ(ask(CMD_LOGIN, "/dorvax/users/alice", "open sesamE").code, kFailed);
+    EXPECT_EQ(ask(CMD_LOGIN, "/dorvax/users/alice", "").code, kFailed);
+    EXPECT_EQ(ask(CMD_LOGIN, "/dorvax/users/nobody", "open sesame").code, kFailed);
+    EXPECT_EQ(ask(CMD_LOGIN, "/dorvax/users/superadmin", "T0p-Secret!").value, 3);
+    EXPECT_EQ(ask(CMD_LOGIN, "/dorvax/users/service", "svc-pass-9").value, 2);
+
+    // Created with a password (level 4 until one is set), then given a level.
+    EXPECT_EQ(ask(CMD_CREATE_ACCOUNT, "/dorvax/users/bob", "b0b-pass-1").code, CMD_ACK);
+    EXPECT_EQ(ask(CMD_LOGIN, "/dorvax/users/bob", "b0b-pass-1").value, 4);
+    EXPECT_EQ(ask_value(CMD_SET_LEVEL, "/dorvax/users/bob", 3).code, CMD_ACK);
+    EXPECT_EQ(ask(CMD_LOGIN, "/dorvax/users/bob", "b0b-pass-1").value, 3);
+    // A new password replaces the old one and keeps the level.
+    EXPECT_EQ(ask(CMD_CREATE_ACCOUNT, "/dorvax/users/bob", "n3w-pass-2").code, CMD_ACK);
+    EXPECT_EQ(ask(CMD_LOGIN, "/dorvax/users/bob", "b0b-pass-1").code, kFailed);
+    EXPECT_EQ(ask(CMD_LOGIN, "/dorvax/users/bob", "n3w-pass-2").value, 3);
+    // superadmin stays level 3; reserved accounts cannot be changed from the link.
+    EXPECT_EQ(ask_value(CMD_SET_LEVEL, "/dorvax/users/superadmin", 4).code, CMD_ACK);
+    EXPECT_EQ(ask(CMD_LOGIN, "/dorvax/users/superadmin", "T0p-Secret!").value, 3);
+    EXPECT_EQ(ask(CMD_CREATE_ACCOUNT, "/dorvax/users/service", "taken-over").code, kFailed);
+    EXPECT_EQ(ask_value(CMD_SET_LEVEL, "/dorvax/users/service", 0).code, kFailed);
+    EXPECT_EQ(ask(CMD_LOGIN, "/dorvax/users/service", "svc-pass-9").value, 2);
+    EXPECT_EQ(ask_value(CMD_SET_LEVEL, "/dorvax/users/nobody", 4).code, kFailed);
+
+    // No password in clear, anywhere in the state or the trace.
+    std::string everything = trace();
+    for (const auto& entry : snapshot(state)) everything += entry.second;
+    for (const char* password : {"open sesame", "T0p-Secret!", "svc-pass-9", "b0b-pass-1", "n3w-pass-2",
+                                 "taken-over"}) {
+        EXPECT_EQ(everything.find(password), std::string::npos) << password;
+    }
+    EXPECT_NE(state_file("dorvax/users/alice").find("$argon2id$"), std::string::npos);
+    std::regex password_line("(in|out) code=1[12] .*");
+    std::istringstream trace_lines(trace());
+    int secret_lines = 0;
+    for (std::string line; std::getline(trace_lines, line);) {
+        if (std::regex_match(line, password_line)) {
+            ++secret_lines;
+            EXPECT_NE(line.find("text=***"), std::string::npos) << line;
+        }
+    }
+    EXPECT_GT(secret_lines, 10);
+}
+
+// ---------------------------------------------------------------- shell lines
+
+TEST_F(Simulator, ScriptsChangeTheRunningConfiguration) {
+    with_trace();
+    start();
+    EXPECT_EQ(ask(CMD_WRITE_FILE, "/dorvax/settings/3/preset_name", "Studio").code, CMD_ACK);
+    EXPECT_EQ(run("/dorvax/scripts/set_preset 3", "SETPRESET"), CMD_ACK);
+    EXPECT_EQ(trimmed(read("/dorvax/settings/current_preset")), "3");
+    EXPECT_EQ(read("/dorvax/settings/current/preset_name"), "Studio");
+
+    // dsp_set takes the running value from the active preset.
+    EXPECT_EQ(ask(CMD_WRITE_FILE, "/dorvax/settings/3/rec_mic_level", "42").code, CMD_ACK);
+    EXPECT_EQ(read("/dorvax/settings/current/rec_mic_level"), "25");
+    EXPECT_EQ(run("/dorvax/daemons/dsp_set rec_mic_level", "UPDATEDSP"), CMD_ACK);
+    EXPECT_EQ(read("/dorvax/settings/current/rec_mic_level"), "42");
+    EXPECT_NE(trace().find("# dsp_set rec_mic_level = \"42\""), std::string::npos);
+
+    EXPECT_EQ(run("/dorvax/scripts/buffer_on", "RUNSCRIPT"), CMD_ACK);
+    EXPECT_EQ(read("/tmp/buffer_state"), "on\n");
+    EXPECT_EQ(run("/dorvax/scripts/monitoring_off", "RUNSCRIPT"), CMD_ACK);
+    EXPECT_EQ(read("/tmp/monitoring_state"), "off\n");
+    EXPECT_EQ(run("/dorvax/scripts/set_mem_info", "RUNSCRIPT"), CMD_ACK);
+    EXPECT_TRUE(is_whole_number(read("/tmp/mem_info_free")));
+}
+
+TEST_F(Simulator, DeviceClockIsAnOffsetKeptByTheHardwareClock) {
+    start();
+    auto device_time = [this]() {
+        EXPECT_EQ(run("date +%Y/%m/%d-%H:%M:%S > /tmp/datestring", "TIMETOTEMP"), CMD_ACK);
+        return read("/tmp/datestring");
+    };
+    EXPECT_TRUE(std::regex_match(device_time(), std::regex(R"(\d{4}/\d\d/\d\d-\d\d:\d\d:\d\d\n)")));
+    EXPECT_EQ(run("date -s 2031.03.05-07:04:00; /dorvax/scripts/sync_with_rtc", "SETTIME"), CMD_ACK);
+    EXPECT_EQ(device_time().substr(0, 17), "2031/03/05-07:04:");
+    restart();
+    EXPECT_EQ(device_time().substr(0, 17), "2031/03/05-07:04:") << "the hardware clock kept the time";
+
+    // Without sync_with_rtc the system clock alone changes: lost at the next boot.
+    EXPECT_EQ(run("date -s 2040.01.01-00:00:00", "SETTIME"), CMD_ACK);
+    EXPECT_EQ(device_time().substr(0, 10), "2040/01/01");
+    restart();
+    EXPECT_EQ(device_time().substr(0, 10), "2031/03/05");
+}
+
+TEST_F(Simulator, ListsPackagesAndRemovesAccounts) {
+    with_accounts("alice 4 open sesame\ncarl 4 carl-pass\n");
+    start();
+    EXPECT_EQ(run("ls /mnt/ovq/firmware.fwp > /tmp/update_check", "SYSTEMCALL_UPDATECHECK"), kFailed);
+    EXPECT_EQ(trimmed(read("/tmp/update_check")), "") << "ls writes its complaint elsewhere";
+    put(state + "/mnt/ovq/firmware.fwp", "package");
+    EXPECT_EQ(run("ls /mnt/ovq/firmware.fwp > /tmp/update_check", "SYSTEMCALL_UPDATECHECK"), CMD_ACK);
+    EXPECT_EQ(read("/tmp/update_check"), "/mnt/ovq/firmware.fwp\n");
+
+    EXPECT_EQ(run("ls -1 /dorvax/users/ > /tmp/userlist"), CMD_ACK);
+    EXPECT_EQ(lines("/tmp/userlist"), (std::vector<std::string>{"alice\n", "carl\n"}));
+    EXPECT_EQ(run("rm /dorvax/users/carl", "CALLUSERDELETE"), CMD_ACK);
+    EXPECT_FALSE(fs::exists(state + "/dorvax/users/carl"));
+    EXPECT_EQ(run("rm /dorvax/users/carl", "CALLUSERDELETE"), kFailed);
+    EXPECT_EQ(ask(CMD_LOGIN, "/dorvax/users/carl", "carl-pass").code, kFailed);
+    EXPECT_EQ(ask(CMD_LOGIN, "/dorvax/users/alice", "open sesame").code, CMD_ACK);
+}
+
+// ---------------------------------------------------------------- refusals
+
+struct refusal {
+    int code;
+    const char* name;
+    const char* text;   // nullptr: an integer value of 3
+};
+
+TEST_F(Simulator, RefusesWhatLeavesTheDeviceAndTouchesNothing) {
+    with_accounts("alice 4 open sesame\nsuperadmin 3 T0p-Secret!\n");
+    options.extra_args = {"--static-signals"};
+    start();
+    // A folder outside the state, reachable only through links placed in it.
+    std::string outside = scratch + "/outside";
+    fs::create_directory(outside);
+    put(outside + "/secret", "outside");
+    fs::create_directory_symlink(outside, state + "/dorvax/escape");
+    fs::create_symlink(outside + "/secret", state + "/mnt/ovq/package_link");
+    fs::create_symlink(outside + "/not_there", state + "/tmp/dangling");
+    std::map<std::string, std::string> state_before = snapshot(state);
+    std::map<std::string, std::string> outside_before = snapshot(outside);
+
+    const refusal cases[] = {
+        {CMD_WRITE_FILE, "/dorvax/settings/../../escaped", "x"},
+        {CMD_WRITE_FILE, "/dorvax/../dorvax/settings/1/mic_label", "x"},
+        {CMD_WRITE_FILE, "/etc/ovq-simulator-test", "x"},
+        {CMD_WRITE_FILE, "/mnt/other", "x"},
+        {CMD_WRITE_FILE, "dorvax/settings/1/mic_label", "x"},
+        {CMD_WRITE_FILE, "/tmp", "x"},
+        {CMD_WRITE_FILE, "/dorvax/escape/secret", "changed"},
+        {CMD_WRITE_FILE, "/dorvax/escape/new_file", "x"},
+        {CMD_WRITE_FILE, "/tmp/dangling", "x"},
+        {CMD_WRITE_FILE, "/mnt/ovq/package_link", "x"},
+        {CMD_WRITE_FILE, "/dorvax/settings/1", "a folder"},
+        {CMD_APPEND_LINE, "/dorvax/escape/secret", "line\n"},
+        {CMD_READ_FILE, "/dorvax/escape/secret", ""},
+        {CMD_READ_FILE, "/dorvax/../../../../etc/passwd", ""},
+        {CMD_READ_LINES, "/mnt/ovq/package_link", ""},
+        {CMD_RUN_COMMAND, "T1", "ls /x; rm -rf /dorvax"},
+        {CMD_RUN_COMMAND, "T2", "/dorvax/scripts/set_preset 3; cat /etc/passwd"},
+        {CMD_RUN_COMMAND, "T3", "ls /dorvax/escape > /tmp/out"},
+        {CMD_RUN_COMMAND, "T4", "ls /mnt/ovq/package_link > /tmp/out"},
+        {CMD_RUN_COMMAND, "T5", "ls -1 /dorvax/users/ > /tmp/userlist | sh"},
+        {CMD_RUN_COMMAND, "T6", "ls -1 /dorvax/users/ > /dorvax/settings/1/mic_label"},
+        {CMD_RUN_COMMAND, "T7", "rm /dorvax/users/alice/../../settings/1/mic_label"},
+        {CMD_RUN_COMMAND, "T8", "rm -rf /dorvax/users/alice"},
+        {CMD_RUN_COMMAND, "T9", "rm /dorvax/users/superadmin"},
+        {CMD_RUN_COMMAND, "T10", "rm /dorvax/settings/1/mic_label"},
+        {CMD_RUN_COMMAND, "T11", "date -s 2031.02.30-10:00:00; /dorvax/scripts/sync_with_rtc"},
+        {CMD_RUN_COMMAND, "T12", "/dorvax/scripts/set_preset 12"},
+        {CMD_RUN_COMMAND, "T13", "/dorvax/scripts/format_memory"},
+        {CMD_RUN_COMMAND, "T14", "/dorvax/daemons/dsp_set ../../etc"},
+        {CMD_RUN_COMMAND, "T15", "date +%s > /tmp/x"},
+        {CMD_RUN_COMMAND, "T16", "$(reboot)"},
+        {CMD_RUN_COMMAND, "T17", "/dorvax/scripts/buffer_on && rm /dorvax/users/alice"},
+        {CMD_RUN_COMMAND, "T18", "/dorvax/scripts/set_preset 3\nrm /dorvax/users/alice"},
+        {CMD_RUN_COMMAND, "T19", "/dorvax/scripts/update_firmware; /dorvax/scripts/buffer_on"},
+        {CMD_CREATE_ACCOUNT, "/dorvax/users/a/b", "pw-123"},
+        {CMD_CREATE_ACCOUNT, "/dorvax/users/../settings/1/mic_label", "pw-123"},
+        {CMD_CREATE_ACCOUNT, "/dorvax/users/", "pw-123"},
+        {CMD_CREATE_ACCOUNT, "/dorvax/users/new", ""},
+        {CMD_LOGIN, "/dorvax/users/../users/alice", "open sesame"},
+        {CMD_SET_LEVEL, "/dorvax/users/alice/x", nullptr},
+        {CMD_NONE, "/dorvax/settings/1/mic_label", "x"},
+    };
+    for (const refusal& c : cases) {
+        T_COMMAND reply = c.text ? ask(c.code, c.name, c.text) : ask_value(c.code, c.name, 3);
+        EXPECT_EQ(reply.code, kFailed) << c.code << " " << c.name << " " << (c.text ? c.text : "");
+    }
+    EXPECT_EQ(differences(state_before, snapshot(state)), "");
+    EXPECT_EQ(differences(outside_before, snapshot(outside)), "");
+    // The device still works after all that.
+    EXPECT_EQ(read("/dorvax/settings/1/mic_label"), "Station_ID");
+}
+
+// ---------------------------------------------------------------- link view
+
+TEST_F(Simulator, TracesResendsAndDropsPartialRecords) {
+    with_trace();
+    options.faults = "resend=2";
+    start();
+    ASSERT_EQ(establish_link(), 1);
+    std::string log = trace();
+    std::regex resend("out code=5 name=\"LOOPBACKTEST\" value=-?[0-9]+");
+    EXPECT_EQ(std::distance(std::sregex_iterator(log.begin(), log.end(), resend), std::sregex_iterator()), 2);
+
+    // A piece of a record followed by silence is dropped; the next record is read afresh.
+    T_COMMAND request;
+    make_text_record(&request, CMD_READ_FILE, "/tmp/hw_type", "");
+    unsigned char wire[RECORD_SIZE];
+    record_to_wire(&request, wire);
+    ASSERT_EQ(write(serial_device, wire, 100), 100);
+    std::this_thread::sleep_for(std::chrono::milliseconds(350));
+    EXPECT_EQ(read("/tmp/hw_type"), "0");
+    EXPECT_NE(trace().find("# partial record of 100 bytes dropped"), std::string::npos);
+
+    // A record that arrives in two parts with a short pause is one record.
+    ASSERT_EQ(write(serial_device, wire, 200), 200);
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    ASSERT_EQ(write(serial_device, wire + 200, RECORD_SIZE - 200), RECORD_SIZE - 200);
+    T_COMMAND reply;
+    ASSERT_TRUE(recv_command_safe(&reply, "/tmp/hw_type", 10));
+    EXPECT_EQ(reply.code, CMD_ACK);
+    EXPECT_STREQ(reply.payload, "0");
+}
+
+TEST_F(Simulator, PulledCableEndsTheDevice) {
+    options.faults = "die-after=1";
+    start();
+    EXPECT_EQ(read("/tmp/hw_type"), "0");
+    T_COMMAND request;
+    make_text_record(&request, CMD_READ_FILE, "/tmp/hw_type", "");
+    send_command(&request);
+    struct pollfd p = {serial_device, POLLIN, 2000};
+    ASSERT_EQ(poll(&p, 1, 2000), 1);
+    EXPECT_NE(p.revents & (POLLHUP | POLLERR), 0) << "the client sees the hang-up";
+    EXPECT_TRUE(wait_until([&] { return !fs::exists(fs::symlink_status(sim.port_path())); }));
+    close_port();
+    EXPECT_EQ(sim.stop(), 0);
+}
+
+TEST_F(Simulator, FirmwareInstallationRestartsWithFactorySettings) {
+    with_trace();
+    options.extra_args = {"--reboot-ms", "100"};
+    start();
+    EXPECT_EQ(run("/dorvax/scripts/run_upgrade", "/tmp/upgrade_check"), kFailed) << "no package: nothing happens";
+    EXPECT_EQ(ask(CMD_WRITE_FILE, "/dorvax/settings/2/preset_name", "Custom").code, CMD_ACK);
+    EXPECT_EQ(run("/dorvax/scripts/set_preset 2", "SETPRESET"), CMD_ACK);
+    std::string old_fw = read("/dorvax/fw_version");
+    put(state + "/mnt/ovq/firmware.fwp", "oVq firmware 3.1.0\nbinary...");
+
+    T_COMMAND request;
+    make_text_record(&request, CMD_RUN_COMMAND, "/tmp/update_check", "/dorvax/scripts/update_firmware");
+    ASSERT_EQ(send_command(&request), 1);
+    struct pollfd p = {serial_device, POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, 3000), 1);
+    EXPECT_NE(p.revents & (POLLHUP | POLLERR), 0) << "the link drops instead of answering";
+    ASSERT_TRUE(wait_until([&] { return trace().find("# device is back") != std::string::npos; }));
+    close_port();
+    ASSERT_GE(open_port_at(sim.port_path()), 0);
+    ASSERT_EQ(establish_link(), 1);
+
+    EXPECT_EQ(read("/dorvax/settings/2/preset_name"), "Factory_settings");
+    EXPECT_EQ(trimmed(read("/dorvax/settings/current_preset")), "1");
+    EXPECT_EQ(read("/dorvax/firmware_version"), "oVq firmware 3.1.0\n");
+    EXPECT_NE(read("/dorvax/fw_version"), old_fw);
+    EXPECT_FALSE(fs::exists(state + "/mnt/ovq/firmware.fwp")) << "a package is installed once";
+}
+
+}  // namespace
