@@ -6,6 +6,7 @@
 #include <wx/stattext.h>
 
 #include "FontProvider.h"
+#include "dialog_layout.h"
 #include "dorvax_settings.h"
 #include "service_text.h"
 
@@ -36,8 +37,9 @@ void DevInfoDialog::CreateGUIControls()
     devDlgHWVer = text(ID_DEVDLGHWVER, "-undefined-", "devDlgHWVer");
     devDlgSW = text(ID_DEVDLGSW, "Firmware version:", "devDlgSW");
     devDlgSWVer = text(ID_DEVDLGSWVER, "-undefined-", "devDlgSWVer");
-    devDlgOkayBt = new wxButton(WxPanel1, ID_DEVDLGOKAYBT, "OK", wxDefaultPosition, wxSize(66, 21), 0,
+    devDlgOkayBt = new wxButton(WxPanel1, ID_DEVDLGOKAYBT, "OK", wxDefaultPosition, wxDefaultSize, 0,
                                 wxDefaultValidator, "devDlgOkayBt");
+    keep_design_width(devDlgOkayBt, 66);
     PatchControlsForMAC();
 }
 

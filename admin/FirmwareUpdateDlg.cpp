@@ -6,6 +6,7 @@
 #include <wx/textctrl.h>
 
 #include "FontProvider.h"
+#include "dialog_layout.h"
 #include "UpdateAndUpgrade.h"
 #include "VarnockFrm.h"
 
@@ -48,14 +49,17 @@ void FirmwareUpdateDlg::CreateGUIControls()
 
     WxPanel2 = new wxPanel(WxPanel1, ID_WXPANEL2, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "WxPanel2");
     WxPanel2->SetFont(*FontProvider::smallFont());
-    FWUpdateBtn = new wxButton(WxPanel2, ID_FWUPDATEBTN, "Update", wxDefaultPosition, wxSize(102, 25), 0,
+    FWUpdateBtn = new wxButton(WxPanel2, ID_FWUPDATEBTN, "Update", wxDefaultPosition, wxDefaultSize, 0,
                                wxDefaultValidator, "FWUpdateBtn");
     FWSaveButton = new wxButton(WxPanel2, ID_FWSAVEBUTTON, "Save settings from device", wxDefaultPosition,
-                                wxSize(203, 25), 0, wxDefaultValidator, "FWSaveButton");
-    FWCancelBtn = new wxButton(WxPanel2, ID_FWCANCELBTN, "Cancel", wxDefaultPosition, wxSize(105, 25), 0,
+                                wxDefaultSize, 0, wxDefaultValidator, "FWSaveButton");
+    FWCancelBtn = new wxButton(WxPanel2, ID_FWCANCELBTN, "Cancel", wxDefaultPosition, wxDefaultSize, 0,
                                wxDefaultValidator, "FWCancelBtn");
     for (wxButton* b : {FWUpdateBtn, FWSaveButton, FWCancelBtn}) b->SetFont(*FontProvider::smallFont());
 
+    keep_design_width(FWUpdateBtn, 102);
+    keep_design_width(FWSaveButton, 203);
+    keep_design_width(FWCancelBtn, 105);
     PatchControlsForMAC();
 }
 
@@ -76,7 +80,7 @@ void FirmwareUpdateDlg::PatchControlsForMAC()
     int width = 203;
     for (const wxString& l : labels)
         width = std::max(width, FWSaveButton->GetSizeFromTextSize(FWSaveButton->GetTextExtent(l)).GetWidth());
-    FWSaveButton->SetMinSize(wxSize(width, -1));
+    keep_design_width(FWSaveButton, width);
 
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(FWWarningText, 1, wxEXPAND | wxBOTTOM, 12);

@@ -8,6 +8,7 @@
 #include <wx/textctrl.h>
 
 #include "FontProvider.h"
+#include "dialog_layout.h"
 #include "service_text.h"
 #include "transactions.h"
 #include "ui_prompts.h"
@@ -40,13 +41,15 @@ void SerialNoDlg::CreateGUIControls()
     NewSerialNumber->SetMaxLength(MAX_SERIAL_BYTES);
 
     WxPanel2 = new wxPanel(WxPanel1, ID_WXPANEL2, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "WxPanel2");
-    Write_SN = new wxButton(WxPanel2, ID_WRITE_SN, "Write SN", wxDefaultPosition, wxSize(75, 25), 0,
+    Write_SN = new wxButton(WxPanel2, ID_WRITE_SN, "Write SN", wxDefaultPosition, wxDefaultSize, 0,
                             wxDefaultValidator, "Write_SN");
-    WxButton2 = new wxButton(WxPanel2, ID_WXBUTTON2, "Close", wxDefaultPosition, wxSize(75, 25), 0,
+    WxButton2 = new wxButton(WxPanel2, ID_WXBUTTON2, "Close", wxDefaultPosition, wxDefaultSize, 0,
                              wxDefaultValidator, "WxButton2");
     for (wxWindow* w : std::initializer_list<wxWindow*>{WxStaticText1, WxStaticText2, WxPanel2, Write_SN, WxButton2})
         w->SetFont(*FontProvider::smallFont());
 
+    keep_design_width(Write_SN, 75);
+    keep_design_width(WxButton2, 75);
     PatchControlsForMAC();
 }
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "FontProvider.h"
+#include "dialog_layout.h"
 #include "service_text.h"
 #include "transactions.h"
 
@@ -38,12 +39,14 @@ void ServiceNotesDlg::CreateGUIControls()
     WxPanel2 = new wxPanel(WxPanel1, ID_WXPANEL2, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "WxPanel2");
     WxPanel2->SetFont(*FontProvider::smallFont());
     AddNoteButton = new wxButton(WxPanel2, ID_ADDNOTEBUTTON, "Add service note", wxDefaultPosition,
-                                 wxSize(105, 25), 0, wxDefaultValidator, "AddNoteButton");
-    CloseButton = new wxButton(WxPanel2, ID_CLOSEBUTTON, "Close", wxDefaultPosition, wxSize(75, 25), 0,
+                                 wxDefaultSize, 0, wxDefaultValidator, "AddNoteButton");
+    CloseButton = new wxButton(WxPanel2, ID_CLOSEBUTTON, "Close", wxDefaultPosition, wxDefaultSize, 0,
                                wxDefaultValidator, "CloseButton");
     AddNoteButton->SetFont(*FontProvider::smallFont());
     CloseButton->SetFont(*FontProvider::smallFont());
 
+    keep_design_width(AddNoteButton, 105);
+    keep_design_width(CloseButton, 75);
     PatchControlsForMAC();
 }
 

@@ -6,6 +6,7 @@
 #include <wx/textctrl.h>
 
 #include "FontProvider.h"
+#include "dialog_layout.h"
 #include "service_text.h"
 #include "transactions.h"
 
@@ -27,9 +28,10 @@ void TestresultsDlg::CreateGUIControls()
     WxPanel1->SetFont(*FontProvider::smallFont());
     ResultWindow = new wxTextCtrl(WxPanel1, ID_RESULTWINDOW, wxEmptyString, wxDefaultPosition, wxSize(457, 210),
                                   wxTE_MULTILINE | wxTE_READONLY, wxDefaultValidator, "ResultWindow");
-    CloseButton = new wxButton(WxPanel1, ID_CLOSEBUTTON, "Close", wxDefaultPosition, wxSize(75, 25), 0,
+    CloseButton = new wxButton(WxPanel1, ID_CLOSEBUTTON, "Close", wxDefaultPosition, wxDefaultSize, 0,
                                wxDefaultValidator, "CloseButton");
     CloseButton->SetFont(*FontProvider::smallFont());
+    keep_design_width(CloseButton, 75);
     PatchControlsForMAC();
 }
 

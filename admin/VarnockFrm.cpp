@@ -72,6 +72,8 @@ VarnockFrm::VarnockFrm(wxWindow* parent, wxWindowID id, const wxString& title, c
     SelectPreset(BTN_PRESET1);
     ActivePresetChooser->SetSelection(1);
     Show();
+    // Sizes as the realised controls report them.
+    PatchControlsForMAC(this);
 }
 
 VarnockFrm::~VarnockFrm()

@@ -954,23 +954,59 @@ void VarnockFrm::PatchControlsForMAC(wxWindow* parent)
 {
     // The sizers adapt every control to the desktop's metrics; what is left
     // is to give the window the size its content needs and to centre it.
-    if (parent) {
-        parent->Layout();
+    // GTK applies fonts and theme to a control when it is realised, so the
+    // pass runs twice: without a window while the controls are built, and
+    // with the frame once it is shown, when the true sizes are known.
+    if (!parent) {
+        GetSizer()->SetSizeHints(this);
+        Fit();
+        Centre(wxBOTH);
+        // The expert rows of the level rider start hidden.
+        for (const control_row& r : control_table()) {
+            if (!(r.flags & F_HIDDEN)) continue;
+            for (const T_ILM_ROW& row : ilm_rows) {
+                if (row.setting != r.setting) continue;
+                if (row.caption) row.caption->Hide();
+                row.control->Hide();
+                if (row.value_field) row.value_field->Hide();
+            }
+        }
+        Pages[PAGE_QLX]->Layout();
         return;
     }
-    GetSizer()->SetSizeHints(this);
-    Fit();
-    Centre(wxBOTH);
-    // The expert rows of the level rider are hidden only now: the page keeps
-    // the room they need when a privileged account shows them.
-    for (const control_row& r : control_table()) {
-        if (!(r.flags & F_HIDDEN)) continue;
-        for (const T_ILM_ROW& row : ilm_rows) {
-            if (row.setting != r.setting) continue;
-            if (row.caption) row.caption->Hide();
-            row.control->Hide();
-            if (row.value_field) row.value_field->Hide();
-        }
+
+    // Every row of the level rider takes part, so that the page keeps the
+    // room the expert rows need when a privileged account shows them.
+    std::vector<bool> was_shown;
+    for (const T_ILM_ROW& row : ilm_rows) {
+        was_shown.push_back(row.control->IsShown());
+        if (row.caption) row.caption->Show();
+        row.control->Show();
+        if (row.value_field) row.value_field->Show();
+    }
+    // A GTK entry reports its final height only once it has been mapped:
+    // show every page once (before anything is painted).
+    const int current_page = WxNotebook1->GetSelection();
+    for (size_t p = 0; p < WxNotebook1->GetPageCount(); ++p) WxNotebook1->ChangeSelection(p);
+    WxNotebook1->ChangeSelection(current_page < 0 ? 0 : current_page);
+    std::function<void(wxWindow*)> invalidate = [&](wxWindow* w) {
+        w->InvalidateBestSize();
+        for (wxWindow* child : w->GetChildren())
+            if (!child->IsTopLevel()) invalidate(child);
+    };
+    invalidate(parent);
+    if (parent == this) {
+        GetSizer()->SetSizeHints(this);
+        Fit();
+        Centre(wxBOTH);
+    } else {
+        parent->Layout();
+    }
+    for (size_t i = 0; i < ilm_rows.size(); ++i) {
+        const T_ILM_ROW& row = ilm_rows[i];
+        if (row.caption) row.caption->Show(was_shown[i]);
+        row.control->Show(was_shown[i]);
+        if (row.value_field) row.value_field->Show(was_shown[i]);
     }
     Pages[PAGE_QLX]->Layout();
 }

@@ -27,6 +27,9 @@
 #include "FirmwareUpdateDlg.h"
 #define VARNOCK_HAVE_FIRMWARE_DLG 1
 #endif
+#if __has_include("UpdateAndUpgrade.h")
+#include "UpdateAndUpgrade.h"
+#endif
 #if __has_include("SerialNoDlg.h")
 #include "SerialNoDlg.h"
 #define VARNOCK_HAVE_SERIALNO_DLG 1

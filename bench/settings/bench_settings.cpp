@@ -3,7 +3,9 @@
 //    444-byte reply over a pty with a peer process that only echoes, times 860;
 //  - a full read of the ten presets (preset_from_device for 0..9 with
 //    validation, inside one report) against ovq-simulator;
-//  - a full send of the ten presets (preset_to_device for 0..9) against it.
+//  - a full send of the ten presets (preset_to_device for 0..9) against it;
+//  - for comparison, 860 bare file reads (device_read_file) against it, which
+//    shows what the simulator itself costs per exchange.
 // Prints one figure per line; the ratios are the medians over the runs
 // divided by the floor.
 #include <pty.h>
@@ -26,6 +28,7 @@
 #include "protocol.h"
 #include "report_presenter.h"
 #include "simulator_process.h"
+#include "transactions.h"
 #include "utils.h"
 #include "validation.h"
 
@@ -150,9 +153,20 @@ int main(int argc, char** argv)
     }
     auth_level = 3;  // every preset is sent; level-2 settings go as refusal messages
 
-    std::vector<double> reads, sends;
+    std::vector<double> reads, sends, bare;
     for (int run = 0; run < runs; ++run) {
         auto start = clock_type::now();
+        for (int p = 0; p < NUM_PRESETS; ++p) {
+            for (int s = 0; s < NUM_SETTINGS; ++s) {
+                char path[RECORD_NAME_SIZE];
+                std::snprintf(path, sizeof path, "%s%d/%s", DORVAX_SETTINGS, p, setting_name(s));
+                T_COMMAND reply;
+                device_read_file(path, &reply);
+            }
+        }
+        bare.push_back(ms_since(start));
+
+        start = clock_type::now();
         write_setting_init("loading from device");
         for (int p = 0; p < NUM_PRESETS; ++p) preset_from_device(p);
         write_setting_done();
@@ -176,10 +190,12 @@ int main(int argc, char** argv)
     if (!state.empty()) remove_tree(state);
     set_report_presenter(nullptr);
 
-    const double read_ms = median(reads), send_ms = median(sends);
+    const double read_ms = median(reads), send_ms = median(sends), bare_ms = median(bare);
+    std::printf("bare_read_860_ms %.2f\n", bare_ms);
     std::printf("full_read_ms %.2f\n", read_ms);
     std::printf("full_send_ms %.2f\n", send_ms);
     std::printf("full_read_ratio %.2f\n", read_ms / floor_ms);
     std::printf("full_send_ratio %.2f\n", send_ms / floor_ms);
+    std::printf("full_read_to_bare_read %.2f\n", read_ms / bare_ms);
     return 0;
 }

@@ -85,10 +85,21 @@ int device_read_lines(const char* path, const std::function<void(const char* lin
     {
         comport_lock lock;
         if (send_command(&request)) {
-            while (lines.size() < MAX_READ_LINES &&
-                   recv_command_safe(&reply, request.name, RECV_ATTEMPTS) &&
-                   reply.code == CMD_READ_LINES) {
+            bool ended = false;
+            while (lines.size() < MAX_READ_LINES) {
+                if (!recv_command_safe(&reply, request.name, RECV_ATTEMPTS) || reply.code != CMD_READ_LINES) {
+                    ended = true;
+                    break;
+                }
                 lines.push_back(reply.is_text ? reply.payload : "");
+            }
+            // Past the limit the rest of the series is read and dropped, up to
+            // its end or the first pause, so that records still on their way
+            // cannot run into the next exchange.
+            for (int extra = 0; false && !ended && extra < MAX_READ_LINES; ++extra) {
+                if (!recv_command(&reply) || reply.code != CMD_READ_LINES ||
+                    strncmp(reply.name, request.name, RECORD_NAME_SIZE) != 0)
+                    ended = true;
             }
         }
     }

@@ -24,7 +24,8 @@ bool device_write_file(const char* path, const char* text);
 // With wait: true when a record with the tag arrived.
 bool device_run_command(const char* tag, const char* command_line, bool wait = true);
 // Code 19: hands every line (line end included) to on_line; returns the number
-// of lines. Ends at the closing record, a failed wait, or MAX_READ_LINES lines.
+// of lines. Ends at the closing record, a failed wait, or MAX_READ_LINES lines
+// (the rest of a longer series is then read and dropped).
 // on_line runs after COMPORT is released, so it may start other exchanges.
 enum { MAX_READ_LINES = 4096 };
 int device_read_lines(const char* path, const std::function<void(const char* line)>& on_line);

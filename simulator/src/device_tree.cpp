@@ -88,8 +88,10 @@ bool device_tree::init(const std::string& root) {
         if (fd < 0) return false;
         tree_fds_.push_back(fd);
     }
+    // Kernels before 5.6 have no openat2; the same rules then hold through
+    // realpath (OVQ_SIMULATOR_NO_OPENAT2 picks that way, for its tests).
     long probe = call_openat2(tree_fds_[0], ".", O_PATH | O_CLOEXEC, 0);
-    have_openat2_ = probe >= 0;
+    have_openat2_ = probe >= 0 && !getenv("OVQ_SIMULATOR_NO_OPENAT2");
     if (probe >= 0) close(static_cast<int>(probe));
     return true;
 }

@@ -148,7 +148,9 @@ TEST_F(ovqctl_test, usage)
         EXPECT_EQ(r.code, c.code) << label << "\n" << r.err;
         EXPECT_NE(r.out.find(c.out), std::string::npos) << label;
         EXPECT_NE(r.err.find(c.err), std::string::npos) << label;
-        if (c.code == 2) EXPECT_EQ(r.out, "") << label;
+        if (c.code == 2) {
+            EXPECT_EQ(r.out, "") << label;
+        }
     }
 }
 

@@ -83,6 +83,9 @@ public:
     // The last message box, or an empty record when there was none.
     prompt_record last_message() const;
     size_t pending_answers() const { return messages_.size() + files_.size(); }
+    // Runs at every prompt, before it is answered (to look at the windows while
+    // the prompt would be open). Cleared before every test.
+    void on_prompt(std::function<void(const prompt_record&)> callback) { on_prompt_ = std::move(callback); }
     void reset();
 
     int answer_message(const wxString& message, const wxString& caption, long style) override;
@@ -92,6 +95,7 @@ private:
     std::deque<int> messages_;
     std::deque<wxString> files_;
     std::vector<prompt_record> log_;
+    std::function<void(const prompt_record&)> on_prompt_;
 };
 
 // The answerer installed for every test.

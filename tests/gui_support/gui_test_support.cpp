@@ -196,7 +196,8 @@ std::string home_dir;
 
 void make_private_home()
 {
-    char pattern[] = "/tmp/ovq-gui-test-XXXXXX";
+    // Short: port paths below it must fit the port table (63 characters).
+    char pattern[] = "/tmp/ovqg-XXXXXX";
     const char* dir = mkdtemp(pattern);
     if (!dir) return;
     home_dir = dir;
@@ -264,6 +265,7 @@ void test_prompt_answerer::reset()
     messages_.clear();
     files_.clear();
     log_.clear();
+    on_prompt_ = nullptr;
 }
 
 int test_prompt_answerer::answer_message(const wxString& message, const wxString& caption, long style)
@@ -273,6 +275,7 @@ int test_prompt_answerer::answer_message(const wxString& message, const wxString
     r.message = message;
     r.caption = caption;
     r.style = style;
+    if (on_prompt_) on_prompt_(r);
     if (!messages_.empty()) {
         r.answer = messages_.front();
         messages_.pop_front();
@@ -292,6 +295,7 @@ wxString test_prompt_answerer::answer_file(const wxString& message, const wxStri
     r.message = message;
     r.wildcard = wildcard;
     r.style = style;
+    if (on_prompt_) on_prompt_(r);
     if (!files_.empty()) {
         r.file_answer = files_.front();
         files_.pop_front();

@@ -57,7 +57,8 @@ protected:
         case CMD_READ_LINES: {
             std::vector<T_COMMAND> out;
             if (name == "/tmp/endless") {
-                for (int i = 0; i < MAX_READ_LINES + 3; ++i) out.push_back(text_record(CMD_READ_LINES, r.name, "x\n"));
+                for (int i = 0; i < MAX_READ_LINES + 300; ++i) out.push_back(text_record(CMD_READ_LINES, r.name, "x\n"));
+                out.push_back(text_record(CMD_ACK, r.name));
                 return out;
             }
             for (const std::string& line : lines[name]) out.push_back(text_record(CMD_READ_LINES, r.name, line.c_str()));
@@ -146,7 +147,7 @@ TEST_F(Transactions, LineReadStopsAtItsLimit)
 {
     int n = device_read_lines("/tmp/endless", [](const char*) {});
     EXPECT_EQ(n, MAX_READ_LINES);
-    // The rest of that flood does not disturb the next exchange.
+    // The rest of that series, still arriving, does not disturb the next exchange.
     char text[60];
     EXPECT_TRUE(device_read_text("/dorvax/settings/1/gain", text, sizeof text));
     EXPECT_STREQ(text, "12");

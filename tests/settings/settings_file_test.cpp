@@ -251,7 +251,9 @@ TEST_F(settings_file_test, changed_files_are_refused_untouched)
         set_value(rec_mic_level, 0, "42");
         write_all(path, c.content);
         EXPECT_EQ(load_settings_file(path), c.expected) << c.label;
-        if (c.expected != SETTINGS_FILE_LOADED) EXPECT_EQ(value(rec_mic_level, 0), "42") << c.label;
+        if (c.expected != SETTINGS_FILE_LOADED) {
+            EXPECT_EQ(value(rec_mic_level, 0), "42") << c.label;
+        }
     }
     EXPECT_EQ(load_settings_file(dir + "/absent.oVq"), SETTINGS_FILE_COULD_NOT_OPEN);
     EXPECT_STREQ(settings_file_message(SETTINGS_FILE_CORRUPTED), "The settings file has been corrupted and cannot be read.");

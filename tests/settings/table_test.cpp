@@ -17,7 +17,9 @@ TEST_F(table_test, mapping_follows_the_table)
         EXPECT_EQ(e.control_kind, CONTROL_KIND_NONE);
         EXPECT_EQ(e.control, nullptr);
         EXPECT_NE(e.type, SETTING_TYPE_UNCHECKED) << e.name;
-        if (e.user_right != NO_USER_RIGHT) EXPECT_EQ(std::strncmp(setting_name(e.user_right), "allow_", 6), 0) << e.name;
+        if (e.user_right != NO_USER_RIGHT) {
+            EXPECT_EQ(std::strncmp(setting_name(e.user_right), "allow_", 6), 0) << e.name;
+        }
     }
     // A few rows that other code leans on.
     EXPECT_TRUE(settings_mapping[mic_label].all_presets);

@@ -466,7 +466,20 @@ struct refusal {
     const char* text;   // nullptr: an integer value of 3
 };
 
-TEST_F(Simulator, RefusesWhatLeavesTheDeviceAndTouchesNothing) {
+// The kernel's confined lookup and the user-space one must refuse the same.
+class SimulatorRefusal : public Simulator, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        Simulator::SetUp();
+        if (!GetParam()) setenv("OVQ_SIMULATOR_NO_OPENAT2", "1", 1);
+    }
+    void TearDown() override {
+        unsetenv("OVQ_SIMULATOR_NO_OPENAT2");
+        Simulator::TearDown();
+    }
+};
+
+TEST_P(SimulatorRefusal, RefusesWhatLeavesTheDeviceAndTouchesNothing) {
     with_accounts("alice 4 open sesame\nsuperadmin 3 T0p-Secret!\n");
     options.extra_args = {"--static-signals"};
     start();
@@ -529,9 +542,17 @@ TEST_F(Simulator, RefusesWhatLeavesTheDeviceAndTouchesNothing) {
     }
     EXPECT_EQ(differences(state_before, snapshot(state)), "");
     EXPECT_EQ(differences(outside_before, snapshot(outside)), "");
-    // The device still works after all that.
+    // The device still works after all that, links inside the trees included.
     EXPECT_EQ(read("/dorvax/settings/1/mic_label"), "Station_ID");
+    fs::create_symlink("../settings/1", state + "/dorvax/mics/preset_one");
+    EXPECT_EQ(read("/dorvax/mics/preset_one/mic_label"), "Station_ID");
+    EXPECT_EQ(run("ls /dorvax/mics/preset_one/mic_label > /tmp/out"), CMD_ACK);
 }
+
+INSTANTIATE_TEST_SUITE_P(Lookup, SimulatorRefusal, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "openat2" : "realpath");
+                         });
 
 // ---------------------------------------------------------------- link view
 

@@ -28,7 +28,7 @@ const char kAccounts[] =
 const wxColour kWhite(255, 255, 255);
 const wxColour kLightRed(255, 200, 200);
 
-class AccountsTest : public DialogsTest {
+class CreateUserDlgTest : public DialogsTest {
 protected:
     void SetUp() override
     {
@@ -84,10 +84,31 @@ protected:
         return n;
     }
 
+    // The level value of the last code-15 record the device received for an
+    // account (the device may force levels of its own; this is what was sent).
+    int sent_level(const std::string& device_name) const
+    {
+        std::string quoted;
+        for (unsigned char c : device_name) {
+            char hex[8];
+            if (c >= 0x80) {
+                snprintf(hex, sizeof hex, "\\x%02X", c);
+                quoted += hex;
+            } else {
+                quoted += static_cast<char>(c);
+            }
+        }
+        std::string key = "in code=15 name=\"/dorvax/users/" + quoted + "\" value=";
+        std::string t = trace();
+        size_t p = t.rfind(key);
+        if (p == std::string::npos) return -1;
+        return atoi(t.c_str() + p + key.size());
+    }
+
     CreateUserDlg* dlg = nullptr;
 };
 
-TEST_F(AccountsTest, ListShowsDeviceAccountsButNeverTheReservedOnes)
+TEST_F(CreateUserDlgTest, ListShowsDeviceAccountsButNeverTheReservedOnes)
 {
     std::vector<wxString> names = listed();
     EXPECT_TRUE(is_listed(wxT("admin")));
@@ -126,17 +147,17 @@ const create_case kCreateCases[] = {
     {"changing an existing account", L"admin", 1, "admin", 3},
 };
 
-TEST_F(AccountsTest, CreateOrChangeStoresCleanedNameAndLevel)
+TEST_F(CreateUserDlgTest, CreateOrChangeStoresCleanedNameAndLevel)
 {
     for (const create_case& c : kCreateCases) {
         SCOPED_TRACE(c.title);
         size_t before = listed().size();
         bool was_listed = is_listed(wxString(c.typed).Trim(true));
-        wxString pwd = wxString::FromUTF8("pw-\xc3\xa4") + wxString::FromAscii(c.stored);
-        create(c.typed, pwd, pwd, c.level_choice);
-
         std::wstring host_name;
         convert_device_to_host_string(c.stored, host_name);
+        wxString pwd = wxString::FromUTF8("pw-\xc3\xa4") + wxString(host_name);
+        create(c.typed, pwd, pwd, c.level_choice);
+
         EXPECT_TRUE(is_listed(host_name));
         EXPECT_EQ(listed().size(), was_listed ? before : before + 1);
         EXPECT_EQ(dlg->UserName->GetValue(), wxEmptyString);
@@ -151,14 +172,15 @@ TEST_F(AccountsTest, CreateOrChangeStoresCleanedNameAndLevel)
         int level = -1;
         EXPECT_TRUE(device_accepts(c.stored, device_pwd, &level));
         EXPECT_EQ(level, c.level);
+        EXPECT_EQ(sent_level(c.stored), c.level);
     }
     std::string t = trace();
     for (const create_case& c : kCreateCases)
         EXPECT_EQ(t.find(std::string("pw-\xe4") + c.stored), std::string::npos);
-    EXPECT_EQ(t.find("pw-\\xe4"), std::string::npos);
+    EXPECT_EQ(t.find("pw-\\xE4"), std::string::npos);
 }
 
-TEST_F(AccountsTest, TheCleanedNameIsShownWhenItIsRefused)
+TEST_F(CreateUserDlgTest, TheCleanedNameIsShownWhenItIsRefused)
 {
     // A name made only of blanks is empty once trimmed.
     create(wxT("   "), wxT("pw"), wxT("pw"), 0);
@@ -184,7 +206,7 @@ const refused_case kRefusedCases[] = {
     {"passwords differ", L"fresh", L"pw1", L"pw2", false, true},
 };
 
-TEST_F(AccountsTest, RefusedInputIsMarkedAndNothingIsSent)
+TEST_F(CreateUserDlgTest, RefusedInputIsMarkedAndNothingIsSent)
 {
     int sent_before = count_in_trace("/dorvax/users/");
     std::string service_before;
@@ -212,7 +234,7 @@ TEST_F(AccountsTest, RefusedInputIsMarkedAndNothingIsSent)
     EXPECT_TRUE(state_file_exists("dorvax/users/fresh"));
 }
 
-TEST_F(AccountsTest, SelectingCopiesTheNameButNotTheLevel)
+TEST_F(CreateUserDlgTest, SelectingCopiesTheNameButNotTheLevel)
 {
     dlg->UserLevel->SetSelection(1);
     dlg->Pwd->SetValue(wxT("typed"));
@@ -232,7 +254,7 @@ TEST_F(AccountsTest, SelectingCopiesTheNameButNotTheLevel)
     EXPECT_EQ(level, 3);
 }
 
-TEST_F(AccountsTest, DeleteAsksAndRemovesTheAccountFile)
+TEST_F(CreateUserDlgTest, DeleteAsksAndRemovesTheAccountFile)
 {
     ASSERT_TRUE(state_file_exists("dorvax/users/admin"));
 
@@ -263,7 +285,7 @@ TEST_F(AccountsTest, DeleteAsksAndRemovesTheAccountFile)
     EXPECT_TRUE(gui_test::prompts().messages().empty());
 }
 
-TEST_F(AccountsTest, SuperadminCannotBeDeleted)
+TEST_F(CreateUserDlgTest, SuperadminCannotBeDeleted)
 {
     ASSERT_TRUE(select(wxT("superadmin")));
     gui_test::prompts().queue_message(wxYES);   // would confirm, were it asked
@@ -278,7 +300,7 @@ TEST_F(AccountsTest, SuperadminCannotBeDeleted)
     EXPECT_EQ(count_in_trace("CALLUSERDELETE"), 0);
 }
 
-TEST_F(AccountsTest, ListedNameThatIsNoAccountNameIsNeverSentToTheShell)
+TEST_F(CreateUserDlgTest, ListedNameThatIsNoAccountNameIsNeverSentToTheShell)
 {
     // As if the device had listed a file with shell characters in its name.
     dlg->listBox->Append(wxT("x; rm -r /dorvax"));
@@ -290,7 +312,7 @@ TEST_F(AccountsTest, ListedNameThatIsNoAccountNameIsNeverSentToTheShell)
     EXPECT_TRUE(state_file_exists("dorvax/users/superadmin"));
 }
 
-TEST_F(AccountsTest, CloseHides)
+TEST_F(CreateUserDlgTest, CloseHides)
 {
     gui_test::click(dlg->CloseButton);
     EXPECT_FALSE(dlg->IsShown());

@@ -20,7 +20,7 @@ const char kAccounts[] =
     "admin 4 Adm1n-pass\n"
     "superadmin 3 Sup3r-pass\n";
 
-class FrameLoginTest : public DialogsTest {
+class AuthDialogInFrameTest : public DialogsTest {
 protected:
     void start(const char* rtc_autosync)
     {
@@ -59,7 +59,7 @@ protected:
     VarnockFrm* frame = nullptr;
 };
 
-TEST_F(FrameLoginTest, SuperadministratorLoginSyncsTheClockAndOpensAdministration)
+TEST_F(AuthDialogInFrameTest, SuperadministratorLoginSyncsTheClockAndOpensAdministration)
 {
     start("1\n");
     EXPECT_FALSE(menu_enabled(VarnockFrm::MENU_POS_ADMINISTRATION));
@@ -73,7 +73,7 @@ TEST_F(FrameLoginTest, SuperadministratorLoginSyncsTheClockAndOpensAdministratio
     EXPECT_TRUE(frame->connected);
 }
 
-TEST_F(FrameLoginTest, AdministratorLoginWithoutAutosync)
+TEST_F(AuthDialogInFrameTest, AdministratorLoginWithoutAutosync)
 {
     start("0\n");
     login("admin", "Adm1n-pass");
@@ -83,7 +83,7 @@ TEST_F(FrameLoginTest, AdministratorLoginWithoutAutosync)
     EXPECT_FALSE(menu_enabled(VarnockFrm::MENU_POS_ADMINISTRATION));
 }
 
-TEST_F(FrameLoginTest, FailedLoginKeepsLevelFive)
+TEST_F(AuthDialogInFrameTest, FailedLoginKeepsLevelFive)
 {
     start("1\n");
     login("admin", "nope");
@@ -93,7 +93,7 @@ TEST_F(FrameLoginTest, FailedLoginKeepsLevelFive)
     EXPECT_FALSE(menu_enabled(VarnockFrm::MENU_POS_DEVICE));
 }
 
-TEST_F(FrameLoginTest, CancelDropsTheLink)
+TEST_F(AuthDialogInFrameTest, CancelDropsTheLink)
 {
     start("0\n");
     gui_test::click(frame->AuthDlg->cancel_btn);

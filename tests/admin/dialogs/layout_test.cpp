@@ -14,7 +14,7 @@
 
 namespace {
 
-class LayoutTest : public DialogsTest {
+class DialogLayoutTest : public DialogsTest {
 protected:
     void check(wxDialog* dlg, const wxString& title, const char* shot)
     {
@@ -32,7 +32,7 @@ protected:
     }
 };
 
-TEST_F(LayoutTest, LoginWindow)
+TEST_F(DialogLayoutTest, LoginWindow)
 {
     AuthDialog* dlg = new AuthDialog(parent);
     check(dlg, wxT("User Authentication"), "dialogs_login.png");
@@ -42,7 +42,7 @@ TEST_F(LayoutTest, LoginWindow)
     EXPECT_EQ(dlg->username->GetValue(), wxT("username"));
 }
 
-TEST_F(LayoutTest, AccountEditor)
+TEST_F(DialogLayoutTest, AccountEditor)
 {
     CreateUserDlg* dlg = new CreateUserDlg(parent);
     dlg->listBox->Append(wxT("superadmin"));
@@ -53,7 +53,7 @@ TEST_F(LayoutTest, AccountEditor)
     EXPECT_TRUE(dlg->RepeatPwd->HasFlag(wxTE_PASSWORD));
 }
 
-TEST_F(LayoutTest, MicrophoneSettings)
+TEST_F(DialogLayoutTest, MicrophoneSettings)
 {
     MicSettings* dlg = new MicSettings(parent);
     check(dlg, wxT("Microphone settings"), "dialogs_mic_settings.png");

@@ -26,7 +26,7 @@ const char* const kPasswords[] = {"Adm1n-pass", "Sup3r secret", "serv1ce-pw", "d
                                   "ctrl-pw", "gr\xfc\xdf" "e", "gr\xc3\xbc\xc3\x9f" "e",
                                   "wrong-pw"};
 
-class LoginTest : public DialogsTest {
+class AuthDialogTest : public DialogsTest {
 protected:
     void SetUp() override
     {
@@ -84,7 +84,7 @@ const login_case kLoginCases[] = {
     {"the placeholders as typed", L"username", "password", false, 0},
 };
 
-TEST_F(LoginTest, AcceptsOnlyMatchingAccounts)
+TEST_F(AuthDialogTest, AcceptsOnlyMatchingAccounts)
 {
     for (const login_case& c : kLoginCases) {
         SCOPED_TRACE(c.title);
@@ -116,7 +116,7 @@ TEST_F(LoginTest, AcceptsOnlyMatchingAccounts)
     }
 }
 
-TEST_F(LoginTest, PressingOkUntouchedSendsThePlaceholders)
+TEST_F(AuthDialogTest, PressingOkUntouchedSendsThePlaceholders)
 {
     gui_test::click(dlg->auth_btn);
     EXPECT_NE(trace().find("/dorvax/users/username"), std::string::npos);
@@ -124,7 +124,7 @@ TEST_F(LoginTest, PressingOkUntouchedSendsThePlaceholders)
     EXPECT_EQ(gui_test::prompts().last_message().caption, wxT("Authentication error"));
 }
 
-TEST_F(LoginTest, NamesOutsideTheAccountCharactersAreNeverSent)
+TEST_F(AuthDialogTest, NamesOutsideTheAccountCharactersAreNeverSent)
 {
     const wchar_t* const names[] = {L"../users/admin", L"ad.min", L"admin/", L"ad min",
                                     L"admin\t", L"", L"a\u20acb"};
@@ -139,7 +139,7 @@ TEST_F(LoginTest, NamesOutsideTheAccountCharactersAreNeverSent)
     EXPECT_EQ(login_records(), before);
 }
 
-TEST_F(LoginTest, OverlongInputIsRefusedWithoutSending)
+TEST_F(AuthDialogTest, OverlongInputIsRefusedWithoutSending)
 {
     int before = login_records();
     login(wxString(wxT('a'), 300), wxT("x"));
@@ -149,7 +149,7 @@ TEST_F(LoginTest, OverlongInputIsRefusedWithoutSending)
     EXPECT_EQ(gui_test::prompts().messages().size(), 2u);
 }
 
-TEST_F(LoginTest, AfterAFailureTheNameCanBeTypedAgainAtOnce)
+TEST_F(AuthDialogTest, AfterAFailureTheNameCanBeTypedAgainAtOnce)
 {
     login(wxT("admin"), wxT("wrong-pw"));
     EXPECT_EQ(dlg->GetDefaultItem(), dlg->auth_btn);
@@ -160,18 +160,19 @@ TEST_F(LoginTest, AfterAFailureTheNameCanBeTypedAgainAtOnce)
     EXPECT_EQ(to, static_cast<long>(dlg->username->GetValue().length()));
 }
 
-TEST_F(LoginTest, CancelResetsTheFieldsAndHides)
+TEST_F(AuthDialogTest, CancelResetsTheFieldsAndHides)
 {
+    int before = login_records();
     dlg->username->SetValue(wxT("admin"));
     dlg->password->SetValue(wxT("Adm1n-pass"));
     gui_test::click(dlg->cancel_btn);
     EXPECT_FALSE(dlg->IsShown());
     EXPECT_EQ(dlg->username->GetValue(), wxT("username"));
     EXPECT_EQ(dlg->password->GetValue(), wxT("password"));
-    EXPECT_EQ(login_records(), 0);
+    EXPECT_EQ(login_records(), before);
 }
 
-TEST_F(LoginTest, PasswordsReachNeitherTraceNorStandardOutput)
+TEST_F(AuthDialogTest, PasswordsReachNeitherTraceNorStandardOutput)
 {
     std::string out;
     {

@@ -26,7 +26,7 @@ const char* const kValueFiles[NUM_MIC_VALUES] = {
     "mic_filter3_enable",
 };
 
-class MicSettingsTest : public DialogsTest {
+class MicSettingsDlgTest : public DialogsTest {
 protected:
     void SetUp() override
     {
@@ -78,7 +78,7 @@ TEST(MicTypeTable, MenuIdsAndLettersFollowTheSubmenu)
     EXPECT_FALSE(mic_value_path(-1, "mic_filter1_q", path, sizeof path));
 }
 
-TEST_F(MicSettingsTest, StartsWithTheInitialValuesInItsSlots)
+TEST_F(MicSettingsDlgTest, StartsWithTheInitialValuesInItsSlots)
 {
     const char* const expected[NUM_MIC_VALUES] = {"0\n",   "250\n", "1000\n", "6000\n", "0.0\n",
                                                   "0.0\n", "0.0\n", "0.7\n",  "0.7\n",  "0.7\n",
@@ -90,7 +90,7 @@ TEST_F(MicSettingsTest, StartsWithTheInitialValuesInItsSlots)
     EXPECT_FALSE(dlg->IsShown());
 }
 
-TEST_F(MicSettingsTest, LoadShowsTheTypesFilesWithoutRangeChecks)
+TEST_F(MicSettingsDlgTest, LoadShowsTheTypesFilesWithoutRangeChecks)
 {
     const char* const s = "s";
     set_mic_file(s, "mic_sensitivity", "-12\n");
@@ -151,7 +151,7 @@ const correction_case kCorrections[] = {
     {"trailing garbage", 8, L"1.5x", L"0.7", false},
 };
 
-TEST_F(MicSettingsTest, EnterCorrectsTheFieldAtOnce)
+TEST_F(MicSettingsDlgTest, EnterCorrectsTheFieldAtOnce)
 {
     for (const correction_case& c : kCorrections) {
         SCOPED_TRACE(c.title);
@@ -164,7 +164,7 @@ TEST_F(MicSettingsTest, EnterCorrectsTheFieldAtOnce)
     }
 }
 
-TEST_F(MicSettingsTest, ConfirmCorrectsThenWritesOnTheSecondPress)
+TEST_F(MicSettingsDlgTest, ConfirmCorrectsThenWritesOnTheSecondPress)
 {
     open_type(3);
     dlg->mic_f1q->ChangeValue(wxT("0.1"));
@@ -186,7 +186,7 @@ TEST_F(MicSettingsTest, ConfirmCorrectsThenWritesOnTheSecondPress)
     EXPECT_EQ(mic_file("d", "mic_filter2_freq"), "16000\n");
 }
 
-TEST_F(MicSettingsTest, CorrectedByEnterThenConfirmWritesAllThirteenFiles)
+TEST_F(MicSettingsDlgTest, CorrectedByEnterThenConfirmWritesAllThirteenFiles)
 {
     open_type(18);
     dlg->wxSpinCtrl1->SetValue(-33);
@@ -209,7 +209,7 @@ TEST_F(MicSettingsTest, CorrectedByEnterThenConfirmWritesAllThirteenFiles)
     EXPECT_EQ(mic_file("r", "mic_sensitivity"), "0\n");
 }
 
-TEST_F(MicSettingsTest, UnreadableValueFileIsReportedAndTheControlKept)
+TEST_F(MicSettingsDlgTest, UnreadableValueFileIsReportedAndTheControlKept)
 {
     set_mic_file("b", "mic_filter1_q", "abc\n");
     set_mic_file("b", "mic_filter2_freq", "2500\n");
@@ -224,7 +224,7 @@ TEST_F(MicSettingsTest, UnreadableValueFileIsReportedAndTheControlKept)
     EXPECT_EQ(dlg->mic_f2freq->GetValue(), wxT("2500")) << "the values after it are still shown";
 }
 
-TEST_F(MicSettingsTest, MissingFileEndsTheLoadWithoutShowingPartialValues)
+TEST_F(MicSettingsDlgTest, MissingFileEndsTheLoadWithoutShowingPartialValues)
 {
     set_mic_file("c", "mic_sensitivity", "-20\n");
     ASSERT_EQ(unlink((state_dir() + "/dorvax/mics/c/mic_filter3_gain").c_str()), 0);
@@ -237,7 +237,7 @@ TEST_F(MicSettingsTest, MissingFileEndsTheLoadWithoutShowingPartialValues)
     EXPECT_STREQ(dlg->value_text(0), "-20\n") << "what arrived stays in its slot";
 }
 
-TEST_F(MicSettingsTest, WriteStopsAtTheFirstFailure)
+TEST_F(MicSettingsDlgTest, WriteStopsAtTheFirstFailure)
 {
     // A folder where a value file should be: the device cannot write it.
     const std::string blocked = state_dir() + "/dorvax/mics/e/mic_filter2_gain";
@@ -258,7 +258,7 @@ TEST_F(MicSettingsTest, WriteStopsAtTheFirstFailure)
     EXPECT_EQ(mic_file("e", "mic_filter3_q"), "0.7\n") << "values after it are not";
 }
 
-TEST_F(MicSettingsTest, CancelWritesNothing)
+TEST_F(MicSettingsDlgTest, CancelWritesNothing)
 {
     open_type(0);
     dlg->wxSpinCtrl1->SetValue(-40);

@@ -54,8 +54,8 @@ TEST_F(FrameTest, PortChooserFollowsTheDevicesWhileNotConnected)
     EXPECT_EQ(wxT("COM2"), frame->PortChoice->GetString(1));
 
     // Both gone (pulled cables): "no device found" again.
-    device->kill_hard();
-    second->kill_hard();
+    pull_cable(*device);
+    pull_cable(*second);
     EXPECT_TRUE(wait_until([&] { return frame->PortChoice->GetStringSelection() == wxT("no device found"); }, 2.5));
 }
 
@@ -117,7 +117,7 @@ TEST_F(FrameTest, LostLinkGivesExactlyOneMessageAndTheDisconnectedState)
     ASSERT_TRUE(frame->connected);
     ASSERT_TRUE(gui_test::wait_shown(frame->AuthDlg));
 
-    device->kill_hard();
+    pull_cable(*device);
     ASSERT_TRUE(wait_until([&] { return lost_messages() > 0; }, 8));
     // Further ticks would repeat it; there are none.
     gui_test::pump_for(2.5);
@@ -150,7 +150,7 @@ TEST_F(FrameTest, FailedHandshakeReadsReconnectAndPressingAgainRetries)
 
     // The silent device goes, a working one comes on the same index: the
     // next press repeats the whole attempt and succeeds.
-    silent->kill_hard();
+    pull_cable(*silent);
     ASSERT_TRUE(wait_until([&] { return frame->PortChoice->GetStringSelection() == wxT("no device found"); }, 2.5));
     auto device = start_device();
     ASSERT_TRUE(device);

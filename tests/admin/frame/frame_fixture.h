@@ -7,6 +7,7 @@
 #include <wx/tglbtn.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,42 @@ namespace frame_test {
 inline std::string ports_dir()
 {
     return default_ports_dir();
+}
+
+// The port table holds paths of at most PORT_PATH_SIZE - 1 bytes; the
+// harness's private home is too deep for "<data>/Tandrivel/ports/ovq-sim-PID",
+// so the data folder of these tests is a short one below /tmp.
+class short_data_home : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/ovqfXXXXXX";
+        if (mkdtemp(pattern)) {
+            dir_ = pattern;
+            setenv("XDG_DATA_HOME", dir_.c_str(), 1);
+        }
+    }
+    void TearDown() override { remove_tree(dir_); }
+
+private:
+    std::string dir_;
+};
+
+// Removes the port links of simulators that were killed: after a SIGKILL
+// their link stays and may point to a pseudo-terminal that another program
+// has opened since.
+inline void remove_port_links()
+{
+    remove_tree(ports_dir());
+}
+
+// Kills the simulator as a pulled cable would end the device, and takes its
+// port link away as the device's port would vanish.
+inline void pull_cable(simulator_process& sim)
+{
+    const std::string link = sim.port_path();
+    sim.kill_hard();
+    if (!link.empty()) std::remove(link.c_str());
 }
 
 // A simulated device whose port appears in the window's port chooser.
@@ -64,6 +101,7 @@ class FrameTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        remove_port_links();
         frame = new VarnockFrm(nullptr);
         ASSERT_TRUE(gui_test::wait_shown(frame));
     }

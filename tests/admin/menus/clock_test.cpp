@@ -25,6 +25,14 @@ std::vector<std::string> settime_lines(const std::string& trace)
     return lines;
 }
 
+// The manual clock controls are usable only while automatic sync is off.
+void manual_clock(VarnockFrm* frame)
+{
+    set_value(rtc_autosync, 0, "0");
+    frame->StringSettingsToControls(-1);
+    ASSERT_TRUE(frame->rtc_sync_now->IsEnabled());
+}
+
 }  // namespace
 
 TEST(DeviceClockLines, Format)
@@ -44,6 +52,7 @@ TEST(DeviceClockLines, Format)
 TEST_F(MenusTest, SyncNowSendsThePickedDateWithSecondsZero)
 {
     ASSERT_TRUE(connect_device(4));
+    manual_clock(frame);
     frame->rtc_use_realtime->SetValue(false);
     frame->DatePicker->SetValue(wxDateTime(5, wxDateTime::Mar, 2024));
     frame->rtc_hour->SetValue(7);
@@ -58,6 +67,7 @@ TEST_F(MenusTest, SyncNowSendsThePickedDateWithSecondsZero)
 TEST_F(MenusTest, SyncNowWithHostTimeSendsTheComputersTime)
 {
     ASSERT_TRUE(connect_device(4));
+    manual_clock(frame);
     frame->rtc_use_realtime->SetValue(true);
     clear_trace();
     const wxDateTime before = wxDateTime::Now();
@@ -65,19 +75,22 @@ TEST_F(MenusTest, SyncNowWithHostTimeSendsTheComputersTime)
     const wxDateTime after = wxDateTime::Now();
     const std::vector<std::string> lines = settime_lines(trace());
     ASSERT_EQ(lines.size(), 1u);
+    const wxString line = wxString::FromUTF8(lines[0].c_str());
     wxDateTime sent;
     wxString::const_iterator end;
-    ASSERT_TRUE(sent.ParseFormat(wxString(lines[0]), wxT("date -s %Y.%m.%d-%H:%M:%S"), &end)) << lines[0];
+    ASSERT_TRUE(sent.ParseFormat(line, wxT("date -s %Y.%m.%d-%H:%M:%S"), &end)) << lines[0];
     EXPECT_TRUE(sent.IsBetween(before.Subtract(wxTimeSpan::Seconds(1)), after)) << lines[0];
-    EXPECT_EQ(wxString(end, wxString(lines[0]).end()), wxT("; /dorvax/scripts/sync_with_rtc"));
+    EXPECT_EQ(wxString(end, line.end()), wxT("; /dorvax/scripts/sync_with_rtc"));
 }
 
 TEST_F(MenusTest, NoClockWithoutLink)
 {
     ASSERT_TRUE(connect_device(4));
+    manual_clock(frame);
     disconnect_device();
     ASSERT_FALSE(frame->connected);
-    gui_test::click(frame->rtc_sync_now);   // nothing to send to, no message
+    wxCommandEvent click(wxEVT_BUTTON, VarnockFrm::ID_RTC_SYNC_NOW);
+    frame->rtc_sync_nowClick(click);   // nothing to send to, no message
     frame->InitialRTCUpdate();
     EXPECT_TRUE(gui_test::prompts().log().empty());
     EXPECT_TRUE(settime_lines(trace()).empty());

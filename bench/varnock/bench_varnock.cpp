@@ -1,0 +1,170 @@
+// Start-up and keep-alive figures of Varnock.
+//
+// Start-up: the time from starting a process until its main window is on
+// screen and the event loop is idle, and the resident memory then, for
+// Varnock's main window and for a minimal wxWidgets frame (the floor), each
+// as a ratio to the floor. Goal: at most 1.5 for both.
+// Keep-alive: how long one keep-alive tick (handshake and device time)
+// blocks the window against the simulator, median and maximum.
+//
+//   ovq-bench-varnock [RUNS [TICKS]]     (needs an X display: tools/with-display)
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+long long monotonic_ns()
+{
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+}
+
+std::string probe_path()
+{
+    const char* env = std::getenv("OVQ_BENCH_PROBE");
+    return env && *env ? env : OVQ_BENCH_PROBE;
+}
+
+// Runs the probe with the arguments; the start time and its output lines.
+bool run_probe(const std::vector<std::string>& args, long long* started, std::vector<std::string>* lines)
+{
+    int out[2];
+    if (pipe(out) != 0) return false;
+    const std::string probe = probe_path();
+    *started = monotonic_ns();
+    const pid_t pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(probe.c_str()));
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(probe.c_str(), argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    std::string text;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(out[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    lines->clear();
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size();
+        lines->push_back(text.substr(pos, end - pos));
+        pos = end + 1;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+struct startup {
+    std::vector<double> ms;
+    std::vector<double> rss_mb;
+};
+
+bool measure_startup(const char* mode, startup* into)
+{
+    long long started = 0;
+    std::vector<std::string> lines;
+    if (!run_probe({mode}, &started, &lines)) return false;
+    for (const std::string& line : lines) {
+        long long ready = 0;
+        long rss = 0;
+        if (std::sscanf(line.c_str(), "ready %lld %ld", &ready, &rss) == 2) {
+            into->ms.push_back((ready - started) / 1e6);
+            into->rss_mb.push_back(rss / 1024.0);
+            return true;
+        }
+    }
+    return false;
+}
+
+// A private home, so that the programs' configuration of the user is not touched.
+void private_home()
+{
+    char pattern[] = "/tmp/ovq-bench-varnock-XXXXXX";
+    const char* home = mkdtemp(pattern);
+    if (!home) return;
+    static std::string h, data, config;
+    h = home;
+    data = h + "/.local/share";
+    config = h + "/.config";
+    setenv("HOME", h.c_str(), 1);
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    const int ticks = argc > 2 ? std::max(1, std::atoi(argv[2])) : 200;
+    if (!std::getenv("DISPLAY")) {
+        std::fprintf(stderr, "ovq-bench-varnock needs an X display (run it through tools/with-display)\n");
+        return 2;
+    }
+    private_home();
+
+    startup varnock, floor;
+    // One warm-up each (file cache, fonts), then alternating runs.
+    startup warm;
+    if (!measure_startup("floor", &warm) || !measure_startup("varnock", &warm)) {
+        std::fprintf(stderr, "the probe %s did not report\n", probe_path().c_str());
+        return 1;
+    }
+    for (int i = 0; i < runs; ++i) {
+        if (!measure_startup("floor", &floor) || !measure_startup("varnock", &varnock)) {
+            std::fprintf(stderr, "a probe run failed\n");
+            return 1;
+        }
+    }
+    const double floor_ms = median(floor.ms), varnock_ms = median(varnock.ms);
+    const double floor_mb = median(floor.rss_mb), varnock_mb = median(varnock.rss_mb);
+    std::printf("Start-up until the main window is shown and idle (median of %d runs)\n", runs);
+    std::printf("  minimal wxWidgets frame   %8.1f ms   %7.1f MB resident\n", floor_ms, floor_mb);
+    std::printf("  Varnock main window       %8.1f ms   %7.1f MB resident\n", varnock_ms, varnock_mb);
+    std::printf("  ratio time %.2f, memory %.2f (goal: at most 1.50 each)\n", varnock_ms / floor_ms,
+                varnock_mb / floor_mb);
+
+    long long started = 0;
+    std::vector<std::string> lines;
+    run_probe({"keepalive", std::to_string(ticks)}, &started, &lines);
+    std::vector<double> tick_ms;
+    for (const std::string& line : lines) {
+        long long ns = 0;
+        if (std::sscanf(line.c_str(), "tick %lld", &ns) == 1) tick_ms.push_back(ns / 1e6);
+        if (line.compare(0, 5, "error") == 0) std::fprintf(stderr, "keep-alive: %s\n", line.c_str());
+    }
+    if (tick_ms.empty()) {
+        std::fprintf(stderr, "no keep-alive ticks were measured\n");
+        return 1;
+    }
+    std::printf("Keep-alive tick against the simulator (%zu ticks): median %.3f ms, max %.3f ms\n", tick_ms.size(),
+                median(tick_ms), *std::max_element(tick_ms.begin(), tick_ms.end()));
+    return 0;
+}

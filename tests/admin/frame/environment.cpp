@@ -1,0 +1,6 @@
+// The test process's short data folder (see frame_fixture.h).
+#include "frame_fixture.h"
+
+namespace {
+::testing::Environment* const data_home = ::testing::AddGlobalTestEnvironment(new frame_test::short_data_home);
+}

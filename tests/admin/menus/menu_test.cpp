@@ -1,0 +1,105 @@
+// Help, about and the commands that open the administration dialogs.
+#include <gtest/gtest.h>
+
+#include <wx/filename.h>
+#include <wx/listbox.h>
+#include <wx/msgdlg.h>
+#include <wx/stdpaths.h>
+#include <wx/tglbtn.h>
+#include <wx/uiaction.h>
+
+#include "CreateUserDlg.h"
+#include "gui_test.h"
+#include "menu.h"
+#include "menus_fixture.h"
+
+namespace {
+
+class HelpTest : public MenusTest {
+protected:
+    void SetUp() override
+    {
+        MenusTest::SetUp();
+        set_help_opener([this](const wxString& path) {
+            opened.push_back(path);
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        set_help_opener(nullptr);
+        MenusTest::TearDown();
+    }
+    std::vector<wxString> opened;
+};
+
+}  // namespace
+
+TEST(HelpPath, ThreeFoldersAboveTheExecutableFirst)
+{
+    const std::vector<wxString> c = help_document_candidates(wxT("/opt/a/b/c/Varnock"));
+    ASSERT_GE(c.size(), 3u);
+    EXPECT_EQ(c[0], wxT("/opt/Doc/index.htm"));
+    EXPECT_EQ(c[1], wxT("/opt/a/b/share/ovq/Doc/index.htm")) << "installed tree: PREFIX/bin, PREFIX/share/ovq/Doc";
+    // Nothing exists there: the rule's path is used, and the browser reports it.
+    EXPECT_EQ(help_document_path(wxT("/nonexistent/x/y/z/Varnock")).StartsWith(wxT("/nonexistent")), false)
+        << "the source tree's document exists in a build";
+}
+
+TEST(HelpPath, TheDocumentOfThisTreeIsFound)
+{
+    const wxString path = help_document_path(wxStandardPaths::Get().GetExecutablePath());
+    EXPECT_TRUE(wxFileExists(path)) << path;
+    EXPECT_TRUE(path.EndsWith(wxT("/Doc/index.htm"))) << path;
+}
+
+TEST(HelpPath, InstalledTreeIsPreferredOverTheSourceTree)
+{
+    const std::string root = make_temp_dir("ovq-help");
+    ASSERT_FALSE(root.empty());
+    ASSERT_TRUE(wxFileName::Mkdir(wxString(root) + "/usr/share/ovq/Doc", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    write_text_file(root + "/usr/share/ovq/Doc/index.htm", "<html></html>");
+    EXPECT_EQ(help_document_path(wxString(root) + "/usr/bin/Varnock"), wxString(root) + "/usr/share/ovq/Doc/index.htm");
+    remove_tree(root);
+}
+
+TEST_F(HelpTest, MenuItemAndF1OpenTheHelpDocument)
+{
+    gui_test::menu_command(frame, VarnockFrm::ID_MNU_HELP);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(wxFileExists(opened[0])) << opened[0];
+    EXPECT_TRUE(gui_test::prompts().log().empty()) << "no message of the program's own";
+
+    // F1 without modifier, pressed in the window.
+    frame->Raise();
+    frame->ConnectButton->SetFocus();
+    gui_test::pump_events();
+    wxUIActionSimulator keys;
+    keys.Char(WXK_F1);
+    gui_test::wait_until([this]() { return opened.size() >= 2; }, 3.0);
+    ASSERT_EQ(opened.size(), 2u) << "F1 runs the help command";
+    EXPECT_EQ(opened[1], opened[0]);
+}
+
+TEST_F(MenusTest, AboutBox)
+{
+    gui_test::menu_command(frame, VarnockFrm::ID_MNU_ABOUT);
+    ASSERT_EQ(gui_test::prompts().messages().size(), 1u);
+    const gui_test::prompt_record m = gui_test::prompts().last_message();
+    EXPECT_EQ(m.message, wxT("oVq Administration Software\n\nVersion: 2.2.4"));
+    EXPECT_EQ(m.caption, wxT("About"));
+    EXPECT_TRUE(m.style & wxOK);
+    EXPECT_FALSE(m.style & (wxYES_NO | wxCANCEL));
+}
+
+TEST_F(MenusTest, EditUsersShowsTheWindowThenTheAccounts)
+{
+    ASSERT_TRUE(connect_device(3));
+    gui_test::menu_command(frame, VarnockFrm::ID_MNU_EDIT_USERS);
+    EXPECT_TRUE(frame->CreateUser->IsShown());
+    EXPECT_NE(trace().find("/dorvax/users"), std::string::npos) << "the account list is read";
+    // Chosen again while open: brought forward, not a second window.
+    gui_test::menu_command(frame, VarnockFrm::ID_MNU_EDIT_USERS);
+    EXPECT_TRUE(frame->CreateUser->IsShown());
+    frame->CreateUser->Hide();
+}

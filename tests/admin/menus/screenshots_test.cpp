@@ -1,0 +1,200 @@
+// Not a test of its own: the picture run of tools/screenshots. It starts the
+// simulator with the demo accounts, opens the main window as the program
+// does, connects through the port chooser, logs in with the most privileged
+// demo account, loads the settings and saves a picture of the whole screen
+// for every page and every window into gui_test::screenshot_dir().
+// Disabled in the normal test run; tools/screenshots runs it.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/filename.h>
+#include <wx/menu.h>
+#include <wx/notebook.h>
+#include <wx/textctrl.h>
+#include <wx/tglbtn.h>
+#include <wx/uiaction.h>
+
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "AuthDialog.h"
+#include "CreateUserDlg.h"
+#include "DevInfoDialog.h"
+#include "FirmwareUpdateDlg.h"
+#include "ProtocolGuardDlg.h"
+#include "SerialNoDlg.h"
+#include "ServiceNotesDlg.h"
+#include "TestresultsDlg.h"
+#include "VarnockFrm.h"
+#include "gui_test.h"
+#include "micsettings.h"
+#include "menus_fixture.h"
+#include "protocol.h"
+#include "utils.h"
+
+namespace {
+
+struct account {
+    std::string name, password;
+    int level = INT_MAX;
+};
+
+std::string demo_accounts_path()
+{
+    if (const char* env = std::getenv("OVQ_DEMO_ACCOUNTS")) return env;
+    std::string here = __FILE__;   // tests/admin/menus/screenshots_test.cpp
+    for (int i = 0; i < 4; ++i) here = here.substr(0, here.rfind('/'));
+    return here + "/tools/demo-accounts";
+}
+
+// The account with the smallest level: the one with the most rights.
+account most_privileged(const std::string& path)
+{
+    account best;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        account a;
+        if (!(fields >> a.name >> a.level >> a.password)) continue;
+        if (a.level < best.level) best = a;
+    }
+    return best;
+}
+
+class picture_taker {
+public:
+    explicit picture_taker(wxString dir) : dir_(std::move(dir)) {}
+    void take(const char* name)
+    {
+        gui_test::pump_for(0.3);   // let GTK draw
+        const wxString path = wxString::Format(wxT("%s/%02d-%s.png"), dir_, ++count_, name);
+        EXPECT_TRUE(gui_test::save_screen(path)) << path;
+        std::printf("  %s\n", static_cast<const char*>(path.utf8_str()));
+    }
+
+private:
+    wxString dir_;
+    int count_ = 0;
+};
+
+// Shows a dialog created at start, takes its picture and hides it again.
+void picture_of(picture_taker& pictures, VarnockFrm* frame, int menu_id, wxWindow* dialog, const char* name)
+{
+    ASSERT_NE(dialog, nullptr) << name;
+    gui_test::menu_command(frame, menu_id);
+    ASSERT_TRUE(gui_test::wait_shown(dialog)) << name;
+    pictures.take(name);
+    dialog->Hide();
+    gui_test::pump_events();
+}
+
+}  // namespace
+
+TEST(Screenshots, DISABLED_EveryPageAndWindow)
+{
+    gui_test::set_test_time_limit(180);
+    const account admin = most_privileged(demo_accounts_path());
+    ASSERT_NE(admin.level, INT_MAX) << "no account in " << demo_accounts_path();
+    picture_taker pictures(gui_test::screenshot_dir());
+    std::printf("Screenshots, logged in as %s (level %d):\n", admin.name.c_str(), admin.level);
+
+    // The simulator's port where the program looks for simulated devices.
+    const char* data = std::getenv("XDG_DATA_HOME");
+    ASSERT_NE(data, nullptr);
+    const std::string ports = std::string(data) + "/Tandrivel/ports";
+    ASSERT_TRUE(wxFileName::Mkdir(wxString::FromUTF8(ports.c_str()), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    const std::string state = make_temp_dir("ovq-screenshots");
+    simulator_process sim;
+    simulator_options options;
+    options.state_dir = state;
+    options.port_dir = ports;
+    options.accounts_file = demo_accounts_path();
+    ASSERT_TRUE(sim.start(options));
+    // One value out of range, so that loading shows the protocol guard.
+    write_text_file(state + "/dorvax/settings/3/rec_mic_level", "77");
+
+    auth_level = 6;
+    VarnockFrm* frame = new VarnockFrm(nullptr, 1, wxT("oVQ Administration Software"), wxDefaultPosition,
+                                       wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX);
+    frame->Show();
+    ASSERT_TRUE(gui_test::wait_shown(frame));
+    ASSERT_TRUE(gui_test::wait_until([&]() { return frame->PortChoice->GetStringSelection() == wxT("COM1"); }, 5.0));
+    pictures.take("main-window-at-start");
+
+    // Connect as the user does, then log in.
+    frame->ConnectButton->SetValue(true);
+    wxCommandEvent toggle(wxEVT_TOGGLEBUTTON, VarnockFrm::ID_CONNECT_BUTTON);
+    toggle.SetEventObject(frame->ConnectButton);
+    toggle.SetInt(1);
+    frame->ConnectButton->GetEventHandler()->ProcessEvent(toggle);
+    ASSERT_TRUE(frame->connected);
+    ASSERT_TRUE(gui_test::wait_shown(frame->AuthDlg));
+    pictures.take("login");
+    frame->AuthDlg->username->SetValue(wxString::FromUTF8(admin.name.c_str()));
+    frame->AuthDlg->password->SetValue(wxString::FromUTF8(admin.password.c_str()));
+    gui_test::click(frame->AuthDlg->auth_btn);
+    ASSERT_EQ(auth_level, admin.level);
+
+    // Load the settings; the protocol guard lists the repaired value.
+    gui_test::queue_dialog_action([&](wxDialog* dialog) {
+        pictures.take("protocol-guard");
+        dialog->EndModal(wxID_OK);
+    });
+    gui_test::menu_command(frame, VarnockFrm::ID_MNU_LOAD_FROM_DEVICE);
+    EXPECT_FALSE(gui_test::shown_dialogs().empty()) << "the protocol guard was shown";
+
+    const char* const pages[VarnockFrm::NUM_PAGES] = {"page-user-software", "page-record", "page-encoding",
+                                                      "page-playback", "page-messaging", "page-power",
+                                                      "page-clock", "page-qlx"};
+    for (int i = 0; i < VarnockFrm::NUM_PAGES; ++i) {
+        frame->WxNotebook1->SetSelection(i);
+        pictures.take(pages[i]);
+    }
+    // The level rider as an Administrator sees it, without the expert rows.
+    const int level = auth_level;
+    auth_level = 4;
+    frame->UpdatePermissions();
+    pictures.take("page-qlx-administrator");
+    auth_level = level;
+    frame->UpdatePermissions();
+    frame->WxNotebook1->SetSelection(VarnockFrm::PAGE_USER_SOFTWARE);
+
+    picture_of(pictures, frame, VarnockFrm::ID_MNU_EDIT_USERS, frame->CreateUser, "edit-users");
+    picture_of(pictures, frame, VarnockFrm::ID_MNU_MIC_TYPE_A, frame->MicSettingsDlg, "microphone-settings");
+    picture_of(pictures, frame, VarnockFrm::ID_MNU_UPDATE_FIRMWARE, frame->FirmwareUpdate, "firmware-update");
+    picture_of(pictures, frame, VarnockFrm::ID_MNU_SERIAL_NUMBER, frame->SerialNo, "serial-number");
+    picture_of(pictures, frame, VarnockFrm::ID_MNU_SERVICE_NOTES, frame->ServiceNotes, "service-notes");
+    picture_of(pictures, frame, VarnockFrm::ID_MNU_TEST_RESULTS, frame->Testresults, "production-test-results");
+    picture_of(pictures, frame, VarnockFrm::ID_MNU_DEVICE_INFO, frame->DevInfo, "device-information");
+
+    gui_test::queue_dialog_action([&](wxDialog* dialog) {
+        pictures.take("bwf-metadata");
+        dialog->EndModal(wxID_CANCEL);
+    });
+    wxCommandEvent metadata(wxEVT_BUTTON, VarnockFrm::ID_META_DATA_BTN);
+    frame->MetaDataBtnClick(metadata);
+
+    // The about box is a real message box: shown, pictured, closed with Enter.
+    set_ui_prompt_answerer(nullptr);
+    gui_test::queue_dialog_action([&](wxDialog*) {
+        pictures.take("about");
+        wxUIActionSimulator keys;
+        keys.Char(WXK_RETURN);
+        gui_test::pump_for(0.2);
+    });
+    gui_test::menu_command(frame, VarnockFrm::ID_MNU_ABOUT);
+    set_ui_prompt_answerer(&gui_test::prompts());
+
+    frame->AbruptDisconnect();
+    frame->Destroy();
+    gui_test::pump_events();
+    sim.stop();
+    remove_tree(state);
+}

@@ -1,0 +1,128 @@
+// The main window connected to a simulated device whose state folder the
+// test can look into (its files under dorvax/, packages under mnt/ovq/) and
+// whose link trace it can read.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <wx/choice.h>
+#include <wx/tglbtn.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "AuthDialog.h"
+#include "VarnockFrm.h"
+#include "gui_test.h"
+#include "protocol.h"
+#include "transactions.h"
+#include "simulator_process.h"
+#include "utils.h"
+
+namespace service_test {
+
+inline std::string read_host_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+inline void write_host_file(const std::string& path, const std::string& content)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+}
+
+class ServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        state_ = make_temp_dir("svc-state");
+        trace_ = state_ + "-trace.txt";
+        simulator_options options;
+        options.state_dir = state_;
+        options.port_dir = default_ports_dir();
+        options.trace_file = trace_;
+        ASSERT_TRUE(simulator_.start(options));
+
+        frame = new VarnockFrm(nullptr);
+        ASSERT_TRUE(gui_test::wait_shown(frame));
+        frame->RefreshPortChoice(true);
+        ASSERT_TRUE(gui_test::wait_until([&] { return frame->PortChoice->GetStringSelection() == "COM1"; }, 3));
+        connect();
+    }
+
+    void TearDown() override
+    {
+        if (frame) {
+            frame->Close(true);
+            gui_test::pump_events();
+            frame = nullptr;
+        }
+        simulator_.stop();
+        auth_level = AUTH_LEVEL_NO_LINK;
+        remove_tree(state_);
+        std::remove(trace_.c_str());
+    }
+
+    // Presses "Connect"; the login window that follows is put away.
+    void connect()
+    {
+        frame->ConnectButton->SetValue(true);
+        wxCommandEvent event(wxEVT_TOGGLEBUTTON, frame->ConnectButton->GetId());
+        event.SetEventObject(frame->ConnectButton);
+        event.SetInt(1);
+        frame->ConnectButton->GetEventHandler()->ProcessEvent(event);
+        ASSERT_TRUE(frame->connected);
+        if (frame->AuthDlg) frame->AuthDlg->Hide();
+    }
+
+    // A file of the device, as the simulator keeps it.
+    std::string device_file(const std::string& path) const { return read_host_file(state_ + path); }
+    void put_device_file(const std::string& path, const std::string& content) const
+    {
+        write_host_file(state_ + path, content);
+    }
+    // The link trace so far ("in"/"out" record lines, "# " event lines).
+    std::string trace() const { return read_host_file(trace_); }
+    bool trace_has(const std::string& text) const { return trace().find(text) != std::string::npos; }
+    // The simulator handles requests in order and traces each before it
+    // answers: after one more exchange the trace shows everything sent before.
+    // Without a link, waits a little for the trace to settle instead.
+    void sync_with_device()
+    {
+        char text[RECORD_PAYLOAD_SIZE];
+        if (port_is_open()) {
+            device_read_text("/dorvax/hw_version", text, sizeof text);
+            return;
+        }
+        std::string last = trace();
+        gui_test::wait_until([&] {
+            const std::string now = trace();
+            const bool settled = now == last;
+            last = now;
+            return settled;
+        }, 2.0);
+    }
+    // Waits (bounded) until the trace shows the text.
+    bool trace_shows(const std::string& text) const
+    {
+        return gui_test::wait_until([&] { return trace_has(text); }, 5.0);
+    }
+
+    void screenshot(wxWindow* window, const char* name)
+    {
+        ASSERT_TRUE(gui_test::wait_shown(window));
+        EXPECT_TRUE(gui_test::save_screenshot(window, gui_test::screenshot_dir() + "/" + name + ".png"));
+    }
+
+    VarnockFrm* frame = nullptr;
+    simulator_process simulator_;
+    std::string state_;
+    std::string trace_;
+};
+
+}  // namespace service_test
