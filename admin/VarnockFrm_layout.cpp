@@ -644,6 +644,7 @@ void VarnockFrm::BuildTopArea(wxWindow* parent, wxBoxSizer* sizer)
         if (r.kind == ROW_TEXTCTRL) {
             auto* t = new wxTextCtrl(TopPanel, r.id, wxEmptyString, wxDefaultPosition, wxSize(180, -1), 0,
                                      wxDefaultValidator, wxString::FromUTF8(r.name));
+            t->SetMinSize(wxSize(180, -1));
             r.member.assign(*this, t);
             t->SetClientData(&settings_mapping[r.setting]);
         } else {
@@ -772,6 +773,7 @@ void VarnockFrm::BuildPages()
         case ROW_TEXTCTRL:
             control = new wxTextCtrl(parent, r.id, wxEmptyString, wxDefaultPosition, wxSize(200, -1), 0,
                                      wxDefaultValidator, name);
+            control->SetMinSize(wxSize(200, -1));
             break;
         case ROW_SPINBUTTON: {
             auto* s = new wxSpinButton(parent, r.id, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS,
@@ -989,10 +991,21 @@ void VarnockFrm::PatchControlsForMAC(wxWindow* parent)
     const int current_page = WxNotebook1->GetSelection();
     for (size_t p = 0; p < WxNotebook1->GetPageCount(); ++p) WxNotebook1->ChangeSelection(p);
     WxNotebook1->ChangeSelection(current_page < 0 ? 0 : current_page);
+    // A GTK entry asks for more height the more it gets (its best size
+    // follows its allocation), so single-line fields get the height of the
+    // other entry-like controls, which is stable.
+    const int entry_height = ActivePresetChooser->GetBestSize().GetHeight();
     std::function<void(wxWindow*)> invalidate = [&](wxWindow* w) {
         w->InvalidateBestSize();
+        if (auto* text = dynamic_cast<wxTextCtrl*>(w)) {
+            if (!text->IsMultiLine()) {
+                const int width = text->GetMinSize().GetWidth() > 0 ? text->GetMinSize().GetWidth()
+                                                                    : text->GetBestSize().GetWidth();
+                text->SetMinSize(wxSize(width, entry_height));
+            }
+        }
         for (wxWindow* child : w->GetChildren())
-            if (!child->IsTopLevel()) invalidate(child);
+            if (!child->IsTopLevel() && !dynamic_cast<wxSpinCtrl*>(child)) invalidate(child);
     };
     invalidate(parent);
     if (parent == this) {

@@ -3,8 +3,9 @@
 // its busy indicator and its failure message.
 #pragma once
 
-// What a window shows while a transfer runs. Every sequence below calls
-// busy(true) once at its start and busy(false) once at its end (never nested).
+// What a window shows while a transfer runs. Each call below that transfers
+// anything calls busy(true) once before and busy(false) once after (never
+// nested); the report of a read is presented after busy(false).
 struct transfer_observer {
     virtual ~transfer_observer() = default;
     // on: label "Busy" and button disabled; off: label back, button enabled.

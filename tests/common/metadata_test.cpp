@@ -183,6 +183,17 @@ TEST_F(MetaData, DescriptionFilterDropsCharactersTheDeviceCannotStoreAndKeepsThe
     dialog.DescEdit->ChangeValue(wxString(description_of(300)));
     dialog.DescEditUpdated(update);
     EXPECT_EQ(wxString(description_of(256)), dialog.DescEdit->GetValue());
+
+    // On screen the filter runs by itself from the field's update events.
+    bool filtered = false;
+    gui_test::queue_dialog_action([&](wxDialog*) {
+        dialog.DescEdit->ChangeValue(wxString::FromUTF8("Ton\t€"));
+        filtered = gui_test::wait_until([&] { return dialog.DescEdit->GetValue() == "Ton"; }, 5);
+        gui_test::click(dialog.OkBtn);
+    });
+    dialog.ShowModal();
+    EXPECT_TRUE(filtered) << dialog.DescEdit->GetValue();
+    EXPECT_STREQ("Ton", data.description);
 }
 
 TEST_F(MetaData, WholeCommandReadsTheSerialFromTheDeviceAndStoresOnOk)

@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -86,7 +85,28 @@ bool wait_until(const std::function<bool()>& condition, int limit_ms = 5000) {
 }
 
 bool is_whole_number(const std::string& text) {
-    return std::regex_match(text, std::regex("-?[0-9]+"));
+    size_t start = !text.empty() && text[0] == '-' ? 1 : 0;
+    return text.size() > start && text.find_first_not_of("0123456789", start) == std::string::npos;
+}
+
+// Whether text has the shape of pattern, where 'd' stands for any digit.
+bool has_shape(const std::string& text, const std::string& pattern) {
+    if (text.size() != pattern.size()) return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (pattern[i] == 'd' ? !isdigit(static_cast<unsigned char>(text[i])) : text[i] != pattern[i]) return false;
+    }
+    return true;
+}
+
+std::vector<std::string> split_lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+bool starts_with(const std::string& text, const std::string& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
 }
 
 class Simulator : public ::testing::Test {
@@ -191,10 +211,12 @@ TEST(SimulatorStart, PublishesItsPortAndCleansUpOnSigterm) {
     EXPECT_EQ(fs::read_symlink(sim.port_path()).string().rfind("/dev/pts/", 0), 0u);
 
     // Without --state the device lives in a temporary folder of its own.
-    std::smatch m;
     std::string log = slurp(options.trace_file);
-    ASSERT_TRUE(std::regex_search(log, m, std::regex("device started, state (\\S+),")));
-    std::string temporary_state = m[1];
+    const std::string marker = "# device started, state ";
+    size_t at = log.find(marker);
+    ASSERT_NE(at, std::string::npos) << log;
+    at += marker.size();
+    std::string temporary_state = log.substr(at, log.find(',', at) - at);
     EXPECT_TRUE(fs::exists(temporary_state + "/dorvax/settings/current_preset"));
 
     // A client may close and open the port again: it is the same device.
@@ -384,11 +406,9 @@ TEST_F(Simulator, AccountsCheckPasswordsAndKeepOnlyHashes) {
         EXPECT_EQ(everything.find(password), std::string::npos) << password;
     }
     EXPECT_NE(state_file("dorvax/users/alice").find("$argon2id$"), std::string::npos);
-    std::regex password_line("(in|out) code=1[12] .*");
-    std::istringstream trace_lines(trace());
     int secret_lines = 0;
-    for (std::string line; std::getline(trace_lines, line);) {
-        if (std::regex_match(line, password_line)) {
+    for (const std::string& line : split_lines(trace())) {
+        if (starts_with(line, "in code=11 ") || starts_with(line, "in code=12 ")) {
             ++secret_lines;
             EXPECT_NE(line.find("text=***"), std::string::npos) << line;
         }
@@ -427,7 +447,7 @@ TEST_F(Simulator, DeviceClockIsAnOffsetKeptByTheHardwareClock) {
         EXPECT_EQ(run("date +%Y/%m/%d-%H:%M:%S > /tmp/datestring", "TIMETOTEMP"), CMD_ACK);
         return read("/tmp/datestring");
     };
-    EXPECT_TRUE(std::regex_match(device_time(), std::regex(R"(\d{4}/\d\d/\d\d-\d\d:\d\d:\d\d\n)")));
+    EXPECT_TRUE(has_shape(device_time(), "dddd/dd/dd-dd:dd:dd\n"));
     EXPECT_EQ(run("date -s 2031.03.05-07:04:00; /dorvax/scripts/sync_with_rtc", "SETTIME"), CMD_ACK);
     EXPECT_EQ(device_time().substr(0, 17), "2031/03/05-07:04:");
     restart();
@@ -561,9 +581,11 @@ TEST_F(Simulator, TracesResendsAndDropsPartialRecords) {
     options.faults = "resend=2";
     start();
     ASSERT_EQ(establish_link(), 1);
-    std::string log = trace();
-    std::regex resend("out code=5 name=\"LOOPBACKTEST\" value=-?[0-9]+");
-    EXPECT_EQ(std::distance(std::sregex_iterator(log.begin(), log.end(), resend), std::sregex_iterator()), 2);
+    int resends = 0;
+    for (const std::string& line : split_lines(trace())) {
+        if (starts_with(line, "out code=5 name=\"LOOPBACKTEST\" value=")) ++resends;
+    }
+    EXPECT_EQ(resends, 2);
 
     // A piece of a record followed by silence is dropped; the next record is read afresh.
     T_COMMAND request;

@@ -59,7 +59,15 @@ void check_layout(wxWindow* parent, std::vector<std::string>* problems)
     for (size_t i = 0; i < shown.size(); ++i) {
         wxWindow* w = shown[i];
         const wxRect r = w->GetRect();
-        if (must_show_in_full(w)) {
+        if (auto* text = dynamic_cast<wxTextCtrl*>(w)) {
+            // (A GTK entry's best size follows its allocation: check that its
+            // text and a line of the font fit instead.)
+            const wxSize needed = text->GetTextExtent(text->GetValue() + wxT("M"));
+            if (r.width < needed.x + 8 || r.height < text->GetCharHeight() + 12)
+                problems->push_back((describe(w) + wxString::Format(wxT(" is %dx%d, too small for \"%s\""), r.width,
+                                                                    r.height, text->GetValue()))
+                                        .ToStdString());
+        } else if (must_show_in_full(w)) {
             const wxSize best = w->GetBestSize();
             if (r.width < best.x || r.height < best.y)
                 problems->push_back((describe(w) + wxString::Format(wxT(" is %dx%d, needs %dx%d"), r.width, r.height,

@@ -1,25 +1,25 @@
 #include <wx/notebook.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/spinctrl.h>
+#include <wx/choice.h>
+#include <wx/panel.h>
 #include "frame_fixture.h"
 using namespace frame_test;
 TEST_F(FrameTest, ZZProbe)
 {
-    auto* t = frame->play_headset_level_text;
-    for (int i = 0; i < 4; ++i) {
-        t->InvalidateBestSize();
-        wxSize a = t->GetBestSize(), c = t->GetSize();
-        fprintf(stderr, "round %d best %dx%d size %dx%d charh %d sizefromtext %d\n", i, a.x, a.y, c.x, c.y, t->GetCharHeight(), t->GetSizeFromTextSize(50).y);
+    for (int i = 0; i < 3; ++i) {
+        frame->rec_mic_level->InvalidateBestSize();
+        frame->rec_break_mode->InvalidateBestSize();
+        wxSize a = frame->rec_mic_level->GetBestSize(), c = frame->rec_mic_level->GetSize();
+        wxSize b = frame->rec_break_mode->GetBestSize();
+        fprintf(stderr, "round %d spin best %dx%d size %dx%d choice %dx%d\n", i, a.x, a.y, c.x, c.y, b.x, b.y);
         frame->PatchControlsForMAC(frame);
         gui_test::pump_for(0.3);
     }
-    frame->WxNotebook1->SetSelection(3);
+    wxTextCtrl* t = new wxTextCtrl(frame->Pages[0], wxID_ANY, wxT("x"));
+    fprintf(stderr, "new entry best %d\n", t->GetBestSize().y);
     gui_test::pump_for(0.3);
-    for (int i = 0; i < 2; ++i) {
-        t->InvalidateBestSize();
-        wxSize a = t->GetBestSize(), c = t->GetSize();
-        fprintf(stderr, "p4 round %d best %dx%d size %dx%d charh %d\n", i, a.x, a.y, c.x, c.y, t->GetCharHeight());
-        frame->PatchControlsForMAC(frame);
-        gui_test::pump_for(0.3);
-    }
+    t->InvalidateBestSize();
+    fprintf(stderr, "new entry best after %d size %d\n", t->GetBestSize().y, t->GetSize().y);
 }

@@ -63,6 +63,10 @@ struct install_case {
     int answer;           // to the confirmation
     bool installs;
 };
+void PrintTo(const install_case& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class FirmwareUpdateFlow : public ServiceTest, public ::testing::WithParamInterface<install_case> {};
 
@@ -124,8 +128,7 @@ TEST_P(SystemUpgradeFlow, AsksThenChecksThenInstallsAndDisconnects)
     if (c.package_placed) put_device_file("/mnt/ovq/upgrade.fwp", "wireless remote\n");
     prompts().queue_message(c.answer);
 
-    // What "Device" / "Add Feature" runs.
-    run_system_upgrade(frame);
+    gui_test::menu_command(frame, VarnockFrm::ID_MNU_ADD_FEATURE);
     sync_with_device();
 
     const auto boxes = prompts().messages();
