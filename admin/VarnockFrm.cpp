@@ -72,10 +72,8 @@ VarnockFrm::VarnockFrm(wxWindow* parent, wxWindowID id, const wxString& title, c
     SelectPreset(BTN_PRESET1);
     ActivePresetChooser->SetSelection(1);
     Show();
-    // Sizes as the realised controls report them; once more when the toolkit
-    // has run (the theme of the first window of a program is applied late).
+    // Sizes as the realised controls report them.
     PatchControlsForMAC(this);
-    CallAfter([this] { PatchControlsForMAC(this); });
 }
 
 VarnockFrm::~VarnockFrm()

@@ -31,30 +31,15 @@
 
 #include "AuthDialog.h"
 #include "CreateUserDlg.h"
-#include "micsettings.h"
-#include "utils.h"
-#if __has_include("FirmwareUpdateDlg.h")
-#include "FirmwareUpdateDlg.h"
-#define VARNOCK_HAVE_FIRMWARE_DLG 1
-#endif
-#if __has_include("SerialNoDlg.h")
-#include "SerialNoDlg.h"
-#define VARNOCK_HAVE_SERIALNO_DLG 1
-#endif
-#if __has_include("TestresultsDlg.h")
-#include "TestresultsDlg.h"
-#define VARNOCK_HAVE_TESTRESULTS_DLG 1
-#endif
-#if __has_include("ServiceNotesDlg.h")
-#include "ServiceNotesDlg.h"
-#define VARNOCK_HAVE_SERVICENOTES_DLG 1
-#endif
-#if __has_include("DevInfoDialog.h")
 #include "DevInfoDialog.h"
-#define VARNOCK_HAVE_DEVINFO_DLG 1
-#endif
+#include "FirmwareUpdateDlg.h"
 #include "FontProvider.h"
+#include "SerialNoDlg.h"
+#include "ServiceNotesDlg.h"
+#include "TestresultsDlg.h"
+#include "micsettings.h"
 #include "ovq_cfg.h"
+#include "utils.h"
 
 namespace {
 
@@ -928,28 +913,18 @@ void VarnockFrm::CreateDialogs()
     MicSettingsDlg->Hide();
     AuthDlg = new AuthDialog(this);
     AuthDlg->Hide();
-#ifdef VARNOCK_HAVE_FIRMWARE_DLG
     FirmwareUpdate = new FirmwareUpdateDlg(this);
     FirmwareUpdate->Hide();
-#endif
-#ifdef VARNOCK_HAVE_SERIALNO_DLG
     SerialNo = new SerialNoDlg(this);
     SerialNo->Hide();
-#endif
-#ifdef VARNOCK_HAVE_TESTRESULTS_DLG
     Testresults = new TestresultsDlg(this);
     Testresults->Hide();
-#endif
-#ifdef VARNOCK_HAVE_SERVICENOTES_DLG
     ServiceNotes = new ServiceNotesDlg(this);
     ServiceNotes->Hide();
-#endif
     CreateUser = new CreateUserDlg(this);
     CreateUser->Hide();
-#ifdef VARNOCK_HAVE_DEVINFO_DLG
     DevInfo = new DevInfoDialog(this);
     DevInfo->Hide();
-#endif
 }
 
 void VarnockFrm::PatchControlsForMAC(wxWindow* parent)
@@ -986,11 +961,6 @@ void VarnockFrm::PatchControlsForMAC(wxWindow* parent)
         row.control->Show();
         if (row.value_field) row.value_field->Show();
     }
-    // A GTK entry reports its final height only once it has been mapped:
-    // show every page once (before anything is painted).
-    const int current_page = WxNotebook1->GetSelection();
-    for (size_t p = 0; p < WxNotebook1->GetPageCount(); ++p) WxNotebook1->ChangeSelection(p);
-    WxNotebook1->ChangeSelection(current_page < 0 ? 0 : current_page);
     // A GTK entry asks for more height the more it gets (its best size
     // follows its allocation), so single-line fields get the height of the
     // other entry-like controls, which is stable.
@@ -1012,6 +982,11 @@ void VarnockFrm::PatchControlsForMAC(wxWindow* parent)
         GetSizer()->SetSizeHints(this);
         Fit();
         Centre(wxBOTH);
+        // Pages whose size did not change get no size event: lay them out here.
+        TopPanel->Layout();
+        PresetStripPanel->Layout();
+        MessagingPanel->Layout();
+        for (wxPanel* page : Pages) page->Layout();
     } else {
         parent->Layout();
     }

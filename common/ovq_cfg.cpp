@@ -4,6 +4,7 @@
 #include <wx/config.h>
 #include <wx/fileconf.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
 
@@ -54,6 +55,8 @@ wxString ovq_cfg_path()
 
 int ovq_cfg_init()
 {
+    // A damaged file is not reported (wxFileConfig would log every bad line).
+    wxLogNull quiet;
     auto* file_config = new wxFileConfig(wxEmptyString, wxEmptyString, ovq_cfg_path(), wxEmptyString,
                                          wxCONFIG_USE_LOCAL_FILE, wxConvAuto());
     delete wxConfigBase::Set(file_config);
@@ -62,6 +65,8 @@ int ovq_cfg_init()
 
 void ovq_cfg_done()
 {
+    // Nor is a file that cannot be written.
+    wxLogNull quiet;
     delete wxConfigBase::Set(nullptr);
 }
 

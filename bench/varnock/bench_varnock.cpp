@@ -82,7 +82,8 @@ double median(std::vector<double> v)
 }
 
 struct startup {
-    std::vector<double> ms;
+    std::vector<double> ms;         // process start until shown and idle
+    std::vector<double> built_ms;   // process start until the window object exists
     std::vector<double> rss_mb;
 };
 
@@ -92,8 +93,9 @@ bool measure_startup(const char* mode, startup* into)
     std::vector<std::string> lines;
     if (!run_probe({mode}, &started, &lines)) return false;
     for (const std::string& line : lines) {
-        long long ready = 0;
+        long long ready = 0, built = 0;
         long rss = 0;
+        if (std::sscanf(line.c_str(), "built %lld", &built) == 1) into->built_ms.push_back((built - started) / 1e6);
         if (std::sscanf(line.c_str(), "ready %lld %ld", &ready, &rss) == 2) {
             into->ms.push_back((ready - started) / 1e6);
             into->rss_mb.push_back(rss / 1024.0);
@@ -146,8 +148,10 @@ int main(int argc, char** argv)
     const double floor_ms = median(floor.ms), varnock_ms = median(varnock.ms);
     const double floor_mb = median(floor.rss_mb), varnock_mb = median(varnock.rss_mb);
     std::printf("Start-up until the main window is shown and idle (median of %d runs)\n", runs);
-    std::printf("  minimal wxWidgets frame   %8.1f ms   %7.1f MB resident\n", floor_ms, floor_mb);
-    std::printf("  Varnock main window       %8.1f ms   %7.1f MB resident\n", varnock_ms, varnock_mb);
+    std::printf("  minimal wxWidgets frame   %8.1f ms   %7.1f MB resident   (window built after %.1f ms)\n",
+                floor_ms, floor_mb, median(floor.built_ms));
+    std::printf("  Varnock main window       %8.1f ms   %7.1f MB resident   (window built after %.1f ms)\n",
+                varnock_ms, varnock_mb, median(varnock.built_ms));
     std::printf("  ratio time %.2f, memory %.2f (goal: at most 1.50 each)\n", varnock_ms / floor_ms,
                 varnock_mb / floor_mb);
 

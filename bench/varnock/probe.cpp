@@ -5,6 +5,7 @@
 //                           the simulator
 // "varnock" and "floor" print, once the window is on screen and the event
 // loop has gone idle:  ready MONOTONIC_NS RSS_KB
+// and, before that, when the window object was built:  built MONOTONIC_NS
 // "keepalive" prints one line per tick:  tick NS
 #include <wx/app.h>
 #include <wx/frame.h>
@@ -59,6 +60,7 @@ public:
             return false;
         }
         if (mode_ == "keepalive") ticks_ = argc > 2 ? std::atoi(wxString(argv[2]).utf8_str()) : 100;
+        std::printf("built %lld\n", monotonic_ns());
         frame_->Show();
         Bind(wxEVT_IDLE, &ProbeApp::OnIdle, this);
         return true;

@@ -96,7 +96,7 @@ int device_read_lines(const char* path, const std::function<void(const char* lin
             // Past the limit the rest of the series is read and dropped, up to
             // its end or the first pause, so that records still on their way
             // cannot run into the next exchange.
-            for (int extra = 0; false && !ended && extra < MAX_READ_LINES; ++extra) {
+            for (int extra = 0; !ended && extra < MAX_READ_LINES; ++extra) {
                 if (!recv_command(&reply) || reply.code != CMD_READ_LINES ||
                     strncmp(reply.name, request.name, RECORD_NAME_SIZE) != 0)
                     ended = true;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "device_tree.h"
 #include "protocol.h"
@@ -125,6 +126,13 @@ bool provision_accounts_file(const std::string& path, account_store* store, std:
         *error = "cannot read " + path;
         return false;
     }
+    struct entry {
+        std::string name;
+        int level;
+        std::string password;   // in the device's character set
+    };
+    // The whole file is checked before any account is stored.
+    std::vector<entry> entries;
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {
@@ -142,18 +150,25 @@ bool provision_accounts_file(const std::string& path, account_store* store, std:
         password = p == std::string::npos ? std::string() : password.substr(p);
         char* end = nullptr;
         long level = strtol(level_text.c_str(), &end, 10);
-        bool level_ok = !level_text.empty() && *end == '\0';
-        // The password as the device receives it: in its character set.
+        bool ok = !level_text.empty() && *end == '\0' && level >= kLowestLevel && level <= kHighestLevel &&
+                  valid_account_name(name) && !password.empty();
+        if (!ok) {
+            *error = path + ":" + std::to_string(number) +
+                     ": expected NAME LEVEL PASSWORD (name of letters, digits and _, level 0 to 6)";
+            return false;
+        }
         char device_password[RECORD_PAYLOAD_SIZE];
         convert_host_to_device_string(utf8_to_host(password), device_password, true,
                                       static_cast<int>(sizeof device_password));
-        if (!level_ok || !store->provision(name, static_cast<int>(level), device_password)) {
-            *error = path + ":" + std::to_string(number) +
-                     ": expected NAME LEVEL PASSWORD (name of letters, digits and _, level 0 to 6)";
-            sodium_memzero(device_password, sizeof device_password);
+        entries.push_back(entry{name, static_cast<int>(level), device_password});
+        sodium_memzero(device_password, sizeof device_password);
+    }
+    for (entry& e : entries) {
+        if (!store->provision(e.name, e.level, e.password)) {
+            *error = "cannot store the account " + e.name;
             return false;
         }
-        sodium_memzero(device_password, sizeof device_password);
+        sodium_memzero(&e.password[0], e.password.size());
     }
     return true;
 }

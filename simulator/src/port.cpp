@@ -46,10 +46,9 @@ bool device_port::open_link(const std::string& port_dir, std::string* error) {
     if (tcgetattr(master_, &tio) != 0) return fail("tcgetattr");
     cfmakeraw(&tio);
     if (tcsetattr(master_, TCSANOW, &tio) != 0) return fail("tcsetattr");
-    // Writes must never block the device: a client that stopped reading
-    // must not stop it from answering SIGTERM.
-    int flags = fcntl(master_, F_GETFL);
-    if (flags < 0 || fcntl(master_, F_SETFL, flags | O_NONBLOCK) != 0) return fail("fcntl");
+    // The master stays blocking: the server waits for requests in read(),
+    // which only wakes for data (poll would also wake each time the client
+    // flushes its input, before every request).
 
     terminal_ = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (terminal_ < 0) return fail("open terminal side");

@@ -32,16 +32,28 @@ void status_signals::write_power() {
     write_number("/tmp/power_batt", static_cast<long long>(std::floor(battery_)));
 }
 
+void status_signals::set_buffer(bool on) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    buffer_on_ = on;
+}
+
+void status_signals::set_monitoring(bool on) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    monitoring_on_ = on;
+}
+
 void status_signals::boot(const std::string& hw_type) {
+    std::lock_guard<std::mutex> lock(mutex_);
     write_host_file(root_ + "/tmp/hw_type", hw_type);
     write_power();
-    refresh_memory();
+    write_memory();
     write_number("/proc/dsp_source", 0);
     write_number("/proc/dsp_level", static_cast<long long>(kFullScale * std::pow(10.0, level_db_ / 20)));
 }
 
 void status_signals::tick(double seconds) {
     if (frozen_) return;
+    std::lock_guard<std::mutex> lock(mutex_);
     if (accu_charging_) {
         accu_ = std::min(100.0, accu_ + kAccuChargePerSecond * seconds);
         if (accu_ >= 100) accu_charging_ = false;
@@ -53,16 +65,22 @@ void status_signals::tick(double seconds) {
     if (battery_ <= 0) battery_ = 100;   // a fresh battery was put in
     if (buffer_on_) memory_free_kb_ = std::max(0.0, memory_free_kb_ - kBufferKbPerSecond * seconds);
     write_power();
-    refresh_memory();
+    write_memory();
 }
 
 void status_signals::refresh_memory() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    write_memory();
+}
+
+void status_signals::write_memory() {
     write_number("/tmp/mem_info_size", memory_size_kb_);
     write_number("/tmp/mem_info_free", static_cast<long long>(memory_free_kb_));
 }
 
 void status_signals::refresh_level() {
     if (frozen_) return;
+    std::lock_guard<std::mutex> lock(mutex_);
     // Speech-like: a random walk in decibels with short dips into pauses.
     level_db_ += std::normal_distribution<double>(0.0, 3.0)(engine_);
     level_db_ = std::min(-3.0, std::max(-55.0, level_db_));

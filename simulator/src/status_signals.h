@@ -1,8 +1,11 @@
 // The figures the device keeps current in its status files: charge of both
 // power sources, recording memory, input level. They change over time like
 // a device in use (from a seeded generator); frozen, they stay as written.
+// The ticks come from the simulator's control thread, the rest from the
+// thread that serves the link.
 #pragma once
 
+#include <mutex>
 #include <random>
 #include <string>
 
@@ -18,8 +21,8 @@ public:
     void refresh_memory();
     // Before "/proc/dsp_level" is read: a new input level.
     void refresh_level();
-    void set_buffer(bool on) { buffer_on_ = on; }
-    void set_monitoring(bool on) { monitoring_on_ = on; }
+    void set_buffer(bool on);
+    void set_monitoring(bool on);
     bool frozen() const { return frozen_; }
 
     static const int kTickMs = 1000;
@@ -27,7 +30,9 @@ public:
 private:
     void write_number(const char* device_path, long long value);
     void write_power();
+    void write_memory();
 
+    std::mutex mutex_;
     std::string root_;
     std::mt19937 engine_;
     bool frozen_;

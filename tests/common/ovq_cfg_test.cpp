@@ -6,6 +6,7 @@
 #include <wx/config.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/utils.h>
 
 #include <cstdlib>
@@ -88,8 +89,19 @@ TEST_F(OvqCfg, WithoutXdgDataHomeTheFileIsUnderLocalShareEvenOnAFreshAccount)
     EXPECT_EQ(2, run_program("Varnock"));
 }
 
-TEST_F(OvqCfg, UnreadableOrMissingEntryFallsBackToZero)
+// Counts what would reach the user as log messages.
+class counting_log : public wxLog {
+public:
+    int count = 0;
+
+protected:
+    void DoLogRecord(wxLogLevel, const wxString&, const wxLogRecordInfo&) override { ++count; }
+};
+
+TEST_F(OvqCfg, UnreadableOrMissingEntryFallsBackToZeroWithoutAMessage)
 {
+    counting_log log;
+    wxLog* previous = wxLog::SetActiveTarget(&log);
     const struct {
         const char* content;
     } cases[] = {
@@ -106,6 +118,9 @@ TEST_F(OvqCfg, UnreadableOrMissingEntryFallsBackToZero)
         file.Close();
         EXPECT_EQ(0, run_program("Varnock"));
     }
+    wxLog::FlushActive();
+    wxLog::SetActiveTarget(previous);
+    EXPECT_EQ(0, log.count);
 }
 
 TEST_F(OvqCfg, ChangeIsOnlyWrittenWhenTheConfigurationIsDestroyed)

@@ -130,7 +130,8 @@ T* find(const wxString& name, wxWindow* parent = nullptr)
 // A shown top-level window with this title, or nullptr.
 wxWindow* find_top_level_by_title(const wxString& title);
 
-// Sends a button click (wxEVT_BUTTON) from `button` as a user's click would.
+// Sends a button click (wxEVT_BUTTON) from `button` as a user's click would;
+// like a real click it does nothing (returns false) when the button is disabled.
 bool click(wxWindow* button);
 // Sets a check box and sends its wxEVT_CHECKBOX.
 void set_check(wxCheckBox* box, bool checked);

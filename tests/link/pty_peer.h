@@ -2,6 +2,8 @@
 // thread on its master side that answers records the way a test wants.
 #pragma once
 
+#include <errno.h>
+#include <fcntl.h>
 #include <pty.h>
 #include <poll.h>
 #include <termios.h>
@@ -133,8 +135,33 @@ private:
                 requests_.push_back(request);
                 index = static_cast<int>(requests_.size()) - 1;
             }
-            for (const T_COMMAND& reply : respond_(request, index)) write_record(master_, reply);
+            for (const T_COMMAND& reply : respond_(request, index))
+                if (!send_record(reply)) break;
         }
+    }
+
+    // Writes one record without ever blocking for good: a link that stops
+    // reading must not keep the peer (and the test that joins it) waiting.
+    bool send_record(const T_COMMAND& record)
+    {
+        unsigned char wire[RECORD_SIZE];
+        record_to_wire(&record, wire);
+        int flags = fcntl(master_, F_GETFL);
+        fcntl(master_, F_SETFL, flags | O_NONBLOCK);
+        int done = 0;
+        while (done < RECORD_SIZE && !stop_) {
+            ssize_t n = write(master_, wire + done, RECORD_SIZE - done);
+            if (n > 0) {
+                done += static_cast<int>(n);
+            } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+                struct pollfd p = {master_, POLLOUT, 0};
+                poll(&p, 1, 20);
+            } else {
+                break;
+            }
+        }
+        fcntl(master_, F_SETFL, flags);
+        return done == RECORD_SIZE;
     }
 
     int master_;

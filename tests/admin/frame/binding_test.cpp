@@ -158,10 +158,12 @@ TEST_F(BindingTest, TextFieldsAreCleanedOnTheWayIntoTheSettings)
     // Free text keeps blanks and punctuation.
     gui_test::enter_text(frame->preset_name, wxT("Morning show, 1/2"));
     EXPECT_STREQ("Morning show, 1/2", value(preset_name, p));
+    // A 60th character is refused.
     for (wxTextCtrl* t : frame->text_ctrl_list) {
         t->ChangeValue(wxEmptyString);
-        t->WriteText(wxString(wxT('x'), 60));
-        EXPECT_EQ(59u, t->GetValue().length()) << t->GetName();
+        t->WriteText(wxString(wxT('x'), 59));
+        t->WriteText(wxT("y"));
+        EXPECT_EQ(wxString(wxT('x'), 59), t->GetValue()) << t->GetName();
     }
 }
 
@@ -192,7 +194,7 @@ TEST_P(FormatRuleTest, FormatRefillsBitrateAndSampleRateChoices)
     EXPECT_EQ(0, frame->rec_sample_rate->GetSelection());
     EXPECT_STREQ(c.bitrates[0], value(rec_bitrate, p));
     EXPECT_STREQ(c.sample_rates[0], value(rec_sample_rate, p));
-    EXPECT_EQ(c.metadata_button, frame->MetaDataBtn->IsEnabled());
+    EXPECT_EQ(c.metadata_button, frame->MetaDataBtn->IsThisEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, FormatRuleTest,
@@ -217,7 +219,7 @@ TEST_F(BindingTest, ShowingABwfPresetShowsItsStoredRatesNotTheFirstItems)
     frame->StringSettingsToControls(-1);
     EXPECT_EQ(wxT("192"), frame->rec_compr_rate->GetStringSelection());
     EXPECT_EQ(wxT("32000"), frame->rec_sample_rate->GetStringSelection());
-    EXPECT_FALSE(frame->MetaDataBtn->IsEnabled());
+    EXPECT_FALSE(frame->MetaDataBtn->IsThisEnabled());
 }
 
 struct coupling_case {
@@ -263,11 +265,11 @@ TEST_F(BindingTest, VarOnAfterBootGatesAutoStop)
     gui_test::set_check(frame->var_on_after_boot, false);
     EXPECT_STREQ("0", value(rec_var_autostop_enabled, p));
     EXPECT_FALSE(frame->var_auto_stop->IsChecked());
-    EXPECT_FALSE(frame->var_auto_stop->IsEnabled());
+    EXPECT_FALSE(frame->var_auto_stop->IsThisEnabled());
     EXPECT_EQ(0, is_setting_enabled(rec_var_autostop_enabled, p));
 
     gui_test::set_check(frame->var_on_after_boot, true);
-    EXPECT_TRUE(frame->var_auto_stop->IsEnabled());
+    EXPECT_TRUE(frame->var_auto_stop->IsThisEnabled());
     EXPECT_FALSE(frame->var_auto_stop->IsChecked());
     EXPECT_EQ(1, is_setting_enabled(rec_var_autostop_enabled, p));
 
@@ -276,7 +278,7 @@ TEST_F(BindingTest, VarOnAfterBootGatesAutoStop)
     set_value(rec_var_active_after_boot, 0, "0");
     frame->OnValueChanges(rec_var_active_after_boot, 0, false);
     EXPECT_STREQ("0", value(rec_var_autostop_enabled, 0));
-    EXPECT_TRUE(frame->var_auto_stop->IsEnabled());
+    EXPECT_TRUE(frame->var_auto_stop->IsThisEnabled());
 }
 
 TEST_F(BindingTest, WithoutPermissionNoRuleEnablesAControl)
@@ -284,30 +286,30 @@ TEST_F(BindingTest, WithoutPermissionNoRuleEnablesAControl)
     auth_level = AUTH_LEVEL_NO_LINK;
     frame->UpdatePermissions();
     gui_test::set_check(frame->var_on_after_boot, true);
-    EXPECT_FALSE(frame->var_auto_stop->IsEnabled());
+    EXPECT_FALSE(frame->var_auto_stop->IsThisEnabled());
     gui_test::set_check(frame->roi_enable_checkbox, true);
-    EXPECT_FALSE(frame->roi_up_th_slider->IsEnabled());
+    EXPECT_FALSE(frame->roi_up_th_slider->IsThisEnabled());
     set_value(rec_file_format, frame->edited_preset, "BWF");
     frame->StringSettingsToControls(-1);
-    EXPECT_FALSE(frame->MetaDataBtn->IsEnabled());
+    EXPECT_FALSE(frame->MetaDataBtn->IsThisEnabled());
 }
 
 TEST_F(BindingTest, LevelRiderAndLimiterSwitchesEnableTheirControls)
 {
     const int p = frame->edited_preset;
     gui_test::set_check(frame->roi_enable_checkbox, false);
-    EXPECT_FALSE(frame->roi_up_th_slider->IsEnabled());
-    EXPECT_FALSE(frame->roi_no_th_slider->IsEnabled());
+    EXPECT_FALSE(frame->roi_up_th_slider->IsThisEnabled());
+    EXPECT_FALSE(frame->roi_no_th_slider->IsThisEnabled());
     EXPECT_EQ(0, is_setting_enabled(roi_low_th, p));
-    EXPECT_TRUE(frame->li_th_slider->IsEnabled());
+    EXPECT_TRUE(frame->li_th_slider->IsThisEnabled());
     gui_test::set_check(frame->roi_enable_checkbox, true);
-    EXPECT_TRUE(frame->roi_up_th_slider->IsEnabled());
+    EXPECT_TRUE(frame->roi_up_th_slider->IsThisEnabled());
     EXPECT_EQ(1, is_setting_enabled(roi_low_th, p));
 
     gui_test::set_check(frame->li_enable_checkbox, false);
-    EXPECT_FALSE(frame->li_adv_spinbutton->IsEnabled());
-    EXPECT_FALSE(frame->li_th_slider->IsEnabled());
-    EXPECT_TRUE(frame->roi_up_th_slider->IsEnabled());
+    EXPECT_FALSE(frame->li_adv_spinbutton->IsThisEnabled());
+    EXPECT_FALSE(frame->li_th_slider->IsThisEnabled());
+    EXPECT_TRUE(frame->roi_up_th_slider->IsThisEnabled());
 }
 
 TEST_F(BindingTest, AutosyncDisablesTheManualClock)
@@ -315,11 +317,11 @@ TEST_F(BindingTest, AutosyncDisablesTheManualClock)
     gui_test::set_check(frame->rtc_autosync_enable, true);
     for (wxWindow* w : std::vector<wxWindow*>{frame->DatePicker, frame->rtc_hour, frame->rtc_minute,
                                               frame->rtc_sync_now, frame->rtc_use_realtime})
-        EXPECT_FALSE(w->IsEnabled()) << w->GetName();
+        EXPECT_FALSE(w->IsThisEnabled()) << w->GetName();
     gui_test::set_check(frame->rtc_autosync_enable, false);
     for (wxWindow* w : std::vector<wxWindow*>{frame->DatePicker, frame->rtc_hour, frame->rtc_minute,
                                               frame->rtc_sync_now, frame->rtc_use_realtime})
-        EXPECT_TRUE(w->IsEnabled()) << w->GetName();
+        EXPECT_TRUE(w->IsThisEnabled()) << w->GetName();
 }
 
 TEST_F(BindingTest, PresetStripFollowsThePresetMode)
@@ -327,8 +329,8 @@ TEST_F(BindingTest, PresetStripFollowsThePresetMode)
     // At start: preset 1 edited, preset mode off, only DEFAULT and 1 usable.
     EXPECT_EQ(1, frame->edited_preset);
     EXPECT_TRUE(frame->BTN_PRESET1->GetValue());
-    EXPECT_TRUE(frame->BTN_PRESET0->IsEnabled());
-    EXPECT_FALSE(frame->BTN_PRESET5->IsEnabled());
+    EXPECT_TRUE(frame->BTN_PRESET0->IsThisEnabled());
+    EXPECT_FALSE(frame->BTN_PRESET5->IsThisEnabled());
     EXPECT_EQ(2u, frame->ActivePresetChooser->GetCount());
     EXPECT_EQ(1, frame->ActivePresetChooser->GetSelection());
 
@@ -338,7 +340,7 @@ TEST_F(BindingTest, PresetStripFollowsThePresetMode)
     EXPECT_TRUE(frame->preset_mode);
     EXPECT_TRUE(frame->presets_enabled->IsChecked());
     EXPECT_STREQ("1", value(presets_enabled, 0));
-    EXPECT_TRUE(frame->BTN_PRESET5->IsEnabled());
+    EXPECT_TRUE(frame->BTN_PRESET5->IsThisEnabled());
     EXPECT_EQ(10u, frame->ActivePresetChooser->GetCount());
 
     // Preset 5: its values are shown; the other buttons are released.
@@ -356,7 +358,7 @@ TEST_F(BindingTest, PresetStripFollowsThePresetMode)
     EXPECT_EQ(1, frame->edited_preset);
     EXPECT_TRUE(frame->BTN_PRESET1->GetValue());
     EXPECT_FALSE(frame->BTN_PRESET5->GetValue());
-    EXPECT_FALSE(frame->BTN_PRESET5->IsEnabled());
+    EXPECT_FALSE(frame->BTN_PRESET5->IsThisEnabled());
     EXPECT_FALSE(frame->PresetMenu->IsChecked(VarnockFrm::ID_MNU_ENABLE_PRESETS));
     EXPECT_EQ(2u, frame->ActivePresetChooser->GetCount());
     EXPECT_EQ(1, frame->ActivePresetChooser->GetSelection());
