@@ -52,10 +52,12 @@ void trim_right(wxString& text)
     text.erase(end);
 }
 
-// "/dorvax/users/NAME" for a name already in the device character set.
-void account_path(const char* device_name, char* out, size_t out_size)
+// "/dorvax/users/NAME" for a name already in the device character set;
+// false when it does not fit.
+bool account_path(const char* device_name, char* out, size_t out_size)
 {
-    snprintf(out, out_size, "%susers/%s", DORVAX_ROOT, device_name);
+    const int length = snprintf(out, out_size, "%susers/%s", DORVAX_ROOT, device_name);
+    return length >= 0 && static_cast<size_t>(length) < out_size;
 }
 
 }  // namespace
@@ -264,7 +266,10 @@ void CreateUserDlg::CreateButtonClick(wxCommandEvent& WXUNUSED(event))
     char path[RECORD_NAME_SIZE];
     char device_secret[RECORD_PAYLOAD_SIZE];
     convert_host_to_device_string(host_name, device_name, true, sizeof device_name);
-    account_path(device_name, path, sizeof path);
+    if (!account_path(device_name, path, sizeof path)) {
+        wipe_secret(secret);
+        return;
+    }
     std::wstring host_secret(secret.wc_str());
     wipe_secret(secret);
     convert_host_to_device_string(host_secret, device_secret, true, sizeof device_secret);

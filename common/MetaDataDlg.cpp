@@ -64,8 +64,7 @@ MetaDataDlg::MetaDataDlg(wxWindow* parent, BWF_META_DATA* data, wxWindowID id, c
     OriginRefCCEdit->ChangeValue(host_text(data_->country_code));
     OriginRefOOOEdit->ChangeValue(host_text(data_->organisation_code));
     OriginRefSerialEdit->ChangeValue("oVq_" + host_text(data_->serial_number));
-    strncpy(last_description_, data_->description, 256);
-    last_description_[256] = '\0';
+    snprintf(last_description_, sizeof last_description_, "%.256s", data_->description);
 
     if (data_->editable) {
         CancelBtn->SetDefault();
@@ -318,7 +317,8 @@ void bwf_meta_read_serial(BWF_META_DATA& data)
         memcpy(text, reply.payload, n);
         text[n] = '\0';
         trim_device_string(text);
-        strncpy(data.serial_number, text, sizeof data.serial_number - 1);
+        // The record keeps the first eight characters of the serial number.
+        memcpy(data.serial_number, text, strnlen(text, sizeof data.serial_number - 1));
     } else {
         memcpy(data.serial_number, "noserial", 8);
     }

@@ -178,22 +178,20 @@ int device_tree::open_beneath(const std::string& device_path, int flags, mode_t 
 bool device_tree::read_file(const std::string& device_path, std::string* content, size_t max_bytes) const {
     int fd = open_beneath(device_path, O_RDONLY | O_NONBLOCK);
     if (fd < 0) return false;
-    struct stat st;
-    bool ok = false;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        if (st.st_size >= 0 && static_cast<size_t>(st.st_size) < max_bytes) {
-            // One read for the whole file (the usual case: a short value).
-            content->resize(static_cast<size_t>(st.st_size) + 1);
-            ssize_t n = read(fd, &(*content)[0], content->size());
-            if (n >= 0 && static_cast<size_t>(n) <= static_cast<size_t>(st.st_size)) {
-                content->resize(static_cast<size_t>(n));
-                ok = true;
-            } else {
-                ok = read_fd(fd, content, max_bytes);
-            }
-        } else {
-            ok = read_fd(fd, content, max_bytes);
-        }
+    // One read does for the usual short value: a regular file only returns
+    // less than asked for at its end. A folder fails here with EISDIR.
+    content->resize(std::min<size_t>(max_bytes, 4096));
+    ssize_t n = read(fd, &(*content)[0], content->size());
+    bool ok = n >= 0;
+    if (ok) content->resize(static_cast<size_t>(n));
+    if (ok && n == 0) {
+        // Empty: make sure it is an empty file, not a pipe or a device.
+        struct stat st;
+        ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    } else if (ok && static_cast<size_t>(n) == content->size() && content->size() < max_bytes) {
+        std::string rest;
+        ok = read_fd(fd, &rest, max_bytes - content->size());
+        content->append(rest);
     }
     close(fd);
     return ok;

@@ -1,7 +1,8 @@
 #include "link_server.h"
 
 #include <poll.h>
-#include <sys/signalfd.h>
+#include <signal.h>
+#include <sys/eventfd.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include "agent.h"
 #include "port.h"
@@ -20,6 +22,7 @@ namespace {
 const int kPartialRecordMs = 200;      // silence after which a partial record is dropped
 const int kBlockedWriteMs = 1000;      // a client that reads nothing for this long loses the reply
 const int kFragmentPauseMs = 1;        // between the pieces of a fragmented reply
+const int kInterruptEveryMs = 10;      // how often a stop request pokes the serving thread
 const size_t kRecordBytes = RECORD_SIZE;
 
 long long now_ms() {
@@ -27,6 +30,8 @@ long long now_ms() {
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
+
+void on_interrupt(int) {}   // only there to end a blocking read with EINTR
 
 }  // namespace
 
@@ -48,38 +53,40 @@ void link_server::publish_port() {
 
 bool link_server::pause_ms(int ms) {
     long long until = now_ms() + ms;
-    for (;;) {
+    while (!stop_) {
         long long left = until - now_ms();
         if (left <= 0) return true;
-        struct pollfd p = {stop_fd_, POLLIN, 0};
-        int r = poll(&p, 1, static_cast<int>(left));
-        if (r > 0) {
-            stop_ = true;
-            return false;
-        }
+        struct timespec step = {0, std::min<long long>(left, kInterruptEveryMs) * 1000000L};
+        nanosleep(&step, nullptr);
     }
+    return false;
 }
 
 bool link_server::write_bytes(const unsigned char* bytes, size_t count) {
     size_t done = 0;
     bool flushed = false;
     while (done < count) {
-        ssize_t n = write(port_.fd(), bytes + done, count - done);
-        if (n > 0) {
-            done += static_cast<size_t>(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno == EAGAIN) {
-            struct pollfd p = {port_.fd(), POLLOUT, 0};
-            if (poll(&p, 1, kBlockedWriteMs) > 0) continue;
+        if (stop_) return false;
+        // The port is blocking; never write into a full line: that would
+        // wait for a client that may have stopped reading.
+        struct pollfd p = {port_.fd(), POLLOUT, 0};
+        int ready = poll(&p, 1, 0);
+        if (ready == 0) ready = poll(&p, 1, kBlockedWriteMs);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready == 0) {
             // Nobody reads: what waits in the line is stale; make room once.
             if (flushed) return false;
             port_.discard_unread();
             flushed = true;
             continue;
         }
-        return false;
+        if (ready < 0 || (p.revents & (POLLERR | POLLHUP | POLLNVAL))) return false;
+        ssize_t n = write(port_.fd(), bytes + done, count - done);
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+        } else if (n < 0 && errno != EINTR && errno != EAGAIN) {
+            return false;
+        }
     }
     return true;
 }
@@ -109,17 +116,17 @@ void link_server::send(const T_COMMAND& original) {
     size_t piece = f.fragment > 0 ? static_cast<size_t>(f.fragment) : kRecordBytes;
     size_t stall_at = f.stall_ms > 0 ? kRecordBytes / 2 : kRecordBytes;
     size_t done = 0;
-    while (done < RECORD_SIZE) {
+    while (done < kRecordBytes) {
         size_t n = std::min(piece, kRecordBytes - done);
         if (done < stall_at && done + n > stall_at) n = stall_at - done;
         if (!write_bytes(wire + done, n)) {
-            trace_.event("reply not delivered: the port does not take it");
+            if (!stop_) trace_.event("reply not delivered: the port does not take it");
             break;
         }
         done += n;
-        if (done == stall_at && done < RECORD_SIZE) {
+        if (done == stall_at && done < kRecordBytes) {
             if (!pause_ms(f.stall_ms)) break;
-        } else if (f.fragment > 0 && done < RECORD_SIZE) {
+        } else if (f.fragment > 0 && done < kRecordBytes) {
             if (!pause_ms(kFragmentPauseMs)) break;
         }
     }
@@ -174,66 +181,104 @@ bool link_server::reboot() {
     return true;
 }
 
-int link_server::run(int stop_fd) {
-    stop_fd_ = stop_fd;
-    publish_port();
+int link_server::serve_port() {
     unsigned char buffer[8192];
     size_t have = 0;
-    long long last_data = 0;
-    long long next_tick = now_ms() + status_signals::kTickMs;
-    long long last_tick = now_ms();
-    bool ticking = !signals_.frozen();
-
     while (!stop_ && !pulled_) {
-        long long now = now_ms();
-        int timeout = -1;
-        if (ticking) timeout = static_cast<int>(std::max(0LL, next_tick - now));
         if (have > 0) {
-            int partial_left = static_cast<int>(std::max(0LL, last_data + kPartialRecordMs - now));
-            timeout = timeout < 0 ? partial_left : std::min(timeout, partial_left);
+            // A record has begun: the rest must follow within the silence limit.
+            struct pollfd p = {port_.fd(), POLLIN, 0};
+            int r = poll(&p, 1, kPartialRecordMs);
+            if (r < 0 && errno == EINTR) continue;
+            if (r == 0) {
+                trace_.event("partial record of " + std::to_string(have) + " bytes dropped after silence");
+                have = 0;
+                continue;
+            }
         }
-        struct pollfd fds[2] = {{stop_fd_, POLLIN, 0}, {port_.fd(), POLLIN, 0}};
-        int r = poll(fds, 2, timeout);
-        if (r < 0 && errno != EINTR) {
-            perror("ovq-simulator: poll");
+        ssize_t n = read(port_.fd(), buffer + have, sizeof buffer - have);
+        if (n < 0 && errno == EINTR) continue;   // a stop request, or nothing
+        if (n < 0 && errno == EIO) {
+            pause_ms(10);   // no terminal side at the moment; wait for one
+            continue;
+        }
+        if (n <= 0) {
+            perror("ovq-simulator: read");
             return 1;
         }
-        if (r > 0 && (fds[0].revents & POLLIN)) break;
-        now = now_ms();
-        if (r > 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {
-            ssize_t n = read(port_.fd(), buffer + have, sizeof buffer - have);
-            if (n > 0) {
-                have += static_cast<size_t>(n);
-                last_data = now;
-                size_t used = 0;
-                while (have - used >= RECORD_SIZE && !stop_ && !pulled_) {
-                    serve(buffer + used);
-                    used += RECORD_SIZE;
-                    if (!port_.is_open() || pulled_) {
-                        have = used = 0;   // the line went away with whatever was in it
-                        break;
-                    }
-                }
-                if (used > 0) {
-                    memmove(buffer, buffer + used, have - used);
-                    have -= used;
-                }
-            } else if (n < 0 && errno != EAGAIN && errno != EINTR && errno != EIO) {
-                perror("ovq-simulator: read");
-                return 1;
-            } else if (n < 0 && errno == EIO) {
-                pause_ms(10);   // no client side at the moment; keep waiting
+        have += static_cast<size_t>(n);
+        size_t used = 0;
+        while (have - used >= RECORD_SIZE && !stop_ && !pulled_) {
+            serve(buffer + used);
+            used += RECORD_SIZE;
+            if (!port_.is_open()) {
+                have = used = 0;   // the line went away with whatever was in it
+                break;
             }
-        } else if (have > 0 && now - last_data >= kPartialRecordMs) {
-            trace_.event("partial record of " + std::to_string(have) + " bytes dropped after silence");
-            have = 0;
         }
-        if (ticking && now >= next_tick) {
-            signals_.tick(static_cast<double>(now - last_tick) / 1000.0);
-            last_tick = now;
-            next_tick = now + status_signals::kTickMs;
+        if (used > 0) {
+            memmove(buffer, buffer + used, have - used);
+            have -= used;
         }
     }
-    port_.close_link();
     return 0;
+}
+
+void link_server::control_loop(int stop_fd, int wake_fd) {
+    long long last_tick = now_ms();
+    bool ticking = !signals_.frozen();
+    for (;;) {
+        int timeout = -1;
+        if (stop_) {
+            timeout = kInterruptEveryMs;
+        } else if (ticking) {
+            timeout = static_cast<int>(std::max(0LL, last_tick + status_signals::kTickMs - now_ms()));
+        }
+        struct pollfd fds[2] = {{stop_fd, POLLIN, 0}, {wake_fd, POLLIN, 0}};
+        int r = poll(fds, 2, timeout);
+        if (r > 0 && (fds[1].revents & POLLIN)) return;   // the serving thread has finished
+        if (r > 0 && (fds[0].revents & POLLIN)) stop_ = true;
+        if (stop_) {
+            // Until the serving thread notices: each poke ends a blocking call.
+            pthread_kill(serving_thread_, SIGUSR1);
+            continue;
+        }
+        long long now = now_ms();
+        if (ticking && now - last_tick >= status_signals::kTickMs) {
+            signals_.tick(static_cast<double>(now - last_tick) / 1000.0);
+            last_tick = now;
+        }
+    }
+}
+
+int link_server::run(int stop_fd) {
+    struct sigaction action;
+    memset(&action, 0, sizeof action);
+    action.sa_handler = on_interrupt;   // no SA_RESTART: a blocking read returns EINTR
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGUSR1, &action, nullptr);
+
+    // The control thread keeps SIGUSR1 blocked; only the serving thread gets it.
+    sigset_t interrupt;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGUSR1);
+    pthread_sigmask(SIG_BLOCK, &interrupt, nullptr);
+    serving_thread_ = pthread_self();
+    int wake_fd = eventfd(0, EFD_CLOEXEC);
+    if (wake_fd < 0) {
+        perror("ovq-simulator: eventfd");
+        return 1;
+    }
+    std::thread control([this, stop_fd, wake_fd] { control_loop(stop_fd, wake_fd); });
+    pthread_sigmask(SIG_UNBLOCK, &interrupt, nullptr);
+
+    publish_port();
+    int status = serve_port();
+
+    uint64_t one = 1;
+    if (write(wake_fd, &one, sizeof one) != sizeof one) perror("ovq-simulator: eventfd");
+    control.join();
+    close(wake_fd);
+    port_.close_link();
+    return status;
 }

@@ -1,7 +1,14 @@
 // Serves the link: reads whole records from the port, has the agent answer
 // them, and writes the replies, with the chosen faults on the way.
+//
+// The serving thread waits for requests in a blocking read. A control
+// thread takes SIGINT/SIGTERM and drives the status signals' clock; to stop
+// the server it interrupts that read with SIGUSR1.
 #pragma once
 
+#include <pthread.h>
+
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -26,15 +33,18 @@ public:
     link_server(const server_settings& settings, device_port& port, device_agent& agent, status_signals& signals,
                 link_trace& trace, std::function<void()> on_boot);
 
-    // Serves until SIGINT or SIGTERM arrive on stop_fd (a signalfd) or the
-    // cable is pulled (die-after): 0; 1 when the port cannot be served.
+    // Serves until SIGINT or SIGTERM arrive on stop_fd (a signalfd; both
+    // signals blocked in every thread) or the cable is pulled (die-after): 0;
+    // 1 when the port cannot be served.
     int run(int stop_fd);
 
 private:
+    int serve_port();
+    void control_loop(int stop_fd, int wake_fd);
     void serve(const unsigned char* wire);
     void send(const T_COMMAND& record);
     bool write_bytes(const unsigned char* bytes, size_t count);
-    // Waits; false when a stop signal came meanwhile.
+    // Waits; false when the server is stopping.
     bool pause_ms(int ms);
     bool reboot();
     void publish_port();
@@ -46,8 +56,8 @@ private:
     link_trace& trace_;
     std::function<void()> on_boot_;
     fault_dice dice_;
-    int stop_fd_ = -1;
-    bool stop_ = false;
+    std::atomic<bool> stop_{false};
+    pthread_t serving_thread_{};
     bool pulled_ = false;
     long answered_ = 0;
     int resends_left_ = 0;

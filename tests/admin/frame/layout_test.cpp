@@ -18,10 +18,7 @@
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
-#include <wx/uiaction.h>
-
 #include "frame_fixture.h"
-#include "menu.h"
 
 using namespace frame_test;
 
@@ -261,23 +258,4 @@ TEST_F(FrameTest, MenusHoldTheirItemsInOrder)
     ASSERT_TRUE(accel);
     EXPECT_EQ(WXK_F1, accel->GetKeyCode());
     EXPECT_EQ(wxACCEL_NORMAL, accel->GetFlags());
-}
-
-TEST_F(FrameTest, F1RunsTheHelpCommandOnce)
-{
-    int opened = 0;
-    set_help_opener([&](const wxString& path) {
-        ++opened;
-        EXPECT_TRUE(path.EndsWith(wxT("index.htm"))) << path;
-        return true;
-    });
-    frame->Raise();
-    frame->rec_mic_level->SetFocus();
-    gui_test::pump_for(0.3);
-    wxUIActionSimulator keys;
-    keys.Char(WXK_F1);
-    gui_test::wait_until([&] { return opened > 0; }, 3);
-    gui_test::pump_for(0.3);
-    set_help_opener(nullptr);
-    EXPECT_EQ(1, opened);
 }

@@ -5,10 +5,19 @@
 #include <wx/listbox.h>
 #include <wx/msgdlg.h>
 #include <wx/stdpaths.h>
+#include <wx/textctrl.h>
+#include <wx/button.h>
 #include <wx/tglbtn.h>
 #include <wx/uiaction.h>
 
 #include "CreateUserDlg.h"
+#include "DevInfoDialog.h"
+#include "FirmwareUpdateDlg.h"
+#include "SerialNoDlg.h"
+#include "ServiceNotesDlg.h"
+#include "TestresultsDlg.h"
+#include "MetaDataDlg.h"
+#include "dorvax_settings.h"
 #include "gui_test.h"
 #include "menu.h"
 #include "menus_fixture.h"
@@ -102,4 +111,57 @@ TEST_F(MenusTest, EditUsersShowsTheWindowThenTheAccounts)
     gui_test::menu_command(frame, VarnockFrm::ID_MNU_EDIT_USERS);
     EXPECT_TRUE(frame->CreateUser->IsShown());
     frame->CreateUser->Hide();
+}
+
+// Each service and device command shows its window created at start.
+TEST_F(MenusTest, DeviceAndServiceCommandsShowTheirWindows)
+{
+    ASSERT_TRUE(connect_device(0));
+    struct {
+        int id;
+        wxWindow* dialog;
+    } commands[] = {
+        {VarnockFrm::ID_MNU_DEVICE_INFO, frame->DevInfo},
+        {VarnockFrm::ID_MNU_UPDATE_FIRMWARE, frame->FirmwareUpdate},
+        {VarnockFrm::ID_MNU_SERIAL_NUMBER, frame->SerialNo},
+        {VarnockFrm::ID_MNU_TEST_RESULTS, frame->Testresults},
+        {VarnockFrm::ID_MNU_SERVICE_NOTES, frame->ServiceNotes},
+    };
+    for (const auto& c : commands) {
+        ASSERT_NE(c.dialog, nullptr) << c.id;
+        EXPECT_FALSE(c.dialog->IsShown()) << "hidden until asked for, menu " << c.id;
+        gui_test::menu_command(frame, c.id);
+        EXPECT_TRUE(c.dialog->IsShown()) << "menu " << c.id;
+        c.dialog->Hide();
+    }
+    // "Add Feature" asks before it does anything; No sends nothing.
+    clear_trace();
+    gui_test::prompts().queue_message(wxNO);
+    gui_test::menu_command(frame, VarnockFrm::ID_MNU_ADD_FEATURE);
+    ASSERT_EQ(gui_test::prompts().messages().size(), 1u);
+    EXPECT_EQ(gui_test::prompts().last_message().caption, wxT("Confirm system upgrade"));
+    EXPECT_EQ(trace().find("upgrade"), std::string::npos);
+    EXPECT_TRUE(frame->connected);
+}
+
+// The metadata button edits the edited preset's metadata, kept in memory
+// until the preset is sent.
+TEST_F(MenusTest, MetadataButtonEditsTheEditedPreset)
+{
+    set_state(6, false, true);
+    gui_test::queue_dialog_action([](wxDialog* dialog) {
+        auto* meta = dynamic_cast<MetaDataDlg*>(dialog);
+        ASSERT_NE(meta, nullptr);
+        EXPECT_EQ(meta->GetTitle(), wxT("BWF Metadata"));
+        meta->DescEdit->SetValue(wxString(wxT('d'), 70));
+        meta->OriginEdit->SetValue(wxT("Studio"));
+        gui_test::click(meta->OkBtn);
+    });
+    wxCommandEvent click(wxEVT_BUTTON, VarnockFrm::ID_META_DATA_BTN);
+    frame->MetaDataBtnClick(click);
+    const int p = frame->edited_preset;
+    EXPECT_EQ(std::string(current_settings[rec_meta_description0][p]), std::string(59, 'd'));
+    EXPECT_EQ(std::string(current_settings[rec_meta_description1][p]), std::string(11, 'd'));
+    EXPECT_STREQ(current_settings[rec_meta_originator][p], "Studio");
+    EXPECT_STRNE(current_settings[rec_meta_originator][p == 1 ? 2 : 1], "Studio") << "only the edited preset";
 }
