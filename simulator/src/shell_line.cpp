@@ -129,7 +129,9 @@ bool parse_command(const std::vector<std::string>& w, const device_tree& tree, s
             }
         }
     }
-    *reason = "not a device command: " + w[0];
+    std::string command;
+    for (const std::string& word : w) command += (command.empty() ? "" : " ") + word;
+    *reason = "not a device command: " + command;
     return false;
 }
 
