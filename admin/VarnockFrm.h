@@ -484,7 +484,9 @@ public:
 
     // ---- Layout (VarnockFrm_layout.cpp) ----------------------------------------
     void CreateGUIControls();
-    // Final layout pass (toolkit sizing); parent null for the whole window.
+    // Layout pass (toolkit sizing). Null while the controls are built; the
+    // frame once it is shown, when GTK reports the true sizes (a page or
+    // panel: its sizes again after a change).
     void PatchControlsForMAC(wxWindow* parent);
     // "DEFAULT", "PRESET 1" and, when all, "PRESET 2" ... "PRESET 9".
     void FillPresetChooser(bool all);

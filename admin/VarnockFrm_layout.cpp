@@ -15,7 +15,6 @@
 #include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
-#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/slider.h>
 #include <wx/spinbutt.h>
@@ -825,10 +824,9 @@ void VarnockFrm::BuildPages()
             const bool full_width = r.kind == ROW_CHECKBOX;
             grid->Add(cell, wxGBPosition(r.group, r.column), wxGBSpan(1, full_width ? 4 : 1),
                       wxALIGN_BOTTOM | (full_width ? wxTOP : 0), full_width ? GAP : 0);
+            // Rows marked hidden are hidden by the layout pass, after the page
+            // has taken the room they need.
             ilm_rows.push_back(T_ILM_ROW{r.setting, caption_label, control, field});
-            if (r.flags & F_HIDDEN) {
-                // Hidden after the window has its size, so that showing them later fits.
-            }
             continue;
         }
 

@@ -123,7 +123,15 @@ bool FindDevices(const port_search_roots& roots, serial_service_iterator* out)
     if (!roots.ports_dir.empty() && sorted_entries(roots.ports_dir, &names, &error)) {
         for (const std::string& name : names) {
             std::string path = roots.ports_dir + "/" + name;
-            if (is_link_to_char_device(path)) out->push_back(serial_service{path});
+            if (!is_link_to_char_device(path)) continue;
+            // A link in a deep home folder may not fit the path table; the
+            // terminal it points at (/dev/pts/N) always does.
+            if (path.size() >= PORT_PATH_SIZE) {
+                char* target = realpath(path.c_str(), nullptr);
+                if (target) path = target;
+                free(target);
+            }
+            out->push_back(serial_service{path});
         }
     }
     return true;
@@ -135,9 +143,10 @@ int GetDevicePaths(const serial_service_iterator& services)
     memset(bsdDevicePaths, 0, sizeof bsdDevicePaths);
     for (const serial_service& service : services) {
         if (bsdNumPaths >= MAX_PORTS) break;
+        // A path cut to fit would name another file, or none: leave it out.
+        if (service.callout_path.size() >= PORT_PATH_SIZE) continue;
         char* slot = bsdDevicePaths[bsdNumPaths];
-        strncpy(slot, service.callout_path.c_str(), PORT_PATH_SIZE - 1);
-        slot[PORT_PATH_SIZE - 1] = '\0';
+        memcpy(slot, service.callout_path.c_str(), service.callout_path.size() + 1);
         ++bsdNumPaths;
     }
     return bsdNumPaths;

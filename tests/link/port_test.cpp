@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -86,17 +87,30 @@ TEST_F(FakeTree, ListsCdcAcmThenSimulatedPortsInOrder)
     EXPECT_EQ(listed(), expected);
 }
 
-TEST_F(FakeTree, AtMostFivePortsOfAtMost63Characters)
+TEST_F(FakeTree, AtMostFivePorts)
 {
-    for (int i = 0; i < 4; ++i) add_tty("ttyACM" + std::to_string(i), "cdc_acm");
-    std::string long_name(80, 'p');
-    add_port_link(long_name, "/dev/null");
-    add_port_link("zz-sixth", "/dev/null");
+    for (int i = 0; i < 5; ++i) add_tty("ttyACM" + std::to_string(i), "cdc_acm");
+    add_port_link("sixth", "/dev/null");
 
     ASSERT_EQ(enumerate_ports(roots), MAX_PORTS);
-    EXPECT_EQ(bsdNumPaths, MAX_PORTS);
-    std::string fifth = roots.ports_dir + "/" + long_name;
-    EXPECT_EQ(std::string(bsdDevicePaths[4]), fifth.substr(0, PORT_PATH_SIZE - 1));
+    EXPECT_EQ(std::string(bsdDevicePaths[4]), roots.dev_dir + "/ttyACM4");
+}
+
+TEST_F(FakeTree, PathsThatDoNotFitAreNeverCut)
+{
+    // A simulated port whose link is too long is listed by its terminal;
+    // a device node that is too long is left out rather than cut.
+    add_tty(std::string(70, 'a'), "cdc_acm");
+    add_tty("ttyACM0", "cdc_acm");
+    pty_pair sim;
+    ASSERT_TRUE(sim.open_pair());
+    add_port_link(std::string(80, 'p'), sim.path);
+
+    ASSERT_EQ(enumerate_ports(roots), 2);
+    EXPECT_EQ(std::string(bsdDevicePaths[0]), roots.dev_dir + "/ttyACM0");
+    char resolved[PATH_MAX];
+    ASSERT_NE(realpath(sim.path.c_str(), resolved), nullptr);
+    EXPECT_EQ(std::string(bsdDevicePaths[1]), resolved);
 }
 
 TEST_F(FakeTree, NothingFoundAndNoTreeAtAll)

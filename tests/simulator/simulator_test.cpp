@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -196,22 +198,42 @@ protected:
 
 // ---------------------------------------------------------------- start
 
+// The program itself, without the test support: its own temporary state and
+// exactly one line on standard output.
 TEST(SimulatorStart, PublishesItsPortAndCleansUpOnSigterm) {
     std::string scratch = make_temp_dir("ovq-sim-start");
-    simulator_options options;
-    options.trace_file = scratch + "/trace";
-    simulator_process sim;
-    ASSERT_TRUE(sim.start(options));
+    std::string trace_file = scratch + "/trace";
+    std::string port_dir = scratch + "/ports";
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        std::string program = simulator_program_path();
+        execl(program.c_str(), program.c_str(), "--port-dir", port_dir.c_str(), "--trace", trace_file.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    FILE* output = fdopen(out[0], "r");
+    char line[512] = "";
+    struct pollfd p = {out[0], POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, 10000), 1);
+    ASSERT_NE(fgets(line, sizeof line, output), nullptr);
 
     // The link is named after the process and points at a terminal.
-    EXPECT_EQ(sim.port_path(), sim.port_dir() + "/ovq-sim-" + std::to_string(sim.pid()));
+    std::string link = port_dir + "/ovq-sim-" + std::to_string(pid);
+    EXPECT_EQ(std::string(line), "port: " + link + "\n");
     struct stat st;
-    ASSERT_EQ(lstat(sim.port_path().c_str(), &st), 0);
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
-    EXPECT_EQ(fs::read_symlink(sim.port_path()).string().rfind("/dev/pts/", 0), 0u);
+    EXPECT_TRUE(starts_with(fs::read_symlink(link).string(), "/dev/pts/"));
 
     // Without --state the device lives in a temporary folder of its own.
-    std::string log = slurp(options.trace_file);
+    std::string log = slurp(trace_file);
     const std::string marker = "# device started, state ";
     size_t at = log.find(marker);
     ASSERT_NE(at, std::string::npos) << log;
@@ -221,15 +243,37 @@ TEST(SimulatorStart, PublishesItsPortAndCleansUpOnSigterm) {
 
     // A client may close and open the port again: it is the same device.
     for (int round = 0; round < 2; ++round) {
-        ASSERT_GE(open_port_at(sim.port_path()), 0);
+        ASSERT_GE(open_port_at(link), 0);
         EXPECT_EQ(establish_link(), 1);
         close_port();
     }
 
-    EXPECT_EQ(sim.stop(), 0);
-    EXPECT_FALSE(fs::exists(fs::symlink_status(sim.port_path())));
+    kill(pid, SIGTERM);
+    int status = -1;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(fgets(line, sizeof line, output), nullptr) << "nothing but the port line: " << line;
+    fclose(output);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
     EXPECT_FALSE(fs::exists(temporary_state));
     remove_tree(scratch);
+}
+
+// The test support's own clean-up: a run without a named state leaves
+// nothing behind, even when the simulator is killed.
+TEST(SimulatorStart, KilledRunLeavesNoState) {
+    simulator_process sim;
+    simulator_options options;
+    options.trace_file = make_temp_dir("ovq-sim-kill") + "/trace";
+    ASSERT_TRUE(sim.start(options));
+    std::string log = slurp(options.trace_file);
+    size_t at = log.find("state ") + 6;
+    std::string state = log.substr(at, log.find(',', at) - at);
+    ASSERT_TRUE(fs::exists(state));
+    sim.kill_hard();
+    EXPECT_FALSE(fs::exists(state));
+    remove_tree(fs::path(options.trace_file).parent_path().string());
 }
 
 TEST_F(Simulator, RefusesToTakeOverAFolderThatIsNotAState) {

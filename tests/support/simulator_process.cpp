@@ -87,16 +87,28 @@ int open_port_at(const std::string& path) {
 
 simulator_process::~simulator_process() {
     if (running()) stop();
-    if (output_fd_ >= 0) close(output_fd_);
+    ended();
     if (!own_port_dir_.empty()) remove_tree(own_port_dir_);
 }
 
-bool simulator_process::start(const simulator_options& options) {
-    if (running()) stop();
+void simulator_process::ended() {
+    pid_ = -1;
     if (output_fd_ >= 0) {
         close(output_fd_);
         output_fd_ = -1;
     }
+    // The simulator removes a temporary state of its own only when it ends
+    // normally; one that is killed cannot. So the state of a run is made
+    // here, and removed here once the process is gone.
+    if (!own_state_dir_.empty()) {
+        remove_tree(own_state_dir_);
+        own_state_dir_.clear();
+    }
+}
+
+bool simulator_process::start(const simulator_options& options) {
+    if (running()) stop();
+    ended();
     port_path_.clear();
 
     port_dir_ = options.port_dir;
@@ -117,7 +129,13 @@ bool simulator_process::start(const simulator_options& options) {
         args.push_back(flag);
         args.push_back(value);
     };
-    add("--state", options.state_dir);
+    std::string state_dir = options.state_dir;
+    if (state_dir.empty()) {
+        own_state_dir_ = make_temp_dir("ovq-sim-state");
+        if (own_state_dir_.empty()) return false;
+        state_dir = own_state_dir_;
+    }
+    add("--state", state_dir);
     add("--accounts", options.accounts_file);
     add("--hw-type", options.hw_type);
     add("--fault", options.faults);
@@ -129,11 +147,15 @@ bool simulator_process::start(const simulator_options& options) {
     argv.push_back(nullptr);
 
     int out[2];
-    if (pipe2(out, O_CLOEXEC) != 0) return false;
+    if (pipe2(out, O_CLOEXEC) != 0) {
+        ended();
+        return false;
+    }
     pid_t pid = fork();
     if (pid < 0) {
         close(out[0]);
         close(out[1]);
+        ended();
         return false;
     }
     if (pid == 0) {
@@ -192,11 +214,7 @@ int simulator_process::stop() {
         kill(pid_, SIGKILL);
         waitpid(pid_, &status, 0);
     }
-    pid_ = -1;
-    if (output_fd_ >= 0) {
-        close(output_fd_);
-        output_fd_ = -1;
-    }
+    ended();
     return result;
 }
 
@@ -206,9 +224,5 @@ void simulator_process::kill_hard() {
     int status = 0;
     while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
-    pid_ = -1;
-    if (output_fd_ >= 0) {
-        close(output_fd_);
-        output_fd_ = -1;
-    }
+    ended();
 }
