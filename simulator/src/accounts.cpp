@@ -48,6 +48,21 @@ bool valid_account_name(const std::string& name) {
     return true;
 }
 
+bool account_name_from_utf8(const std::string& utf8, std::string* device_name) {
+    // Every character must be one of the strict set: the cleaning changes
+    // nothing (a character outside the device's set, or a byte that is not
+    // UTF-8, would become "_").
+    std::wstring host = utf8_to_host(utf8);
+    std::wstring cleaned = host;
+    clean_host_string(cleaned, true);
+    if (host.empty() || cleaned != host) return false;
+    char device[RECORD_NAME_SIZE];
+    convert_host_to_device_string(host, device, true, static_cast<int>(sizeof device));
+    if (strlen(device) != host.size() || !valid_account_name(device)) return false;
+    *device_name = device;
+    return true;
+}
+
 bool is_reserved_account(const std::string& name) {
     return name == "service" || name == "distributor" || name == "controller";
 }
@@ -127,7 +142,8 @@ bool provision_accounts_file(const std::string& path, account_store* store, std:
         return false;
     }
     struct entry {
-        std::string name;
+        std::string name;        // in the device's character set
+        std::string utf8_name;   // as the file spells it, for messages
         int level;
         std::string password;   // in the device's character set
     };
@@ -150,22 +166,23 @@ bool provision_accounts_file(const std::string& path, account_store* store, std:
         password = p == std::string::npos ? std::string() : password.substr(p);
         char* end = nullptr;
         long level = strtol(level_text.c_str(), &end, 10);
+        std::string device_name;
         bool ok = !level_text.empty() && *end == '\0' && level >= kLowestLevel && level <= kHighestLevel &&
-                  valid_account_name(name) && !password.empty();
+                  account_name_from_utf8(name, &device_name) && !password.empty();
         if (!ok) {
             *error = path + ":" + std::to_string(number) +
-                     ": expected NAME LEVEL PASSWORD (name of letters, digits and _, level 0 to 6)";
+                     ": expected NAME LEVEL PASSWORD (name of letters, umlauts, digits and _, level 0 to 6)";
             return false;
         }
         char device_password[RECORD_PAYLOAD_SIZE];
         convert_host_to_device_string(utf8_to_host(password), device_password, true,
                                       static_cast<int>(sizeof device_password));
-        entries.push_back(entry{name, static_cast<int>(level), device_password});
+        entries.push_back(entry{device_name, name, static_cast<int>(level), device_password});
         sodium_memzero(device_password, sizeof device_password);
     }
     for (entry& e : entries) {
         if (!store->provision(e.name, e.level, e.password)) {
-            *error = "cannot store the account " + e.name;
+            *error = "cannot store the account " + e.utf8_name;
             return false;
         }
         sodium_memzero(&e.password[0], e.password.size());

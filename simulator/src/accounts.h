@@ -8,6 +8,10 @@ class device_tree;
 
 // Letters (with the device's six umlauts), digits and "_", 1 to 64 characters.
 bool valid_account_name(const std::string& name);
+// A name written in UTF-8 (a file of the computer) as the device's bytes;
+// false when it is no valid account name, holds a character outside the
+// device's name set or is not UTF-8.
+bool account_name_from_utf8(const std::string& utf8, std::string* device_name);
 // "service", "distributor", "controller": set up at the factory, never from the link.
 bool is_reserved_account(const std::string& name);
 // The account name of a path "/dorvax/users/NAME"; false for any other path.
@@ -34,5 +38,6 @@ private:
 };
 
 // Reads "NAME LEVEL PASSWORD" lines (blank lines and # comments skipped; the
-// password is the rest of the line, UTF-8, stored in the device's character set).
+// password is the rest of the line). The file is UTF-8; name and password
+// are stored in the device's character set.
 bool provision_accounts_file(const std::string& path, account_store* store, std::string* error);

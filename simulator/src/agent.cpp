@@ -22,6 +22,10 @@ const char kSettings[] = "/dorvax/settings/";
 const char kMessages[] = "/tmp/messages";
 const char kFirmwarePackage[] = "/mnt/ovq/firmware.fwp";
 const char kUpgradePackage[] = "/mnt/ovq/upgrade.fwp";
+// Account management (creating accounts, setting passwords and levels,
+// removing accounts) is for Superadministrators and the device's reserved
+// accounts, the levels up to this one.
+const int kHighestAccountManager = 3;
 
 std::string name_of(const T_COMMAND& r) {
     return std::string(r.name, strnlen(r.name, RECORD_NAME_SIZE));
@@ -171,7 +175,23 @@ void device_agent::message(const T_COMMAND& request, agent_reply* reply) {
     add_result(reply, request, true);
 }
 
+bool device_agent::may_manage_accounts(const std::string& what) const {
+    if (session_level_ && *session_level_ <= kHighestAccountManager) return true;
+    trace_.event(what + " refused: " +
+                 (session_level_ ? "the account logged in has level " + std::to_string(*session_level_)
+                                 : std::string("nobody is logged in")));
+    return false;
+}
+
+void device_agent::end_session() {
+    session_level_.reset();
+}
+
 void device_agent::create_account(const T_COMMAND& request, agent_reply* reply) {
+    if (!may_manage_accounts("password of " + quote_bytes(request.name, RECORD_NAME_SIZE))) {
+        add_result(reply, request, false);
+        return;
+    }
     std::string name;
     bool ok = false;
     if (request.is_text != 0 && account_from_path(name_of(request), &name)) {
@@ -193,13 +213,19 @@ void device_agent::login(const T_COMMAND& request, agent_reply* reply) {
         sodium_memzero(&password[0], password.size());
     }
     if (ok) {
+        session_level_ = level;
         add_value(reply, CMD_ACK, request, level);
     } else {
+        session_level_.reset();   // a failed login ends the session that was there
         add_result(reply, request, false);
     }
 }
 
 void device_agent::set_level(const T_COMMAND& request, agent_reply* reply) {
+    if (!may_manage_accounts("level of " + quote_bytes(request.name, RECORD_NAME_SIZE))) {
+        add_result(reply, request, false);
+        return;
+    }
     std::string name;
     bool ok = request.is_text == 0 && account_from_path(name_of(request), &name) &&
               accounts_.set_level(name, request.value);
@@ -214,6 +240,14 @@ void device_agent::shell(const T_COMMAND& request, agent_reply* reply) {
         trace_.event("refused command line (" + (reason.empty() ? std::string("no text") : reason) + ")");
         add_result(reply, request, false);
         return;
+    }
+    // A line that removes an account runs only for an account manager, and
+    // then as a whole: nothing of a refused line runs.
+    for (const shell_command& command : commands) {
+        if (command.op == shell_op::remove_account && !may_manage_accounts("rm " + quote_bytes(command.argument.c_str(), command.argument.size()))) {
+            add_result(reply, request, false);
+            return;
+        }
     }
     bool ok = true;
     for (const shell_command& command : commands) {

@@ -1,6 +1,7 @@
 // The device's agent: answers each command record with the device's effect.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@ public:
     void handle(const T_COMMAND& request, agent_reply* reply);
     // Installs the package that the last installation command found.
     void run_installation();
+    // The line went away (a restart or a pulled cable): nobody is logged in.
+    void end_session();
 
 private:
     void read_file(const T_COMMAND& request, agent_reply* reply);
@@ -45,6 +48,9 @@ private:
     bool run(const shell_command& command, agent_reply* reply);
     bool copy_setting_to_current(int preset, const std::string& name, std::string* value);
     int active_preset() const;
+    // Whether the account logged in on the link may manage accounts;
+    // what is refused goes to the trace.
+    bool may_manage_accounts(const std::string& what) const;
 
     const device_tree& tree_;
     account_store& accounts_;
@@ -52,4 +58,8 @@ private:
     status_signals& signals_;
     link_trace& trace_;
     std::string pending_install_;   // "update_firmware" or "run_upgrade"
+    // The level of the last successful login on the link; none before the
+    // first one, after a failed one and after the line went away. The
+    // loopback handshake (also the programs' keep-alive) keeps it.
+    std::optional<int> session_level_;
 };

@@ -140,6 +140,7 @@ void link_server::serve(const unsigned char* wire) {
     if (f.die_after >= 0 && answered_ >= f.die_after) {
         trace_.record("in", request, "cable pulled");
         port_.close_link();
+        agent_.end_session();
         trace_.event("link closed after " + std::to_string(answered_) + " answered requests");
         pulled_ = true;
         return;
@@ -168,6 +169,7 @@ void link_server::serve(const unsigned char* wire) {
 bool link_server::reboot() {
     trace_.event("device restarts; port away for " + std::to_string(settings_.reboot_ms) + " ms");
     port_.close_link();
+    agent_.end_session();
     agent_.run_installation();
     if (!pause_ms(settings_.reboot_ms)) return false;
     if (on_boot_) on_boot_();

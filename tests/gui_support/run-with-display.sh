@@ -1,12 +1,11 @@
 #!/bin/sh
-# Runs a GUI test binary with an X display: the test run's own ($DISPLAY),
-# or else a private Xvfb server for this one run. Listing the tests needs none.
+# Runs a GUI test binary on an X server of its own (a private Xvfb, started in
+# about a tenth of a second), so that tests running side by side never share
+# keyboard focus or window stacking. Listing the tests needs no display.
 for arg in "$@"; do
     case "$arg" in
         --gtest_list_tests) exec "$@" ;;
     esac
 done
-if [ -n "$DISPLAY" ]; then
-    exec "$@"
-fi
-exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$@"
+unset DISPLAY
+exec "$(dirname "$0")/../../tools/with-display" "$@"

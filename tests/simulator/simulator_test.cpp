@@ -425,12 +425,16 @@ TEST_F(Simulator, AccountsCheckPasswordsAndKeepOnlyHashes) {
     EXPECT_EQ(ask(CMD_LOGIN, "/dorvax/users/superadmin", "T0p-Secret!").value, 3);
     EXPECT_EQ(ask(CMD_LOGIN, "/dorvax/users/service", "svc-pass-9").value, 2);
 
-    // Created with a password (level 4 until one is set), then given a level.
+    // Created with a password (level 4 until one is set), then given a level,
+    // each time by the Superadministrator logged in on the link.
+    ASSERT_EQ(ask(CMD_LOGIN, "/dorvax/users/superadmin", "T0p-Secret!").value, 3);
     EXPECT_EQ(ask(CMD_CREATE_ACCOUNT, "/dorvax/users/bob", "b0b-pass-1").code, CMD_ACK);
     EXPECT_EQ(ask(CMD_LOGIN, "/dorvax/users/bob", "b0b-pass-1").value, 4);
+    ASSERT_EQ(ask(CMD_LOGIN, "/dorvax/users/superadmin", "T0p-Secret!").value, 3);
     EXPECT_EQ(ask_value(CMD_SET_LEVEL, "/dorvax/users/bob", 3).code, CMD_ACK);
     EXPECT_EQ(ask(CMD_LOGIN, "/dorvax/users/bob", "b0b-pass-1").value, 3);
-    // A new password replaces the old one and keeps the level.
+    // A new password replaces the old one and keeps the level (bob, now a
+    // Superadministrator himself, changes his own).
     EXPECT_EQ(ask(CMD_CREATE_ACCOUNT, "/dorvax/users/bob", "n3w-pass-2").code, CMD_ACK);
     EXPECT_EQ(ask(CMD_LOGIN, "/dorvax/users/bob", "b0b-pass-1").code, kFailed);
     EXPECT_EQ(ask(CMD_LOGIN, "/dorvax/users/bob", "n3w-pass-2").value, 3);
@@ -505,7 +509,7 @@ TEST_F(Simulator, DeviceClockIsAnOffsetKeptByTheHardwareClock) {
 }
 
 TEST_F(Simulator, ListsPackagesAndRemovesAccounts) {
-    with_accounts("alice 4 open sesame\ncarl 4 carl-pass\n");
+    with_accounts("alice 4 open sesame\ncarl 4 carl-pass\nsuperadmin 3 T0p-Secret!\n");
     start();
     EXPECT_EQ(run("ls /mnt/ovq/firmware.fwp > /tmp/update_check", "SYSTEMCALL_UPDATECHECK"), kFailed);
     EXPECT_EQ(trimmed(read("/tmp/update_check")), "") << "ls writes its complaint elsewhere";
@@ -514,7 +518,8 @@ TEST_F(Simulator, ListsPackagesAndRemovesAccounts) {
     EXPECT_EQ(read("/tmp/update_check"), "/mnt/ovq/firmware.fwp\n");
 
     EXPECT_EQ(run("ls -1 /dorvax/users/ > /tmp/userlist"), CMD_ACK);
-    EXPECT_EQ(lines("/tmp/userlist"), (std::vector<std::string>{"alice\n", "carl\n"}));
+    EXPECT_EQ(lines("/tmp/userlist"), (std::vector<std::string>{"alice\n", "carl\n", "superadmin\n"}));
+    ASSERT_EQ(ask(CMD_LOGIN, "/dorvax/users/superadmin", "T0p-Secret!").value, 3);
     EXPECT_EQ(run("rm /dorvax/users/carl", "CALLUSERDELETE"), CMD_ACK);
     EXPECT_FALSE(fs::exists(state + "/dorvax/users/carl"));
     EXPECT_EQ(run("rm /dorvax/users/carl", "CALLUSERDELETE"), kFailed);
@@ -547,6 +552,9 @@ TEST_P(SimulatorRefusal, RefusesWhatLeavesTheDeviceAndTouchesNothing) {
     with_accounts("alice 4 open sesame\nsuperadmin 3 T0p-Secret!\n");
     options.extra_args = {"--static-signals"};
     start();
+    // Logged in as the Superadministrator: account requests are refused for
+    // what they ask, not for who asks.
+    ASSERT_EQ(ask(CMD_LOGIN, "/dorvax/users/superadmin", "T0p-Secret!").value, 3);
     // A folder outside the state, reachable only through links placed in it.
     std::string outside = scratch + "/outside";
     fs::create_directory(outside);

@@ -8,7 +8,8 @@
 #include <wx/datetime.h>
 #include <wx/spinctrl.h>
 
-#include <regex>
+#include <string>
+#include <vector>
 
 #include "device_clock.h"
 #include "gui_test.h"
@@ -19,9 +20,17 @@ namespace {
 // The SETTIME lines the device received, in order.
 std::vector<std::string> settime_lines(const std::string& trace)
 {
+    // (A plain search: std::regex trips GCC's maybe-uninitialized warning in
+    // the sanitizer build.)
     std::vector<std::string> lines;
-    const std::regex line("code=17 name=\"SETTIME\" text=\"([^\"]*)\"");
-    for (std::sregex_iterator i(trace.begin(), trace.end(), line), end; i != end; ++i) lines.push_back((*i)[1]);
+    const std::string head = "code=17 name=\"SETTIME\" text=\"";
+    for (size_t at = trace.find(head); at != std::string::npos; at = trace.find(head, at)) {
+        at += head.size();
+        const size_t end = trace.find('"', at);
+        if (end == std::string::npos) break;
+        lines.push_back(trace.substr(at, end - at));
+        at = end + 1;
+    }
     return lines;
 }
 
