@@ -11,7 +11,6 @@
 #include "service_text.h"
 
 wxBEGIN_EVENT_TABLE(DevInfoDialog, wxDialog)
-    EVT_SHOW(DevInfoDialog::OnShow)
     EVT_BUTTON(ID_DEVDLGOKAYBT, DevInfoDialog::devDlgOkayBtClick)
 wxEND_EVENT_TABLE()
 
@@ -20,6 +19,7 @@ DevInfoDialog::DevInfoDialog(wxWindow* parent)
                wxCAPTION | wxSTAY_ON_TOP, "DevInfoDialog")
 {
     CreateGUIControls();
+    centre_when_shown(this);
 }
 
 void DevInfoDialog::CreateGUIControls()
@@ -54,18 +54,8 @@ void DevInfoDialog::PatchControlsForMAC()
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(grid, 1, wxEXPAND | wxBOTTOM, 18);
     column->Add(devDlgOkayBt, 0, wxALIGN_RIGHT);
-    auto* inner = new wxBoxSizer(wxVERTICAL);
-    inner->Add(column, 1, wxEXPAND | wxALL, 17);
-    WxPanel1->SetSizer(inner);
-
-    auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(WxPanel1, 1, wxEXPAND);
-    SetSizer(top);
-    top->SetSizeHints(this);
-    wxSize size = GetSize();
-    size.IncTo(wxSize(330, 240));
-    SetSize(size);
-    Layout();
+    frame_dialog_content(this, WxPanel1, column, 17);
+    fit_dialog(this, wxSize(330, 240));
 }
 
 wxString DevInfoDialog::HardwareTypeName(int hw_type)
@@ -92,17 +82,7 @@ void DevInfoDialog::ReadDevInfo()
     devDlgHWVer->SetLabel(hw_version);
     devDlgSWVer->SetLabel(firmware_version + " - " + fw_version);
     // Longer values widen the window.
-    GetSizer()->SetSizeHints(this);
-    wxSize size = GetSize();
-    size.IncTo(wxSize(330, 240));
-    SetSize(size);
-    Layout();
-}
-
-void DevInfoDialog::OnShow(wxShowEvent& event)
-{
-    if (event.IsShown()) Centre();
-    event.Skip();
+    fit_dialog(this, wxSize(330, 240));
 }
 
 void DevInfoDialog::devDlgOkayBtClick(wxCommandEvent&)

@@ -31,7 +31,6 @@ public:
     // Reads the version files and the hardware type from the device.
     void ReadDevInfo();
 
-    void OnShow(wxShowEvent& event);
     void devDlgOkayBtClick(wxCommandEvent& event);
 
     wxPanel* WxPanel1 = nullptr;

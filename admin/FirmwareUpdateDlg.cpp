@@ -11,7 +11,6 @@
 #include "VarnockFrm.h"
 
 wxBEGIN_EVENT_TABLE(FirmwareUpdateDlg, wxDialog)
-    EVT_SHOW(FirmwareUpdateDlg::OnShow)
     EVT_ACTIVATE(FirmwareUpdateDlg::FirmwareUpdateDlgActivate)
     EVT_BUTTON(ID_FWSAVEBUTTON, FirmwareUpdateDlg::FWSaveButtonClick)
     EVT_BUTTON(ID_FWUPDATEBTN, FirmwareUpdateDlg::FWUpdateBtnClick)
@@ -23,6 +22,7 @@ FirmwareUpdateDlg::FirmwareUpdateDlg(wxWindow* parent)
                wxCAPTION | wxSTAY_ON_TOP, "FirmwareUpdateDlg")
 {
     CreateGUIControls();
+    centre_when_shown(this);
     FWCancelBtn->SetFocus();
 }
 
@@ -85,30 +85,14 @@ void FirmwareUpdateDlg::PatchControlsForMAC()
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(FWWarningText, 1, wxEXPAND | wxBOTTOM, 12);
     column->Add(WxPanel2, 0, wxEXPAND);
-    auto* inner = new wxBoxSizer(wxVERTICAL);
-    inner->Add(column, 1, wxEXPAND | wxALL, 15);
-    WxPanel1->SetSizer(inner);
-
-    auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(WxPanel1, 1, wxEXPAND);
-    SetSizer(top);
-    top->SetSizeHints(this);
-    wxSize size = GetSize();
-    size.IncTo(wxSize(520, 280));
-    SetSize(size);
-    Layout();
+    frame_dialog_content(this, WxPanel1, column, 15);
+    fit_dialog(this, wxSize(520, 280));
 }
 
 VarnockFrm* FirmwareUpdateDlg::frame() const
 {
     if (auto* f = dynamic_cast<VarnockFrm*>(GetParent())) return f;
     return dynamic_cast<VarnockFrm*>(TheParent);
-}
-
-void FirmwareUpdateDlg::OnShow(wxShowEvent& event)
-{
-    if (event.IsShown()) Centre();
-    event.Skip();
 }
 
 void FirmwareUpdateDlg::FirmwareUpdateDlgActivate(wxActivateEvent& event)

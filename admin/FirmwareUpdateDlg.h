@@ -25,7 +25,6 @@ public:
     // The warning shown in the window.
     static wxString WarningText();
 
-    void OnShow(wxShowEvent& event);
     void FirmwareUpdateDlgActivate(wxActivateEvent& event);
     void FWSaveButtonClick(wxCommandEvent& event);
     void FWUpdateBtnClick(wxCommandEvent& event);

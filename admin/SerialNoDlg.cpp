@@ -14,7 +14,6 @@
 #include "ui_prompts.h"
 
 wxBEGIN_EVENT_TABLE(SerialNoDlg, wxDialog)
-    EVT_SHOW(SerialNoDlg::OnShow)
     EVT_BUTTON(ID_WRITE_SN, SerialNoDlg::Write_SNClick)
     EVT_BUTTON(ID_WXBUTTON2, SerialNoDlg::WxButton2Click)
 wxEND_EVENT_TABLE()
@@ -24,6 +23,7 @@ SerialNoDlg::SerialNoDlg(wxWindow* parent)
                wxCAPTION | wxSTAY_ON_TOP, "SerialNoDlg")
 {
     CreateGUIControls();
+    centre_when_shown(this);
 }
 
 void SerialNoDlg::CreateGUIControls()
@@ -72,24 +72,8 @@ void SerialNoDlg::PatchControlsForMAC()
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(grid, 0, wxEXPAND | wxBOTTOM, 14);
     column->Add(WxPanel2, 0, wxEXPAND);
-    auto* inner = new wxBoxSizer(wxVERTICAL);
-    inner->Add(column, 1, wxEXPAND | wxALL, 15);
-    WxPanel1->SetSizer(inner);
-
-    auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(WxPanel1, 1, wxEXPAND);
-    SetSizer(top);
-    top->SetSizeHints(this);
-    wxSize size = GetSize();
-    size.IncTo(wxSize(250, 165));
-    SetSize(size);
-    Layout();
-}
-
-void SerialNoDlg::OnShow(wxShowEvent& event)
-{
-    if (event.IsShown()) Centre();
-    event.Skip();
+    frame_dialog_content(this, WxPanel1, column, 15);
+    fit_dialog(this, wxSize(250, 165));
 }
 
 void SerialNoDlg::GetSN()

@@ -31,7 +31,6 @@ public:
     // the device gives none.
     void GetSN();
 
-    void OnShow(wxShowEvent& event);
     void Write_SNClick(wxCommandEvent& event);
     void WxButton2Click(wxCommandEvent& event);
 

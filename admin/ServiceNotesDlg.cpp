@@ -13,7 +13,6 @@
 #include "transactions.h"
 
 wxBEGIN_EVENT_TABLE(ServiceNotesDlg, wxDialog)
-    EVT_SHOW(ServiceNotesDlg::OnShow)
     EVT_BUTTON(ID_ADDNOTEBUTTON, ServiceNotesDlg::AddNoteButtonClick)
     EVT_BUTTON(ID_CLOSEBUTTON, ServiceNotesDlg::CloseButtonClick)
     EVT_TEXT(ID_NEWNOTE, ServiceNotesDlg::NewNoteUpdated)
@@ -24,6 +23,7 @@ ServiceNotesDlg::ServiceNotesDlg(wxWindow* parent)
                wxCAPTION | wxSTAY_ON_TOP, "ServiceNotesDlg")
 {
     CreateGUIControls();
+    centre_when_shown(this);
 }
 
 void ServiceNotesDlg::CreateGUIControls()
@@ -63,24 +63,8 @@ void ServiceNotesDlg::PatchControlsForMAC()
     column->Add(NotesWindow, 1, wxEXPAND | wxBOTTOM, 8);
     column->Add(NewNote, 0, wxEXPAND | wxBOTTOM, 14);
     column->Add(WxPanel2, 0, wxEXPAND);
-    auto* inner = new wxBoxSizer(wxVERTICAL);
-    inner->Add(column, 1, wxEXPAND | wxALL, 15);
-    WxPanel1->SetSizer(inner);
-
-    auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(WxPanel1, 1, wxEXPAND);
-    SetSizer(top);
-    top->SetSizeHints(this);
-    wxSize size = GetSize();
-    size.IncTo(wxSize(560, 325));
-    SetSize(size);
-    Layout();
-}
-
-void ServiceNotesDlg::OnShow(wxShowEvent& event)
-{
-    if (event.IsShown()) Centre();
-    event.Skip();
+    frame_dialog_content(this, WxPanel1, column, 15);
+    fit_dialog(this, wxSize(560, 325));
 }
 
 std::string ServiceNotesDlg::FormatNoteLine(const wxDateTime& when, const wxString& note)

@@ -34,7 +34,6 @@ public:
     // Reads the notes file from the device into the notes window.
     void get_notes();
 
-    void OnShow(wxShowEvent& event);
     void AddNoteButtonClick(wxCommandEvent& event);
     void CloseButtonClick(wxCommandEvent& event);
     void NewNoteUpdated(wxCommandEvent& event);

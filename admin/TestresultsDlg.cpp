@@ -11,7 +11,6 @@
 #include "transactions.h"
 
 wxBEGIN_EVENT_TABLE(TestresultsDlg, wxDialog)
-    EVT_SHOW(TestresultsDlg::OnShow)
     EVT_BUTTON(ID_CLOSEBUTTON, TestresultsDlg::CloseButtonClick)
 wxEND_EVENT_TABLE()
 
@@ -20,6 +19,7 @@ TestresultsDlg::TestresultsDlg(wxWindow* parent)
                wxCAPTION | wxSTAY_ON_TOP, "TestresultsDlg")
 {
     CreateGUIControls();
+    centre_when_shown(this);
 }
 
 void TestresultsDlg::CreateGUIControls()
@@ -40,24 +40,8 @@ void TestresultsDlg::PatchControlsForMAC()
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(ResultWindow, 1, wxEXPAND | wxBOTTOM, 12);
     column->Add(CloseButton, 0, wxALIGN_CENTER_HORIZONTAL);
-    auto* inner = new wxBoxSizer(wxVERTICAL);
-    inner->Add(column, 1, wxEXPAND | wxALL, 15);
-    WxPanel1->SetSizer(inner);
-
-    auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(WxPanel1, 1, wxEXPAND);
-    SetSizer(top);
-    top->SetSizeHints(this);
-    wxSize size = GetSize();
-    size.IncTo(wxSize(515, 330));
-    SetSize(size);
-    Layout();
-}
-
-void TestresultsDlg::OnShow(wxShowEvent& event)
-{
-    if (event.IsShown()) Centre();
-    event.Skip();
+    frame_dialog_content(this, WxPanel1, column, 15);
+    fit_dialog(this, wxSize(515, 330));
 }
 
 void TestresultsDlg::get_results()

@@ -20,7 +20,6 @@ public:
     // Reads the test results file from the device into the window.
     void get_results();
 
-    void OnShow(wxShowEvent& event);
     void CloseButtonClick(wxCommandEvent& event);
 
     wxPanel* WxPanel1 = nullptr;

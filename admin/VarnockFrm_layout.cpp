@@ -44,7 +44,7 @@ namespace {
 
 // ---- Fonts -------------------------------------------------------------------
 
-wxFont small_font() { return *FontProvider::smallFont(); }
+[[maybe_unused]] wxFont small_font() { return *FontProvider::smallFont(); }
 wxFont mid_font() { return *FontProvider::midFont(); }
 wxFont big_font() { return *FontProvider::bigFont(); }
 
@@ -521,10 +521,10 @@ void VarnockFrm::CreateGUIControls()
 {
     // 1. Panels, top area, preset strip, notebook and pages with their controls.
     BackgroundPanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, wxT("WxPanel1"));
-    BackgroundPanel->SetFont(small_font());
+    //EXP BackgroundPanel->SetFont(small_font());
     MainPanel = new wxPanel(BackgroundPanel, ID_MAIN_PANEL, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
                             wxT("WxPanel2"));
-    MainPanel->SetFont(small_font());
+    //EXP MainPanel->SetFont(small_font());
     auto* main_sizer = new wxBoxSizer(wxVERTICAL);
     BuildTopArea(MainPanel, main_sizer);
     WxNotebook1 = new wxNotebook(MainPanel, ID_NOTEBOOK, wxDefaultPosition, wxDefaultSize, wxNB_DEFAULT,

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "FontProvider.h"
+#include "dialog_layout.h"
 #include "dorvax_settings.h"
 #include "string_conversion.h"
 #include "transactions.h"
@@ -46,7 +47,6 @@ void append_bounded(char* to, size_t to_size, const char* from, size_t limit)
 wxIMPLEMENT_CLASS(MetaDataDlg, wxDialog);
 
 wxBEGIN_EVENT_TABLE(MetaDataDlg, wxDialog)
-    EVT_SHOW(MetaDataDlg::OnShow)
     EVT_CLOSE(MetaDataDlg::OnClose)
     EVT_UPDATE_UI(ID_DESCEDIT, MetaDataDlg::DescEditUpdated)
     EVT_BUTTON(ID_OKBTN, MetaDataDlg::OkBtnClick)
@@ -58,6 +58,7 @@ MetaDataDlg::MetaDataDlg(wxWindow* parent, BWF_META_DATA* data, wxWindowID id, c
     : wxDialog(parent, id, title, pos, size, style, "MetaDataDlg"), data_(data)
 {
     CreateGUIControls();
+    centre_when_shown(this);
 
     DescEdit->ChangeValue(host_text(data_->description));
     OriginEdit->ChangeValue(host_text(data_->originator));
@@ -184,25 +185,9 @@ void MetaDataDlg::PatchControlsForMAC()
     column->Add(reference, 0, wxEXPAND | wxBOTTOM, 12);
     column->Add(ButtonPanel, 0, wxEXPAND);
 
-    auto* panel_sizer = new wxBoxSizer(wxVERTICAL);
-    panel_sizer->Add(column, 1, wxEXPAND | wxALL, 12);
-    WxPanel1->SetSizer(panel_sizer);
-
-    auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(WxPanel1, 1, wxEXPAND);
-    SetSizer(top);
-    top->SetSizeHints(this);
+    frame_dialog_content(this, WxPanel1, column, 12);
     // Never smaller than the design's 410 x 400.
-    wxSize size = GetSize();
-    size.IncTo(wxSize(410, 400));
-    SetSize(size);
-    Layout();
-}
-
-void MetaDataDlg::OnShow(wxShowEvent& event)
-{
-    if (event.IsShown()) Centre();
-    event.Skip();
+    fit_dialog(this, wxSize(410, 400));
 }
 
 void MetaDataDlg::OnClose(wxCloseEvent&)

@@ -73,7 +73,6 @@ public:
 private:
     void CreateGUIControls();
     void PatchControlsForMAC();
-    void OnShow(wxShowEvent& event);
     void OnClose(wxCloseEvent& event);
     void OkBtnClick(wxCommandEvent& event);
     void CancelBtnClick(wxCommandEvent& event);

@@ -10,6 +10,12 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/timer.h>
+#include <wx/choice.h>
+#include <wx/spinbutt.h>
+#include <wx/textctrl.h>
+#include <wx/checkbox.h>
+#include <wx/panel.h>
+#include <wx/notebook.h>
 
 #include <time.h>
 
@@ -20,6 +26,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <functional>
 
 #include "VarnockFrm.h"
 #include "protocol.h"
@@ -51,7 +58,7 @@ public:
         if (argc < 2) return false;
         mode_ = std::string(wxString(argv[1]).utf8_str());
         const long style = wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX;
-        if (mode_ == "varnock" || mode_ == "keepalive") {
+        if (mode_ == "varnock" || mode_ == "keepalive" || mode_ == "dump") {
             frame_ = new VarnockFrm(nullptr, 1, wxT("oVQ Administration Software"), wxDefaultPosition,
                                     wxDefaultSize, style);
         } else if (mode_ == "floor") {
@@ -82,12 +89,36 @@ private:
             return;
         }
         done_ = true;
-        if (mode_ == "keepalive")
+        if (mode_ == "dump")
+            dump();
+        else if (mode_ == "keepalive")
             keepalive();
         else
             std::printf("ready %lld %ld\n", monotonic_ns(), resident_kb());
         std::fflush(stdout);
         frame_->Close(true);
+    }
+
+    void dump()
+    {
+        auto* f = static_cast<VarnockFrm*>(frame_);
+        std::function<void(wxWindow*, int)> walk = [&](wxWindow* w, int depth) {
+            const wxRect r = w->GetRect();
+            std::printf("%*s%s %s %d,%d %dx%d%s\n", depth * 2, "", (const char*)w->GetClassInfo()->GetClassName().utf8_str(),
+                        (const char*)w->GetName().utf8_str(), r.x, r.y, r.width, r.height, w->IsShown() ? "" : " hidden");
+            if (dynamic_cast<wxNotebook*>(w)) return;
+            for (wxWindow* ch : w->GetChildren()) if (!ch->IsTopLevel()) walk(ch, depth + 1);
+        };
+        std::printf("frame %dx%d at %d,%d\n", f->GetSize().x, f->GetSize().y, f->GetPosition().x, f->GetPosition().y);
+        walk(f->BackgroundPanel, 0);
+        const char* levels = std::getenv("DUMP_LEVEL");
+        if (levels) { auth_level = std::atoi(levels); f->UpdatePermissions(); }
+        for (int p = 0; p < VarnockFrm::NUM_PAGES; ++p) {
+            f->WxNotebook1->SetSelection(p);
+            for (int k = 0; k < 20; ++k) wxYield();
+            std::printf("page %d\n", p);
+            walk(f->Pages[p], 1);
+        }
     }
 
     void keepalive()

@@ -244,7 +244,8 @@ void device_agent::shell(const T_COMMAND& request, agent_reply* reply) {
     // A line that removes an account runs only for an account manager, and
     // then as a whole: nothing of a refused line runs.
     for (const shell_command& command : commands) {
-        if (command.op == shell_op::remove_account && !may_manage_accounts("rm " + quote_bytes(command.argument.c_str(), command.argument.size()))) {
+        if (command.op != shell_op::remove_account) continue;
+        if (!may_manage_accounts("rm " + quote_bytes(command.argument.c_str(), command.argument.size()))) {
             add_result(reply, request, false);
             return;
         }

@@ -15,7 +15,7 @@ int parse_options(int argc, char** argv, sim_options* out) {
                    "The device's file system, kept between runs (filled with factory contents when empty); "
                    "default: a temporary one, removed at exit");
     app.add_option("--accounts", out->accounts_file,
-                   "Accounts to provision, one per line: NAME LEVEL PASSWORD")
+                   "Accounts to provision, one per line: NAME LEVEL PASSWORD (a UTF-8 file)")
         ->check(CLI::ExistingFile);
     app.add_option("--port-dir", out->port_dir, "Where the port link ovq-sim-<pid> is made")
         ->capture_default_str();

@@ -7,5 +7,10 @@ for arg in "$@"; do
         --gtest_list_tests) exec "$@" ;;
     esac
 done
+repo="$(cd "$(dirname "$0")/../.." && pwd)"
+# In a sanitizer build: GTK, GLib and D-Bus keep some memory for the whole
+# process; only leaks of our own count.
+: "${LSAN_OPTIONS:=suppressions=$repo/tools/lsan.supp:print_suppressions=0}"
+export LSAN_OPTIONS
 unset DISPLAY
-exec "$(dirname "$0")/../../tools/with-display" "$@"
+exec "$repo/tools/with-display" "$@"

@@ -69,7 +69,7 @@ protected:
 TEST_F(SimulatorLink, EveryTransaction)
 {
     scratch = make_temp_dir("ovq-link-sim");
-    std::ofstream(scratch + "/accounts") << "# test accounts\nanna 4 pass with spaces\n";
+    std::ofstream(scratch + "/accounts") << "# test accounts\nanna 4 pass with spaces\nsuperadmin 3 Sup3r-pass\n";
     simulator_options options;
     options.accounts_file = scratch + "/accounts";
     options.hw_type = "2";
@@ -112,6 +112,9 @@ TEST_F(SimulatorLink, EveryTransaction)
     EXPECT_EQ(level, 4);
     EXPECT_FALSE(device_login("/dorvax/users/anna", "wrong", &level));
     EXPECT_FALSE(device_login("/dorvax/users/nobody", "pass with spaces", &level));
+    // Accounts are managed by a Superadministrator logged in on the line.
+    EXPECT_TRUE(device_login("/dorvax/users/superadmin", "Sup3r-pass", &level));
+    EXPECT_EQ(level, 3);
     EXPECT_TRUE(device_create_account("/dorvax/users/bert", "b3rt\xdf"));
     EXPECT_TRUE(device_set_account_level("/dorvax/users/bert", 3));
     level = -1;
@@ -121,6 +124,7 @@ TEST_F(SimulatorLink, EveryTransaction)
     std::vector<std::string> users = read_lines("/tmp/userlist");
     EXPECT_NE(std::find(users.begin(), users.end(), "anna\n"), users.end());
     EXPECT_NE(std::find(users.begin(), users.end(), "bert\n"), users.end());
+    EXPECT_TRUE(device_login("/dorvax/users/superadmin", "Sup3r-pass", &level));
     EXPECT_TRUE(device_run_command("CALLUSERDELETE", "rm /dorvax/users/bert"));
     EXPECT_FALSE(device_login("/dorvax/users/bert", "b3rt\xdf", &level));
 

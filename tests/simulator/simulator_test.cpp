@@ -22,6 +22,8 @@
 #include "dorvax_settings.h"
 #include "protocol.h"
 #include "simulator_process.h"
+#include "string_conversion.h"
+#include "transactions.h"
 #include "utils.h"
 
 namespace fs = std::filesystem;
@@ -464,6 +466,97 @@ TEST_F(Simulator, AccountsCheckPasswordsAndKeepOnlyHashes) {
     EXPECT_GT(secret_lines, 10);
 }
 
+// Accounts change only while a Superadministrator (or one of the device's
+// reserved accounts) is logged in on the link; a failed login ends that.
+TEST_F(Simulator, AccountChangesNeedASuperadministratorLoggedIn) {
+    with_accounts("alice 4 open sesame\ncarl 4 carl-pass\nsuperadmin 3 T0p-Secret!\nservice 2 svc-pass-9\n");
+    with_trace();
+    options.extra_args = {"--static-signals"};
+    start();
+    struct login {
+        const char* account;
+        const char* password;
+    };
+    struct session_case {
+        const char* title;
+        std::vector<login> logins;   // in this order, before the requests
+    };
+    const session_case sessions[] = {
+        {"nobody logged in", {}},
+        {"an administrator", {{"alice", "open sesame"}}},
+        {"a failed login after the superadmin's", {{"superadmin", "T0p-Secret!"}, {"superadmin", "wrong"}}},
+        {"an unknown account after the superadmin", {{"superadmin", "T0p-Secret!"}, {"mallory", "x"}}},
+    };
+    std::map<std::string, std::string> before = snapshot(state);
+    for (const session_case& session : sessions) {
+        SCOPED_TRACE(session.title);
+        for (const login& l : session.logins) ask(CMD_LOGIN, std::string("/dorvax/users/") + l.account, l.password);
+        EXPECT_EQ(ask(CMD_CREATE_ACCOUNT, "/dorvax/users/mallory", "m4llory-pw").code, kFailed);
+        EXPECT_EQ(ask(CMD_CREATE_ACCOUNT, "/dorvax/users/carl", "taken-over").code, kFailed);
+        EXPECT_EQ(ask_value(CMD_SET_LEVEL, "/dorvax/users/alice", 3).code, kFailed);
+        EXPECT_EQ(ask_value(CMD_SET_LEVEL, "/dorvax/users/carl", 0).code, kFailed);
+        EXPECT_EQ(run("rm /dorvax/users/carl", "CALLUSERDELETE"), kFailed);
+        // Nothing of a refused line runs.
+        EXPECT_EQ(run("/dorvax/scripts/buffer_on; rm /dorvax/users/carl", "CALLUSERDELETE"), kFailed);
+    }
+    EXPECT_EQ(differences(before, snapshot(state)), "");
+    EXPECT_EQ(ask(CMD_LOGIN, "/dorvax/users/carl", "carl-pass").value, 4);
+    EXPECT_EQ(ask(CMD_LOGIN, "/dorvax/users/alice", "open sesame").value, 4);
+    std::string log = trace();
+    EXPECT_NE(log.find("# password of \"/dorvax/users/mallory\" refused: nobody is logged in"), std::string::npos);
+    EXPECT_NE(log.find("# level of \"/dorvax/users/alice\" refused: the account logged in has level 4"),
+              std::string::npos);
+
+    // The loopback handshake, which the programs repeat as their keep-alive,
+    // keeps the session.
+    ASSERT_EQ(ask(CMD_LOGIN, "/dorvax/users/superadmin", "T0p-Secret!").value, 3);
+    ASSERT_EQ(establish_link(), 1);
+    ASSERT_EQ(establish_link(), 1);
+    EXPECT_EQ(ask(CMD_CREATE_ACCOUNT, "/dorvax/users/mallory", "m4llory-pw").code, CMD_ACK);
+    EXPECT_EQ(ask_value(CMD_SET_LEVEL, "/dorvax/users/mallory", 3).code, CMD_ACK);
+    EXPECT_EQ(run("rm /dorvax/users/carl", "CALLUSERDELETE"), CMD_ACK);
+    EXPECT_FALSE(fs::exists(state + "/dorvax/users/carl"));
+    // A reserved account of the device (level 2) manages accounts too.
+    ASSERT_EQ(ask(CMD_LOGIN, "/dorvax/users/service", "svc-pass-9").value, 2);
+    EXPECT_EQ(run("rm /dorvax/users/mallory", "CALLUSERDELETE"), CMD_ACK);
+    EXPECT_FALSE(fs::exists(state + "/dorvax/users/mallory"));
+}
+
+// The accounts file is UTF-8; names reach the device in its own character
+// set, and only names of the device's name set are taken.
+TEST_F(Simulator, ProvisionedNamesAreConvertedToTheDeviceCharacterSet) {
+    const char* const refused[] = {
+        "J\xfcrgen",               // ISO 8859-1, not UTF-8
+        "J\xe2\x82\xacrgen",       // euro sign: not a device character
+        "Jos\xc3\xa9",             // e acute: not a device character
+        "J\xc3\xbcrgen\xc2\xb0",   // degree sign: device text, but not for names
+        "a/b",
+        "x.y",
+    };
+    for (const char* name : refused) {
+        SCOPED_TRACE(name);
+        with_accounts(std::string(name) + " 4 pw-1234\n");
+        EXPECT_FALSE(sim.start(options));
+        EXPECT_TRUE(fs::is_empty(state + "/dorvax/users")) << "no account is stored";
+    }
+
+    with_accounts("J\xc3\xbcrgen 4 gr\xc3\xbc\xc3\x9f" "e\n\xc3\x84rger_\xc3\x96\xc3\x9c 3 x\n");
+    start();
+    EXPECT_TRUE(fs::exists(state + "/dorvax/users/J\xfcrgen"));
+    EXPECT_TRUE(fs::exists(state + "/dorvax/users/\xc4rger_\xd6\xdc"));
+    // Logged in over the link as the administration program does it.
+    char path[RECORD_NAME_SIZE];
+    char password[RECORD_PAYLOAD_SIZE];
+    convert_host_to_device_string(L"/dorvax/users/J\u00fcrgen", path, true, sizeof path);
+    convert_host_to_device_string(L"gr\u00fc\u00dfe", password, true, sizeof password);
+    int level = -1;
+    EXPECT_TRUE(device_login(path, password, &level));
+    EXPECT_EQ(level, 4);
+    EXPECT_FALSE(device_login(path, "gr\xc3\xbc\xc3\x9f" "e", &level)) << "the password is stored in device bytes";
+    EXPECT_EQ(run("ls -1 /dorvax/users/ > /tmp/userlist"), CMD_ACK);
+    EXPECT_EQ(lines("/tmp/userlist"), (std::vector<std::string>{"J\xfcrgen\n", "\xc4rger_\xd6\xdc\n"}));
+}
+
 // ---------------------------------------------------------------- shell lines
 
 TEST_F(Simulator, ScriptsChangeTheRunningConfiguration) {
@@ -604,9 +697,10 @@ TEST_P(SimulatorRefusal, RefusesWhatLeavesTheDeviceAndTouchesNothing) {
         {CMD_CREATE_ACCOUNT, "/dorvax/users/../settings/1/mic_label", "pw-123"},
         {CMD_CREATE_ACCOUNT, "/dorvax/users/", "pw-123"},
         {CMD_CREATE_ACCOUNT, "/dorvax/users/new", ""},
-        {CMD_LOGIN, "/dorvax/users/../users/alice", "open sesame"},
         {CMD_SET_LEVEL, "/dorvax/users/alice/x", nullptr},
         {CMD_NONE, "/dorvax/settings/1/mic_label", "x"},
+        // Last: a failed login ends the Superadministrator's session.
+        {CMD_LOGIN, "/dorvax/users/../users/alice", "open sesame"},
     };
     for (const refusal& c : cases) {
         T_COMMAND reply = c.text ? ask(c.code, c.name, c.text) : ask_value(c.code, c.name, 3);
@@ -675,9 +769,11 @@ TEST_F(Simulator, PulledCableEndsTheDevice) {
 }
 
 TEST_F(Simulator, FirmwareInstallationRestartsWithFactorySettings) {
+    with_accounts("superadmin 3 T0p-Secret!\n");
     with_trace();
     options.extra_args = {"--reboot-ms", "100"};
     start();
+    ASSERT_EQ(ask(CMD_LOGIN, "/dorvax/users/superadmin", "T0p-Secret!").value, 3);
     EXPECT_EQ(run("/dorvax/scripts/run_upgrade", "/tmp/upgrade_check"), kFailed) << "no package: nothing happens";
     EXPECT_EQ(ask(CMD_WRITE_FILE, "/dorvax/settings/2/preset_name", "Custom").code, CMD_ACK);
     EXPECT_EQ(run("/dorvax/scripts/set_preset 2", "SETPRESET"), CMD_ACK);
@@ -700,6 +796,11 @@ TEST_F(Simulator, FirmwareInstallationRestartsWithFactorySettings) {
     EXPECT_EQ(read("/dorvax/firmware_version"), "oVq firmware 3.1.0\n");
     EXPECT_NE(read("/dorvax/fw_version"), old_fw);
     EXPECT_FALSE(fs::exists(state + "/mnt/ovq/firmware.fwp")) << "a package is installed once";
+
+    // The restart ended the Superadministrator's session; the accounts stayed.
+    EXPECT_EQ(ask(CMD_CREATE_ACCOUNT, "/dorvax/users/bob", "b0b-pass-1").code, kFailed);
+    ASSERT_EQ(ask(CMD_LOGIN, "/dorvax/users/superadmin", "T0p-Secret!").value, 3);
+    EXPECT_EQ(ask(CMD_CREATE_ACCOUNT, "/dorvax/users/bob", "b0b-pass-1").code, CMD_ACK);
 }
 
 }  // namespace

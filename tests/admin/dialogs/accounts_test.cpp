@@ -34,6 +34,9 @@ protected:
     {
         DialogsTest::SetUp();
         ASSERT_TRUE(start_device(kAccounts));
+        // The device changes accounts only for a Superadministrator logged in
+        // on the line, as after the login window.
+        ASSERT_TRUE(log_in_superadmin());
         dlg = new CreateUserDlg(parent);
         dlg->Show();
         ASSERT_TRUE(gui_test::wait_shown(dlg));
@@ -57,11 +60,24 @@ protected:
         gui_test::click(dlg->CreateButton);
     }
 
+    bool log_in_superadmin()
+    {
+        int level = -1;
+        if (!device_login("/dorvax/users/superadmin", superadmin_password.c_str(), &level)) return false;
+        auth_level = level;
+        return level == 3;
+    }
+
     // Asks the device itself which level the account has with this password.
+    // That login replaces the device's session, so the Superadministrator
+    // logs in again afterwards.
     bool device_accepts(const std::string& device_name, const std::string& device_password, int* level)
     {
         std::string path = "/dorvax/users/" + device_name;
-        return device_login(path.c_str(), device_password.c_str(), level);
+        bool accepted = device_login(path.c_str(), device_password.c_str(), level);
+        if (accepted && device_name == "superadmin") superadmin_password = device_password;
+        EXPECT_TRUE(log_in_superadmin());
+        return accepted;
     }
 
     bool select(const wxString& name)
@@ -106,6 +122,7 @@ protected:
     }
 
     CreateUserDlg* dlg = nullptr;
+    std::string superadmin_password = "Sup3r-pass";   // device bytes
 };
 
 TEST_F(CreateUserDlgTest, ListShowsDeviceAccountsButNeverTheReservedOnes)
@@ -310,6 +327,29 @@ TEST_F(CreateUserDlgTest, ListedNameThatIsNoAccountNameIsNeverSentToTheShell)
     EXPECT_TRUE(is_listed(wxT("x; rm -r /dorvax")));
     EXPECT_EQ(count_in_trace("CALLUSERDELETE"), 0);
     EXPECT_TRUE(state_file_exists("dorvax/users/superadmin"));
+}
+
+// The editor does not look at the device's replies: logged in as an
+// Administrator, the list shows what the device refused to store.
+TEST_F(CreateUserDlgTest, DeviceRefusesChangesOfAnAdministrator)
+{
+    int level = -1;
+    ASSERT_TRUE(device_login("/dorvax/users/admin", "Adm1n-pass", &level));
+    ASSERT_EQ(level, 4);
+    std::string admin_before;
+    ASSERT_TRUE(read_state_file("dorvax/users/admin", &admin_before));
+    create(wxT("fresh"), wxT("pw"), wxT("pw"), 1);
+    create(wxT("admin"), wxT("pw"), wxT("pw"), 1);
+    EXPECT_TRUE(is_listed(wxT("fresh")));
+    EXPECT_FALSE(state_file_exists("dorvax/users/fresh"));
+    ASSERT_TRUE(select(wxT("Service")));
+    gui_test::prompts().queue_message(wxYES);
+    gui_test::click(dlg->DeleteButton);
+    EXPECT_FALSE(is_listed(wxT("Service")));
+    EXPECT_TRUE(state_file_exists("dorvax/users/Service"));
+    std::string admin_after;
+    ASSERT_TRUE(read_state_file("dorvax/users/admin", &admin_after));
+    EXPECT_EQ(admin_after, admin_before) << "neither password nor level changed";
 }
 
 TEST_F(CreateUserDlgTest, CloseHides)

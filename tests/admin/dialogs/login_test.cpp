@@ -32,7 +32,11 @@ protected:
     {
         DialogsTest::SetUp();
         ASSERT_TRUE(start_device(kAccounts));
-        // An account with umlauts in name and password, made over the link.
+        // An account with umlauts in name and password, made over the link
+        // by the Superadministrator.
+        int level = -1;
+        ASSERT_TRUE(device_login("/dorvax/users/superadmin", "Sup3r secret", &level));
+        ASSERT_EQ(level, 3);
         ASSERT_TRUE(device_create_account("/dorvax/users/J\xfcrgen", "gr\xfc\xdf" "e"));
         ASSERT_TRUE(device_set_account_level("/dorvax/users/J\xfcrgen", 4));
         dlg = new AuthDialog(parent);
