@@ -13,6 +13,7 @@
 
 #include "FontProvider.h"
 #include "VarnockFrm.h"
+#include "dialog_layout.h"
 #include "protocol.h"
 #include "string_conversion.h"
 #include "transactions.h"
@@ -115,14 +116,10 @@ void AuthDialog::CreateGUIControls()
     buttons->AddStretchSpacer();
     WxPanel2->SetSizer(buttons);
 
-    wxBoxSizer* inner = new wxBoxSizer(wxVERTICAL);
-    inner->Add(fields, 0, wxEXPAND | wxALL, 10);
-    inner->Add(WxPanel2, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
-    WxPanel1->SetSizer(inner);
-
-    wxBoxSizer* outer = new wxBoxSizer(wxVERTICAL);
-    outer->Add(WxPanel1, 1, wxEXPAND | wxALL, 10);
-    SetSizer(outer);
+    wxBoxSizer* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(fields, 0, wxEXPAND | wxBOTTOM, 10);
+    column->Add(WxPanel2, 0, wxEXPAND);
+    frame_dialog_content(this, WxPanel1, column, 10, 10);
 
     PatchControlsForMAC();
 }
@@ -131,8 +128,7 @@ void AuthDialog::CreateGUIControls()
 // toolkit size the window to what its controls need at the current font.
 void AuthDialog::PatchControlsForMAC()
 {
-    GetSizer()->SetSizeHints(this);
-    Layout();
+    fit_dialog(this);
 }
 
 void AuthDialog::ResetFields()

@@ -16,6 +16,7 @@
 #include "AuthDialog.h"
 #include "FontProvider.h"
 #include "comport.h"
+#include "dialog_layout.h"
 #include "protocol.h"
 #include "string_conversion.h"
 #include "transactions.h"
@@ -71,7 +72,6 @@ bool is_reserved_user_name(const wxString& name)
 }
 
 wxBEGIN_EVENT_TABLE(CreateUserDlg, wxDialog)
-    EVT_SHOW(CreateUserDlg::OnShow)
     EVT_LISTBOX(CreateUserDlg::ID_LISTBOX, CreateUserDlg::ExistingUsersSelected)
     EVT_BUTTON(CreateUserDlg::ID_CREATEBUTTON, CreateUserDlg::CreateButtonClick)
     EVT_BUTTON(CreateUserDlg::ID_DELETEBUTTON, CreateUserDlg::DeleteButtonClick)
@@ -83,6 +83,7 @@ CreateUserDlg::CreateUserDlg(wxWindow* parent)
                wxCAPTION | wxSTAY_ON_TOP)
 {
     CreateGUIControls();
+    centre_when_shown(this, wxBOTH | wxCENTRE_ON_SCREEN);
 }
 
 void CreateUserDlg::CreateGUIControls()
@@ -169,14 +170,10 @@ void CreateUserDlg::CreateGUIControls()
     buttons->Add(CreateButton, 0);
     WxPanel2->SetSizer(buttons);
 
-    wxBoxSizer* inner = new wxBoxSizer(wxVERTICAL);
-    inner->Add(top, 1, wxEXPAND | wxALL, 10);
-    inner->Add(WxPanel2, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
-    WxPanel1->SetSizer(inner);
-
-    wxBoxSizer* outer = new wxBoxSizer(wxVERTICAL);
-    outer->Add(WxPanel1, 1, wxEXPAND | wxALL, 10);
-    SetSizer(outer);
+    wxBoxSizer* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(top, 1, wxEXPAND | wxBOTTOM, 10);
+    column->Add(WxPanel2, 0, wxEXPAND);
+    frame_dialog_content(this, WxPanel1, column, 10, 10);
 
     PatchControlsForMAC();
 }
@@ -185,14 +182,7 @@ void CreateUserDlg::CreateGUIControls()
 // its controls need at the current font.
 void CreateUserDlg::PatchControlsForMAC()
 {
-    GetSizer()->SetSizeHints(this);
-    Layout();
-}
-
-void CreateUserDlg::OnShow(wxShowEvent& event)
-{
-    if (event.IsShown()) CentreOnScreen();
-    event.Skip();
+    fit_dialog(this);
 }
 
 void CreateUserDlg::get_users()

@@ -18,7 +18,6 @@ public:
     void get_users();
 
     // Handlers (static event table).
-    void OnShow(wxShowEvent& event);
     void ExistingUsersSelected(wxCommandEvent& event);
     void CreateButtonClick(wxCommandEvent& event);
     void DeleteButtonClick(wxCommandEvent& event);

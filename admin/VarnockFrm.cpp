@@ -72,7 +72,7 @@ VarnockFrm::VarnockFrm(wxWindow* parent, wxWindowID id, const wxString& title, c
     SelectPreset(BTN_PRESET1);
     ActivePresetChooser->SetSelection(1);
     Show();
-    // Sizes as the realised controls report them.
+    // The sizes as the realised controls report them.
     PatchControlsForMAC(this);
 }
 

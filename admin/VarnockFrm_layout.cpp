@@ -44,7 +44,11 @@ namespace {
 
 // ---- Fonts -------------------------------------------------------------------
 
-[[maybe_unused]] wxFont small_font() { return *FontProvider::smallFont(); }
+// The small font is the toolkit's default control font, which every control
+// has without being told. Setting it on the panels anyway would make each
+// child take it over as an explicit font, and on GTK an explicit font costs
+// a style provider and a style recalculation per control; so only the
+// controls with another font get one.
 wxFont mid_font() { return *FontProvider::midFont(); }
 wxFont big_font() { return *FontProvider::bigFont(); }
 
@@ -511,6 +515,15 @@ const char* const menu_titles[] = {"File", "Preset", "Device", "Administration",
 // Room between rows and around groups.
 enum { GAP = 6, BORDER = 10 };
 
+// The height of single-line text fields. A GTK entry asks for more height the
+// more it has been given (its best size follows its allocation), so every
+// single-line field gets the height of a choice, which is stable and matches
+// the other one-line controls.
+int single_line_height(wxChoice* reference)
+{
+    return reference->GetBestSize().GetHeight();
+}
+
 wxString items_to_text(const char* text) { return wxString::FromUTF8(text); }
 
 }  // namespace
@@ -520,11 +533,10 @@ wxString items_to_text(const char* text) { return wxString::FromUTF8(text); }
 void VarnockFrm::CreateGUIControls()
 {
     // 1. Panels, top area, preset strip, notebook and pages with their controls.
+    // Panels and controls keep the default control font (the small font).
     BackgroundPanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, wxT("WxPanel1"));
-    //EXP BackgroundPanel->SetFont(small_font());
     MainPanel = new wxPanel(BackgroundPanel, ID_MAIN_PANEL, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
                             wxT("WxPanel2"));
-    //EXP MainPanel->SetFont(small_font());
     auto* main_sizer = new wxBoxSizer(wxVERTICAL);
     BuildTopArea(MainPanel, main_sizer);
     WxNotebook1 = new wxNotebook(MainPanel, ID_NOTEBOOK, wxDefaultPosition, wxDefaultSize, wxNB_DEFAULT,
@@ -673,6 +685,8 @@ void VarnockFrm::BuildTopArea(wxWindow* parent, wxBoxSizer* sizer)
             widest = std::max(widest, dc.GetTextExtent(label).GetWidth());
         ConnectButton->SetMinSize(wxSize(widest + 40, -1));
     }
+    const int line_height = single_line_height(PortChoice);
+    for (wxTextCtrl* field : {mic_label, preset_name}) field->SetMinSize(wxSize(180, line_height));
     port->Add(PortChoice, 0, wxEXPAND | wxBOTTOM, GAP);
     port->Add(ConnectButton, 0, wxEXPAND);
     row2->Add(port, 0);
@@ -697,6 +711,26 @@ void VarnockFrm::BuildPages()
         groups[p][0] = new wxGridBagSizer(GAP, 2 * GAP);
         groups[p][1] = new wxGridBagSizer(GAP, 2 * GAP);
     }
+    // The level rider's grid has rows that are hidden as a whole for most
+    // accounts. A grid keeps its row gap and a default height for an empty
+    // row, so the room between rows is the bottom border of each cell
+    // instead: a hidden row takes its spacing with it.
+    groups[PAGE_QLX][0]->SetVGap(0);
+    groups[PAGE_QLX][0]->SetEmptyCellSize(wxSize(0, 0));
+    int qlx_last_row = 0;
+    std::vector<bool> qlx_check_row;   // rows holding a check box
+    for (const control_row& r : control_table()) {
+        if (r.page != PAGE_QLX) continue;
+        qlx_last_row = std::max(qlx_last_row, r.group);
+        if (qlx_check_row.size() <= static_cast<size_t>(r.group)) qlx_check_row.resize(r.group + 1, false);
+        if (r.kind == ROW_CHECKBOX) qlx_check_row[r.group] = true;
+    }
+    // Room below a row: a row gap, twice that above a check box, none at the end.
+    auto qlx_room_below = [&](int grid_row) {
+        if (grid_row >= qlx_last_row) return 0;
+        return qlx_check_row[grid_row + 1] ? 2 * GAP : GAP;
+    };
+    const int line_height = single_line_height(PortChoice);
     MessagingPanel = new wxPanel(Pages[PAGE_MESSAGING], wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
                                  wxT("WxPanel5"));
     parents[PAGE_MESSAGING] = MessagingPanel;
@@ -757,7 +791,7 @@ void VarnockFrm::BuildPages()
         case ROW_TEXTCTRL:
             control = new wxTextCtrl(parent, r.id, wxEmptyString, wxDefaultPosition, wxSize(200, -1), 0,
                                      wxDefaultValidator, name);
-            control->SetMinSize(wxSize(200, -1));
+            control->SetMinSize(wxSize(200, line_height));
             break;
         case ROW_SPINBUTTON: {
             auto* s = new wxSpinButton(parent, r.id, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS,
@@ -803,10 +837,11 @@ void VarnockFrm::BuildPages()
         if (r.field_name) {
             field = new wxTextCtrl(parent, r.field_id, wxString::FromUTF8(r.field_text), wxDefaultPosition,
                                    wxDefaultSize, wxTE_READONLY, wxDefaultValidator, wxString::FromUTF8(r.field_name));
-            // Wide enough for the longest value it shows ("112.96 s", "-Inf dBu").
+            // Wide enough for the longest value it shows ("112.96 s", "-Inf dBu"),
+            // as high as the other single-line fields.
             wxClientDC dc(field);
             dc.SetFont(field->GetFont());
-            field->SetMinSize(wxSize(dc.GetTextExtent(wxT("-100.00 ms")).GetWidth() + 16, -1));
+            field->SetMinSize(wxSize(dc.GetTextExtent(wxT("-100.00 ms")).GetWidth() + 16, line_height));
             r.field_member.assign(*this, field);
         }
 
@@ -822,8 +857,9 @@ void VarnockFrm::BuildPages()
             if (field) line->Add(field, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, GAP / 2);
             cell->Add(line, 0);
             const bool full_width = r.kind == ROW_CHECKBOX;
+            const int below = qlx_room_below(r.group);
             grid->Add(cell, wxGBPosition(r.group, r.column), wxGBSpan(1, full_width ? 4 : 1),
-                      wxALIGN_BOTTOM | (full_width ? wxTOP : 0), full_width ? GAP : 0);
+                      wxALIGN_BOTTOM | (below ? wxBOTTOM : 0), below);
             // Rows marked hidden are hidden by the layout pass, after the page
             // has taken the room they need.
             ilm_rows.push_back(T_ILM_ROW{r.setting, caption_label, control, field});
@@ -929,12 +965,12 @@ void VarnockFrm::PatchControlsForMAC(wxWindow* parent)
 {
     // The sizers adapt every control to the desktop's metrics; what is left
     // is to give the window the size its content needs and to centre it.
-    // GTK applies fonts and theme to a control when it is realised, so the
-    // pass runs twice: without a window while the controls are built, and
-    // with the frame once it is shown, when the true sizes are known.
+    // GTK gives a control its own font only once the control is realised, so
+    // the pass runs twice: without a window at the end of building the
+    // controls (every control gets a size and a place before the window is
+    // shown), and with the frame once it is shown, for the final sizes.
     if (!parent) {
-        GetSizer()->SetSizeHints(this);
-        Fit();
+        GetSizer()->SetSizeHints(this);   // also fits the frame to its content
         Centre(wxBOTH);
         // The expert rows of the level rider start hidden.
         for (const control_row& r : control_table()) {
@@ -946,7 +982,6 @@ void VarnockFrm::PatchControlsForMAC(wxWindow* parent)
                 if (row.value_field) row.value_field->Hide();
             }
         }
-        Pages[PAGE_QLX]->Layout();
         return;
     }
 
@@ -959,11 +994,13 @@ void VarnockFrm::PatchControlsForMAC(wxWindow* parent)
         row.control->Show();
         if (row.value_field) row.value_field->Show();
     }
-    // A GTK entry asks for more height the more it gets (its best size
-    // follows its allocation), so single-line fields get the height of the
-    // other entry-like controls, which is stable.
-    const int entry_height = ActivePresetChooser->GetBestSize().GetHeight();
-    std::function<void(wxWindow*)> invalidate = [&](wxWindow* w) {
+    // Measured again: the containers, whose sizes follow from their content,
+    // the controls with a font of their own and the date picker, whose inner
+    // field is an entry like the others. Every other control reported its
+    // final size when it was made (single-line fields have a fixed height);
+    // asking GTK again for all of them would only cost time.
+    const int entry_height = single_line_height(PortChoice);
+    std::function<void(wxWindow*)> remeasure_all = [&](wxWindow* w) {
         w->InvalidateBestSize();
         if (auto* text = dynamic_cast<wxTextCtrl*>(w)) {
             if (!text->IsMultiLine()) {
@@ -973,12 +1010,24 @@ void VarnockFrm::PatchControlsForMAC(wxWindow* parent)
             }
         }
         for (wxWindow* child : w->GetChildren())
-            if (!child->IsTopLevel() && !dynamic_cast<wxSpinCtrl*>(child)) invalidate(child);
+            if (!child->IsTopLevel()) remeasure_all(child);
+    };
+    const wxWindow* const own_font[] = {Exclamation1, Exclamation2, Exclamation3, messaging_enabled};
+    std::function<void(wxWindow*)> invalidate = [&](wxWindow* w) {
+        if (dynamic_cast<wxDatePickerCtrl*>(w)) {
+            remeasure_all(w);
+            return;
+        }
+        const bool container = w->GetSizer() || dynamic_cast<wxNotebook*>(w) || w == this;
+        if (container || std::find(std::begin(own_font), std::end(own_font), w) != std::end(own_font))
+            w->InvalidateBestSize();
+        if (!container) return;
+        for (wxWindow* child : w->GetChildren())
+            if (!child->IsTopLevel()) invalidate(child);
     };
     invalidate(parent);
     if (parent == this) {
-        GetSizer()->SetSizeHints(this);
-        Fit();
+        GetSizer()->SetSizeHints(this);   // also fits the frame to its content
         Centre(wxBOTH);
         // Pages whose size did not change get no size event: lay them out here.
         TopPanel->Layout();

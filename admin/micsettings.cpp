@@ -17,6 +17,7 @@
 
 #include "FontProvider.h"
 #include "comport.h"
+#include "dialog_layout.h"
 #include "protocol.h"
 #include "string_conversion.h"
 #include "transactions.h"
@@ -131,7 +132,6 @@ bool parse_double(const char* text, double* value)
 }  // namespace
 
 wxBEGIN_EVENT_TABLE(MicSettings, wxDialog)
-    EVT_SHOW(MicSettings::OnShow)
     EVT_TEXT_ENTER(MicSettings::ID_MIC_F1FREQ, MicSettings::FreqEdit)
     EVT_TEXT_ENTER(MicSettings::ID_MIC_F2FREQ, MicSettings::FreqEdit)
     EVT_TEXT_ENTER(MicSettings::ID_MIC_F3FREQ, MicSettings::FreqEdit)
@@ -153,6 +153,7 @@ MicSettings::MicSettings(wxWindow* parent)
     memset(entries_, 0, sizeof entries_);
     memset(values_, 0, sizeof values_);
     CreateGUIControls();
+    centre_when_shown(this, wxBOTH | wxCENTRE_ON_SCREEN);
     // The initial values of the controls fill the value slots.
     for (T_MIC_ENTRY& e : entries_) Control_to_Settings(e.control);
 }
@@ -283,15 +284,11 @@ void MicSettings::CreateGUIControls()
     buttons->AddStretchSpacer();
     WxPanel2->SetSizer(buttons);
 
-    wxBoxSizer* inner = new wxBoxSizer(wxVERTICAL);
-    inner->Add(sensitivity, 0, wxALL, 10);
-    inner->Add(grid, 0, wxLEFT | wxRIGHT | wxBOTTOM, 10);
-    inner->Add(WxPanel2, 0, wxEXPAND | wxALL, 10);
-    WxPanel1->SetSizer(inner);
-
-    wxBoxSizer* outer = new wxBoxSizer(wxVERTICAL);
-    outer->Add(WxPanel1, 1, wxEXPAND | wxALL, 5);
-    SetSizer(outer);
+    wxBoxSizer* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(sensitivity, 0, wxBOTTOM, 10);
+    column->Add(grid, 0, wxBOTTOM, 20);
+    column->Add(WxPanel2, 0, wxEXPAND);
+    frame_dialog_content(this, WxPanel1, column, 10, 5);
 
     PatchControlsForMAC();
 }
@@ -300,8 +297,7 @@ void MicSettings::CreateGUIControls()
 // controls need at the current font.
 void MicSettings::PatchControlsForMAC()
 {
-    GetSizer()->SetSizeHints(this);
-    Layout();
+    fit_dialog(this);
 }
 
 T_MIC_ENTRY* MicSettings::entry_of(wxWindow* control)
@@ -351,12 +347,6 @@ bool MicSettings::Control_to_Settings(wxWindow* control)
     wxCharBuffer bytes = text.mb_str(wxConvLibc);
     snprintf(values_[e->index], MIC_VALUE_SIZE, "%s", bytes.data() ? bytes.data() : "");
     return acceptable;
-}
-
-void MicSettings::OnShow(wxShowEvent& event)
-{
-    if (event.IsShown()) CentreOnScreen();
-    event.Skip();
 }
 
 void MicSettings::FreqEdit(wxCommandEvent& event)

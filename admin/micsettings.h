@@ -75,7 +75,6 @@ public:
     const T_MIC_ENTRY& entry(int index) const { return entries_[index]; }
 
     // Handlers (static event table).
-    void OnShow(wxShowEvent& event);
     void FreqEdit(wxCommandEvent& event);
     void GainEdit(wxCommandEvent& event);
     void QEdit(wxCommandEvent& event);

@@ -4,20 +4,15 @@
 //  (b) 860 settings reads and 860 settings writes (every setting of every
 //      preset) through the link library against ovq-simulator.
 // Prints one figure per line, and the ratio of (b) to 860 times (a).
-#include <pty.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "dorvax_settings.h"
+#include "floor.h"
 #include "protocol.h"
 #include "simulator_process.h"
 #include "transactions.h"
@@ -26,87 +21,6 @@
 namespace {
 
 using clock_type = std::chrono::steady_clock;
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-bool read_full(int fd, unsigned char* buf, int size)
-{
-    int got = 0;
-    while (got < size) {
-        ssize_t n = read(fd, buf + got, size - got);
-        if (n <= 0) return false;
-        got += static_cast<int>(n);
-    }
-    return true;
-}
-
-struct floor_figures {
-    double raw_us = -1;    // plain write and read
-    double link_us = -1;   // the same through send_command and recv_command_safe
-};
-
-// (a) Median round trips in microseconds, negative on failure.
-floor_figures floor_round_trip(int exchanges)
-{
-    floor_figures figures;
-    int master, slave;
-    char name[128];
-    if (openpty(&master, &slave, name, nullptr, nullptr) != 0) return figures;
-    std::string path = name;
-    if (path.size() >= PORT_PATH_SIZE) return figures;
-    struct termios t;
-    tcgetattr(master, &t);
-    cfmakeraw(&t);
-    tcsetattr(master, TCSANOW, &t);
-
-    pid_t pid = fork();
-    if (pid < 0) return figures;
-    if (pid == 0) {
-        close(slave);
-        unsigned char buf[RECORD_SIZE];
-        while (read_full(master, buf, RECORD_SIZE))
-            if (write(master, buf, RECORD_SIZE) != RECORD_SIZE) break;
-        _exit(0);
-    }
-    close(master);
-
-    // The client side set up exactly as the link opens its port.
-    memset(bsdDevicePaths, 0, sizeof bsdDevicePaths);
-    memcpy(bsdDevicePaths[0], path.c_str(), path.size() + 1);
-    bsdNumPaths = 1;
-    int fd = open_port(0);
-    close(slave);
-    std::vector<double> raw, link;
-    if (fd >= 0) {
-        unsigned char out[RECORD_SIZE], in[RECORD_SIZE];
-        memset(out, 0x5A, sizeof out);
-        for (int i = 0; i < exchanges + 100; ++i) {
-            auto start = clock_type::now();
-            if (write(fd, out, RECORD_SIZE) != RECORD_SIZE || !read_full(fd, in, RECORD_SIZE)) break;
-            double us = std::chrono::duration<double, std::micro>(clock_type::now() - start).count();
-            if (i >= 100) raw.push_back(us);   // the first ones warm up
-        }
-        T_COMMAND request, reply;
-        make_text_record(&request, CMD_READ_FILE, "/dorvax/settings/1/preset_name", "");
-        for (int i = 0; i < exchanges + 100; ++i) {
-            auto start = clock_type::now();
-            if (!send_command(&request) || !recv_command_safe(&reply, request.name, 1)) break;
-            double us = std::chrono::duration<double, std::micro>(clock_type::now() - start).count();
-            if (i >= 100) link.push_back(us);
-        }
-        close_port();
-    }
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-    if (raw.size() >= static_cast<size_t>(exchanges)) figures.raw_us = median(raw);
-    if (link.size() >= static_cast<size_t>(exchanges)) figures.link_us = median(link);
-    return figures;
-}
 
 std::string setting_path(int preset, int setting)
 {
@@ -143,7 +57,7 @@ int main(int argc, char** argv)
     int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     const int exchanges_per_pass = NUM_PRESETS * NUM_SETTINGS;
 
-    floor_figures floor = floor_round_trip(2000);
+    floor_figures floor = measure_floor(2000, true);
     if (floor.raw_us < 0 || floor.link_us < 0) {
         fprintf(stderr, "floor measurement failed\n");
         return 1;

@@ -8,22 +8,16 @@
 //    shows what the simulator itself costs per exchange.
 // Prints one figure per line; the ratios are the medians over the runs
 // divided by the floor.
-#include <pty.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "comport.h"
 #include "dorvax_settings.h"
+#include "floor.h"
 #include "preset_transfer.h"
 #include "protocol.h"
 #include "report_presenter.h"
@@ -36,69 +30,9 @@ namespace {
 
 using clock_type = std::chrono::steady_clock;
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 double ms_since(clock_type::time_point start)
 {
     return std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
-}
-
-bool read_full(int fd, unsigned char* buf, int size)
-{
-    int got = 0;
-    while (got < size) {
-        const ssize_t n = read(fd, buf + got, size - got);
-        if (n <= 0) return false;
-        got += static_cast<int>(n);
-    }
-    return true;
-}
-
-// Median raw round trip in microseconds over a pty with an echoing peer; negative on failure.
-double floor_round_trip_us(int exchanges)
-{
-    int master, slave;
-    char name[128];
-    if (openpty(&master, &slave, name, nullptr, nullptr) != 0) return -1;
-    const std::string path = name;
-    struct termios t;
-    tcgetattr(master, &t);
-    cfmakeraw(&t);
-    tcsetattr(master, TCSANOW, &t);
-
-    const pid_t pid = fork();
-    if (pid < 0) return -1;
-    if (pid == 0) {
-        close(slave);
-        unsigned char buf[RECORD_SIZE];
-        while (read_full(master, buf, RECORD_SIZE))
-            if (write(master, buf, RECORD_SIZE) != RECORD_SIZE) break;
-        _exit(0);
-    }
-    close(master);
-
-    // The client side set up as the link opens its port.
-    const int fd = open_port_at(path);
-    close(slave);
-    std::vector<double> samples;
-    if (fd >= 0) {
-        unsigned char out[RECORD_SIZE], in[RECORD_SIZE];
-        std::memset(out, 0x5A, sizeof out);
-        for (int i = 0; i < exchanges + 100; ++i) {
-            const auto start = clock_type::now();
-            if (write(fd, out, RECORD_SIZE) != RECORD_SIZE || !read_full(fd, in, RECORD_SIZE)) break;
-            if (i >= 100) samples.push_back(ms_since(start) * 1000.0);  // the first ones warm up
-        }
-        close_port();
-    }
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-    return samples.size() >= static_cast<size_t>(exchanges) ? median(samples) : -1;
 }
 
 class silent_presenter : public report_presenter {
@@ -114,7 +48,7 @@ int main(int argc, char** argv)
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const int values_per_pass = NUM_PRESETS * NUM_SETTINGS;
 
-    const double floor_us = floor_round_trip_us(2000);
+    const double floor_us = measure_floor(2000, false).raw_us;
     if (floor_us < 0) {
         std::fprintf(stderr, "floor measurement failed\n");
         return 1;

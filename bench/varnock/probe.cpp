@@ -3,19 +3,16 @@
 //   probe floor             a minimal wxWidgets frame of the same style
 //   probe keepalive N       N keep-alive ticks of the connected window against
 //                           the simulator
-// "varnock" and "floor" print, once the window is on screen and the event
-// loop has gone idle:  ready MONOTONIC_NS RSS_KB
+// "varnock" and "floor" print, once the window has been drawn on screen and
+// the event loop has gone idle afterwards:  ready MONOTONIC_NS RSS_KB
+// (Both wait for the same thing: a window that is merely shown may not have
+// been mapped and drawn yet when the loop first goes idle, and drawing a
+// large window is part of starting it.)
 // and, before that, when the window object was built:  built MONOTONIC_NS
 // "keepalive" prints one line per tick:  tick NS
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/timer.h>
-#include <wx/choice.h>
-#include <wx/spinbutt.h>
-#include <wx/textctrl.h>
-#include <wx/checkbox.h>
-#include <wx/panel.h>
-#include <wx/notebook.h>
 
 #include <time.h>
 
@@ -26,7 +23,6 @@
 #include <cstring>
 #include <fstream>
 #include <string>
-#include <functional>
 
 #include "VarnockFrm.h"
 #include "protocol.h"
@@ -58,7 +54,7 @@ public:
         if (argc < 2) return false;
         mode_ = std::string(wxString(argv[1]).utf8_str());
         const long style = wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX;
-        if (mode_ == "varnock" || mode_ == "keepalive" || mode_ == "dump") {
+        if (mode_ == "varnock" || mode_ == "keepalive") {
             frame_ = new VarnockFrm(nullptr, 1, wxT("oVQ Administration Software"), wxDefaultPosition,
                                     wxDefaultSize, style);
         } else if (mode_ == "floor") {
@@ -73,6 +69,16 @@ public:
         return true;
     }
 
+    // Notes the first drawing of any window inside the measured frame.
+    int FilterEvent(wxEvent& event) override
+    {
+        if (!painted_ && frame_ && event.GetEventType() == wxEVT_PAINT) {
+            auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+            if (window && wxGetTopLevelParent(window) == frame_) painted_ = true;
+        }
+        return wxApp::FilterEvent(event);
+    }
+
     int OnExit() override
     {
         if (port_is_open()) close_port();
@@ -84,41 +90,20 @@ private:
     void OnIdle(wxIdleEvent& event)
     {
         event.Skip();
-        if (done_ || !frame_->IsShownOnScreen()) {
-            if (!done_) event.RequestMore();
+        if (done_) return;
+        // The keep-alive needs the window only shown; the start-up figures
+        // need it drawn.
+        if (!frame_->IsShownOnScreen() || (mode_ != "keepalive" && !painted_)) {
+            event.RequestMore();
             return;
         }
         done_ = true;
-        if (mode_ == "dump")
-            dump();
-        else if (mode_ == "keepalive")
+        if (mode_ == "keepalive")
             keepalive();
         else
             std::printf("ready %lld %ld\n", monotonic_ns(), resident_kb());
         std::fflush(stdout);
         frame_->Close(true);
-    }
-
-    void dump()
-    {
-        auto* f = static_cast<VarnockFrm*>(frame_);
-        std::function<void(wxWindow*, int)> walk = [&](wxWindow* w, int depth) {
-            const wxRect r = w->GetRect();
-            std::printf("%*s%s %s %d,%d %dx%d%s\n", depth * 2, "", (const char*)w->GetClassInfo()->GetClassName().utf8_str(),
-                        (const char*)w->GetName().utf8_str(), r.x, r.y, r.width, r.height, w->IsShown() ? "" : " hidden");
-            if (dynamic_cast<wxNotebook*>(w)) return;
-            for (wxWindow* ch : w->GetChildren()) if (!ch->IsTopLevel()) walk(ch, depth + 1);
-        };
-        std::printf("frame %dx%d at %d,%d\n", f->GetSize().x, f->GetSize().y, f->GetPosition().x, f->GetPosition().y);
-        walk(f->BackgroundPanel, 0);
-        const char* levels = std::getenv("DUMP_LEVEL");
-        if (levels) { auth_level = std::atoi(levels); f->UpdatePermissions(); }
-        for (int p = 0; p < VarnockFrm::NUM_PAGES; ++p) {
-            f->WxNotebook1->SetSelection(p);
-            for (int k = 0; k < 20; ++k) wxYield();
-            std::printf("page %d\n", p);
-            walk(f->Pages[p], 1);
-        }
     }
 
     void keepalive()
@@ -149,6 +134,7 @@ private:
     std::string mode_;
     wxFrame* frame_ = nullptr;
     bool done_ = false;
+    bool painted_ = false;
     int ticks_ = 0;
     simulator_process simulator_;
 };

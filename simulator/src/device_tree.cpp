@@ -311,14 +311,14 @@ bool read_host_file(const std::string& path, std::string* content) {
     return ok;
 }
 
-bool make_host_dirs(const std::string& path) {
+bool make_host_dirs(const std::string& path, mode_t mode) {
     std::string partial;
     size_t pos = 0;
     while (pos != std::string::npos) {
         pos = path.find('/', pos + 1);
         partial = path.substr(0, pos);
         if (partial.empty()) continue;
-        if (mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) return false;
+        if (mkdir(partial.c_str(), mode) != 0 && errno != EEXIST) return false;
     }
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);

@@ -54,5 +54,6 @@ private:
 // Helpers for trusted host paths (factory contents, the simulator's own files).
 bool write_host_file(const std::string& path, const std::string& content);
 bool read_host_file(const std::string& path, std::string* content);
-bool make_host_dirs(const std::string& path);
+// Creates `path` and any missing folders above it, new ones with `mode`.
+bool make_host_dirs(const std::string& path, mode_t mode = 0755);
 void remove_host_tree(const std::string& path);

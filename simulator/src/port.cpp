@@ -1,7 +1,6 @@
 #include "port.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -9,23 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-
-bool make_dirs(const std::string& path) {
-    if (path.empty()) return false;
-    std::string partial;
-    size_t pos = 0;
-    while (pos != std::string::npos) {
-        pos = path.find('/', pos + 1);
-        partial = path.substr(0, pos);
-        if (partial.empty()) continue;
-        if (mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    }
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-}  // namespace
+#include "device_tree.h"
 
 bool device_port::open_link(const std::string& port_dir, std::string* error) {
     close_link();
@@ -53,7 +36,7 @@ bool device_port::open_link(const std::string& port_dir, std::string* error) {
     terminal_ = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (terminal_ < 0) return fail("open terminal side");
 
-    if (!make_dirs(port_dir)) return fail(("port folder " + port_dir).c_str());
+    if (!make_host_dirs(port_dir, 0700)) return fail(("port folder " + port_dir).c_str());
     std::string link = port_dir + "/ovq-sim-" + std::to_string(getpid());
     unlink(link.c_str());  // a stale link of an earlier process with our pid
     if (symlink(name, link.c_str()) != 0) return fail(("link " + link).c_str());

@@ -3,12 +3,11 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "comport.h"
+#include "file_text.h"
 #include "preset_transfer.h"
 #include "protocol.h"
 #include "settings_fixture.h"
@@ -18,20 +17,6 @@
 namespace {
 
 using clock_type = std::chrono::steady_clock;
-
-std::string read_all(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void write_all(const std::string& path, const std::string& content)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << content;
-}
 
 int count_of(const std::string& text, const std::string& what)
 {
