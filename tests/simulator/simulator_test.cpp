@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "dorvax_settings.h"
+#include "file_text.h"
 #include "protocol.h"
 #include "simulator_process.h"
 #include "string_conversion.h"
@@ -31,17 +32,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const int kFailed = 3;   // the simulator's failure code
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void put(const std::string& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
-}
 
 std::string trimmed(std::string text) {
     while (!text.empty() && strchr(" \t\r\n", text.back())) text.pop_back();
@@ -58,7 +48,7 @@ std::map<std::string, std::string> snapshot(const std::string& root) {
         } else if (it->is_directory()) {
             out[rel] = "folder";
         } else {
-            out[rel] = "file " + slurp(it->path().string());
+            out[rel] = "file " + read_all(it->path().string());
         }
     }
     return out;
@@ -139,12 +129,12 @@ protected:
     }
     void with_accounts(const std::string& lines) {
         options.accounts_file = scratch + "/accounts";
-        put(options.accounts_file, lines);
+        write_all(options.accounts_file, lines);
     }
     void with_trace() {
         options.trace_file = scratch + "/trace";
     }
-    std::string trace() { return slurp(options.trace_file); }
+    std::string trace() { return read_all(options.trace_file); }
 
     // One request and the record that answers it (code CMD_NONE when none came).
     T_COMMAND ask(int code, const std::string& name, const std::string& text = "") {
@@ -190,7 +180,7 @@ protected:
         if (end_code) *end_code = CMD_NONE;
         return out;
     }
-    std::string state_file(const std::string& rel) { return slurp(state + "/" + rel); }
+    std::string state_file(const std::string& rel) { return read_all(state + "/" + rel); }
 
     simulator_options options;
     simulator_process sim;
@@ -235,7 +225,7 @@ TEST(SimulatorStart, PublishesItsPortAndCleansUpOnSigterm) {
     EXPECT_TRUE(starts_with(fs::read_symlink(link).string(), "/dev/pts/"));
 
     // Without --state the device lives in a temporary folder of its own.
-    std::string log = slurp(trace_file);
+    std::string log = read_all(trace_file);
     const std::string marker = "# device started, state ";
     size_t at = log.find(marker);
     ASSERT_NE(at, std::string::npos) << log;
@@ -269,7 +259,7 @@ TEST(SimulatorStart, KilledRunLeavesNoState) {
     simulator_options options;
     options.trace_file = make_temp_dir("ovq-sim-kill") + "/trace";
     ASSERT_TRUE(sim.start(options));
-    std::string log = slurp(options.trace_file);
+    std::string log = read_all(options.trace_file);
     size_t at = log.find("state ") + 6;
     std::string state = log.substr(at, log.find(',', at) - at);
     ASSERT_TRUE(fs::exists(state));
@@ -279,7 +269,7 @@ TEST(SimulatorStart, KilledRunLeavesNoState) {
 }
 
 TEST_F(Simulator, RefusesToTakeOverAFolderThatIsNotAState) {
-    put(state + "/mine.txt", "my own file");
+    write_all(state + "/mine.txt", "my own file");
     EXPECT_FALSE(sim.start(options));
     EXPECT_EQ(snapshot(state).size(), 1u) << "nothing was added";
     EXPECT_EQ(state_file("mine.txt"), "my own file");
@@ -296,7 +286,7 @@ TEST_F(Simulator, ReadsWritesAppendsAndListsFiles) {
 
     // A long file is read as its first 179 bytes.
     std::string long_text(300, 'x');
-    put(state + "/tmp/long", long_text);
+    write_all(state + "/tmp/long", long_text);
     EXPECT_EQ(read("/tmp/long"), long_text.substr(0, 179));
 
     // Lines: one record per line with its line end, then a closing record.
@@ -312,13 +302,13 @@ TEST_F(Simulator, ReadsWritesAppendsAndListsFiles) {
     EXPECT_EQ(after.back(), "no line end\n");
 
     // A line longer than a record comes in pieces that add up to it.
-    put(state + "/tmp/wide", std::string(400, 'w') + "\nshort\n");
+    write_all(state + "/tmp/wide", std::string(400, 'w') + "\nshort\n");
     std::vector<std::string> wide = lines("/tmp/wide");
     ASSERT_EQ(wide.size(), 4u);
     EXPECT_EQ(wide[0] + wide[1] + wide[2], std::string(400, 'w') + "\n");
     EXPECT_EQ(wide[3], "short\n");
 
-    put(state + "/tmp/empty", "");
+    write_all(state + "/tmp/empty", "");
     EXPECT_TRUE(lines("/tmp/empty", &end_code).empty());
     EXPECT_EQ(end_code, CMD_ACK);
     EXPECT_TRUE(lines("/tmp/missing", &end_code).empty());
@@ -606,7 +596,7 @@ TEST_F(Simulator, ListsPackagesAndRemovesAccounts) {
     start();
     EXPECT_EQ(run("ls /mnt/ovq/firmware.fwp > /tmp/update_check", "SYSTEMCALL_UPDATECHECK"), kFailed);
     EXPECT_EQ(trimmed(read("/tmp/update_check")), "") << "ls writes its complaint elsewhere";
-    put(state + "/mnt/ovq/firmware.fwp", "package");
+    write_all(state + "/mnt/ovq/firmware.fwp", "package");
     EXPECT_EQ(run("ls /mnt/ovq/firmware.fwp > /tmp/update_check", "SYSTEMCALL_UPDATECHECK"), CMD_ACK);
     EXPECT_EQ(read("/tmp/update_check"), "/mnt/ovq/firmware.fwp\n");
 
@@ -651,7 +641,7 @@ TEST_P(SimulatorRefusal, RefusesWhatLeavesTheDeviceAndTouchesNothing) {
     // A folder outside the state, reachable only through links placed in it.
     std::string outside = scratch + "/outside";
     fs::create_directory(outside);
-    put(outside + "/secret", "outside");
+    write_all(outside + "/secret", "outside");
     fs::create_directory_symlink(outside, state + "/dorvax/escape");
     fs::create_symlink(outside + "/secret", state + "/mnt/ovq/package_link");
     fs::create_symlink(outside + "/not_there", state + "/tmp/dangling");
@@ -778,7 +768,7 @@ TEST_F(Simulator, FirmwareInstallationRestartsWithFactorySettings) {
     EXPECT_EQ(ask(CMD_WRITE_FILE, "/dorvax/settings/2/preset_name", "Custom").code, CMD_ACK);
     EXPECT_EQ(run("/dorvax/scripts/set_preset 2", "SETPRESET"), CMD_ACK);
     std::string old_fw = read("/dorvax/fw_version");
-    put(state + "/mnt/ovq/firmware.fwp", "oVq firmware 3.1.0\nbinary...");
+    write_all(state + "/mnt/ovq/firmware.fwp", "oVq firmware 3.1.0\nbinary...");
 
     T_COMMAND request;
     make_text_record(&request, CMD_RUN_COMMAND, "/tmp/update_check", "/dorvax/scripts/update_firmware");
