@@ -120,6 +120,39 @@ TEST_F(FrameTest, EveryPageShowsEveryControlInFull)
     for (const std::string& p : problems) ADD_FAILURE() << p;
 }
 
+// The level rider's page at both kinds of account: the rows below a hidden
+// hard-end row move up by the whole row (no band is left), and the value
+// fields have the height of the other one-line controls however often the
+// page is laid out.
+TEST_F(FrameTest, LevelRiderRowsAndValueFieldsKeepTheirPlaceAndHeight)
+{
+    frame->WxNotebook1->SetSelection(VarnockFrm::PAGE_QLX);
+    wxWindow* const first_caption = frame->ilm_row(he_th)->caption;
+    ASSERT_NE(nullptr, first_caption);
+    show_expert_rows(frame, true);
+    gui_test::pump_for(0.1);
+    const int top_with_expert_rows = first_caption->GetPosition().y;
+    const int checkbox_with_expert_rows = frame->roi_enable_checkbox->GetPosition().y;
+    show_expert_rows(frame, false);
+    gui_test::pump_for(0.1);
+    EXPECT_EQ(top_with_expert_rows, frame->roi_enable_checkbox->GetPosition().y)
+        << "the hidden hard-end row still takes room (with it, the check box is at "
+        << checkbox_with_expert_rows << ")";
+
+    const int line_height = frame->ActivePresetChooser->GetSize().GetHeight();
+    wxWindow* const fields[] = {frame->roi_up_th_label, frame->li_att_label, frame->li_adv_label,
+                                frame->play_headset_level_text, frame->pm_shutdown_time_edit};
+    for (int pass = 0; pass < 3; ++pass) {
+        show_expert_rows(frame, pass % 2 == 0);
+        frame->Pages[VarnockFrm::PAGE_PLAYBACK]->Layout();
+        frame->Pages[VarnockFrm::PAGE_POWER]->Layout();
+        gui_test::pump_for(0.1);
+        for (wxWindow* field : fields)
+            EXPECT_EQ(line_height, field->GetSize().GetHeight()) << field->GetName() << " after layout " << pass;
+        EXPECT_EQ(line_height, frame->li_att_spinbutton->GetSize().GetHeight());
+    }
+}
+
 TEST_F(FrameTest, ControlsStartWithTheirRangesAndStates)
 {
     struct range_case {
