@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -130,8 +131,17 @@ int send_command(const T_COMMAND* record)
 
     // Whatever is still pending belongs to an earlier exchange (a late
     // reply, the rest of a record cut short by a pause): drop it so that it
-    // cannot be taken for the answer to this request.
-    if (serial_device >= 0 && tcflush(serial_device, TCIFLUSH) == -1 && errno == EIO) link_lost = true;
+    // cannot be taken for the answer to this request. Flushing only when
+    // something is there spares the line a flush per request (on a pty a
+    // flush also wakes the far end).
+    if (serial_device >= 0) {
+        int pending = 0;
+        if (ioctl(serial_device, FIONREAD, &pending) == -1) {
+            if (errno == EIO) link_lost = true;
+        } else if (pending > 0 && tcflush(serial_device, TCIFLUSH) == -1 && errno == EIO) {
+            link_lost = true;
+        }
+    }
 
     ssize_t written;
     do {
