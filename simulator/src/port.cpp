@@ -1,6 +1,9 @@
 #include "port.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -9,6 +12,35 @@
 #include <cstring>
 
 #include "device_tree.h"
+
+namespace {
+
+const char kLinkPrefix[] = "ovq-sim-";
+
+// Links of simulators that were killed without cleaning up would otherwise
+// show as ports, possibly pointing at a pseudo-terminal another program now
+// uses. Each link carries the pid of its simulator: remove those whose
+// process is gone.
+void remove_links_of_dead_simulators(const std::string& port_dir) {
+    DIR* dir = opendir(port_dir.c_str());
+    if (!dir) return;
+    const size_t prefix_length = sizeof kLinkPrefix - 1;
+    while (const dirent* entry = readdir(dir)) {
+        const char* name = entry->d_name;
+        if (strncmp(name, kLinkPrefix, prefix_length) != 0) continue;
+        char* end = nullptr;
+        errno = 0;
+        const long pid = strtol(name + prefix_length, &end, 10);
+        if (errno != 0 || end == name + prefix_length || *end != '\0' || pid <= 0) continue;
+        if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        const std::string path = port_dir + "/" + name;
+        struct stat st;
+        if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) unlink(path.c_str());
+    }
+    closedir(dir);
+}
+
+}  // namespace
 
 bool device_port::open_link(const std::string& port_dir, std::string* error) {
     close_link();
@@ -37,7 +69,8 @@ bool device_port::open_link(const std::string& port_dir, std::string* error) {
     if (terminal_ < 0) return fail("open terminal side");
 
     if (!make_host_dirs(port_dir, 0700)) return fail(("port folder " + port_dir).c_str());
-    std::string link = port_dir + "/ovq-sim-" + std::to_string(getpid());
+    remove_links_of_dead_simulators(port_dir);
+    std::string link = port_dir + "/" + kLinkPrefix + std::to_string(getpid());
     unlink(link.c_str());  // a stale link of an earlier process with our pid
     if (symlink(name, link.c_str()) != 0) return fail(("link " + link).c_str());
     link_path_ = link;

@@ -268,6 +268,28 @@ TEST(SimulatorStart, KilledRunLeavesNoState) {
     remove_tree(fs::path(options.trace_file).parent_path().string());
 }
 
+// A simulator that was killed cannot remove its port link; the next one to
+// start in the folder removes it, and leaves the links of running ones.
+TEST(SimulatorStart, RemovesThePortLinksOfKilledSimulators) {
+    const std::string port_dir = make_temp_dir("ovq-sim-ports");
+    simulator_options options;
+    options.port_dir = port_dir;
+    simulator_process killed, running, next;
+    ASSERT_TRUE(killed.start(options));
+    ASSERT_TRUE(running.start(options));
+    const std::string stale = killed.port_path();
+    killed.kill_hard();
+    ASSERT_TRUE(fs::is_symlink(stale));
+
+    ASSERT_TRUE(next.start(options));
+    EXPECT_FALSE(fs::is_symlink(stale));
+    EXPECT_TRUE(fs::is_symlink(running.port_path()));
+    EXPECT_TRUE(fs::is_symlink(next.port_path()));
+    running.stop();
+    next.stop();
+    remove_tree(port_dir);
+}
+
 TEST_F(Simulator, RefusesToTakeOverAFolderThatIsNotAState) {
     write_all(state + "/mine.txt", "my own file");
     EXPECT_FALSE(sim.start(options));
