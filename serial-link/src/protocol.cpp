@@ -18,6 +18,9 @@ int auth_level = AUTH_LEVEL_NO_LINK;
 namespace {
 
 bool link_lost = false;
+// Set when a wait ended without its record: the missing reply, or the rest
+// of a cut one, may still be on its way.
+bool stale_input_possible = false;
 
 const char LOOPBACK_NAME[] = "LOOPBACKTEST";
 const char LOOPBACK_FINISHED_NAME[] = "LOOPBACK_FINISHED";
@@ -131,16 +134,17 @@ int send_command(const T_COMMAND* record)
 
     // Whatever is still pending belongs to an earlier exchange (a late
     // reply, the rest of a record cut short by a pause): drop it so that it
-    // cannot be taken for the answer to this request. Flushing only when
-    // something is there spares the line a flush per request (on a pty a
-    // flush also wakes the far end).
+    // cannot be taken for the answer to this request. After a complete
+    // exchange nothing is on its way, and the flush (which on a pty also
+    // wakes the far end) is only needed when input is already there.
     if (serial_device >= 0) {
         int pending = 0;
-        if (ioctl(serial_device, FIONREAD, &pending) == -1) {
-            if (errno == EIO) link_lost = true;
-        } else if (pending > 0 && tcflush(serial_device, TCIFLUSH) == -1 && errno == EIO) {
+        const bool ask = ioctl(serial_device, FIONREAD, &pending) == -1;
+        if (ask && errno == EIO) link_lost = true;
+        if ((ask || pending > 0 || stale_input_possible) && tcflush(serial_device, TCIFLUSH) == -1 &&
+            errno == EIO)
             link_lost = true;
-        }
+        stale_input_possible = false;
     }
 
     ssize_t written;
@@ -176,6 +180,7 @@ int recv_command(T_COMMAND* record)
         }
     }
     if (got < RECORD_SIZE) {
+        stale_input_possible = true;
         printf("serial_link::protocol::recv_command %ld bytes expected, %d bytes read\n",
                static_cast<long>(RECORD_SIZE), got);
         return 0;
@@ -194,6 +199,7 @@ int recv_command_safe(T_COMMAND* record, const char* name, int count)
             return 0;
         }
     }
+    stale_input_possible = true;   // the wanted record may still come
     return 0;
 }
 
@@ -207,6 +213,7 @@ int recv_command_safer(T_COMMAND* record, int code, const char* name, int count)
             return 0;
         }
     }
+    stale_input_possible = true;   // the wanted record may still come
     return 0;
 }
 
