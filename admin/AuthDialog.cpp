@@ -44,6 +44,12 @@ bool is_valid_user_name(const wxString& name)
     return true;
 }
 
+bool account_path(const char* device_name, char* out, size_t out_size)
+{
+    const int length = snprintf(out, out_size, "%s%s", kUsersPrefix, device_name);
+    return length >= 0 && static_cast<size_t>(length) < out_size;
+}
+
 void wipe_secret(wxString& text)
 {
     for (wxString::iterator it = text.begin(); it != text.end(); ++it) *it = wxT(' ');
@@ -194,7 +200,7 @@ void AuthDialog::auth_btnClick(wxCommandEvent& WXUNUSED(event))
         char device_name[RECORD_NAME_SIZE - (sizeof kUsersPrefix - 1)];
         char device_secret[RECORD_PAYLOAD_SIZE];
         convert_host_to_device_string(host_name, device_name, true, sizeof device_name);
-        snprintf(path, sizeof path, "%s%s", kUsersPrefix, device_name);
+        account_path(device_name, path, sizeof path);
         convert_host_to_device_string(host_secret, device_secret, true, sizeof device_secret);
         wipe_secret(host_secret);
         ok = device_login(path, device_secret, &level);

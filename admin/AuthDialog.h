@@ -60,6 +60,9 @@ private:
 // digits and "_".
 bool is_user_name_char(wchar_t c);
 bool is_valid_user_name(const wxString& name);
+// "/dorvax/users/NAME" for a name already in the device character set;
+// false when it does not fit.
+bool account_path(const char* device_name, char* out, size_t out_size);
 
 // Overwrite a string that held a secret before it is released.
 void wipe_secret(wxString& text);

@@ -18,6 +18,7 @@
 #include "comport.h"
 #include "dialog_layout.h"
 #include "protocol.h"
+#include "service_text.h"
 #include "string_conversion.h"
 #include "transactions.h"
 #include "ui_prompts.h"
@@ -39,26 +40,6 @@ void paint(wxWindow* field, const wxColour& colour)
 {
     field->SetBackgroundColour(colour);
     field->Refresh();
-}
-
-// Trailing white space of host text (space, tab, line feed, carriage return).
-void trim_right(wxString& text)
-{
-    size_t end = text.length();
-    while (end > 0) {
-        wxUniChar c = text[end - 1];
-        if (c != wxT(' ') && c != wxT('\t') && c != wxT('\n') && c != wxT('\r')) break;
-        --end;
-    }
-    text.erase(end);
-}
-
-// "/dorvax/users/NAME" for a name already in the device character set;
-// false when it does not fit.
-bool account_path(const char* device_name, char* out, size_t out_size)
-{
-    const int length = snprintf(out, out_size, "%susers/%s", DORVAX_ROOT, device_name);
-    return length >= 0 && static_cast<size_t>(length) < out_size;
 }
 
 }  // namespace
@@ -196,8 +177,7 @@ void CreateUserDlg::get_users()
     device_read_lines(kUserListFile, [this](const char* line) {
         std::wstring host;
         convert_device_to_host_string(line, host);
-        wxString name(host);
-        trim_right(name);
+        const wxString name = trim_trailing_white(wxString(host));
         if (name.empty() || is_reserved_user_name(name)) return;
         listBox->Append(name);
     });
@@ -221,7 +201,7 @@ void CreateUserDlg::CreateButtonClick(wxCommandEvent& WXUNUSED(event))
 
     // The name becomes a file name on the device: only account-name
     // characters; the field shows what is stored.
-    trim_right(name);
+    name = trim_trailing_white(name);
     std::wstring host_name(name.wc_str());
     clean_host_string(host_name, true);
     name = wxString(host_name);

@@ -80,10 +80,7 @@ std::string ServiceNotesDlg::FormatNoteLine(const wxDateTime& when, const wxStri
 void ServiceNotesDlg::get_notes()
 {
     NotesWindow->Clear();
-    wxString listing;
-    device_read_lines(dorvax_file("service_notes").c_str(),
-                      [&](const char* line) { listing += service_text_from_bytes(line); });
-    NotesWindow->ChangeValue(listing);
+    NotesWindow->ChangeValue(read_service_listing("service_notes"));
     NotesWindow->SetFocus();
     NotesWindow->SetInsertionPointEnd();
     NotesWindow->ShowPosition(NotesWindow->GetLastPosition());

@@ -8,7 +8,6 @@
 #include "FontProvider.h"
 #include "dialog_layout.h"
 #include "service_text.h"
-#include "transactions.h"
 
 wxBEGIN_EVENT_TABLE(TestresultsDlg, wxDialog)
     EVT_BUTTON(ID_CLOSEBUTTON, TestresultsDlg::CloseButtonClick)
@@ -47,10 +46,7 @@ void TestresultsDlg::PatchControlsForMAC()
 void TestresultsDlg::get_results()
 {
     ResultWindow->Clear();
-    wxString listing;
-    device_read_lines(dorvax_file("test_results").c_str(),
-                      [&](const char* line) { listing += service_text_from_bytes(line); });
-    ResultWindow->ChangeValue(listing);
+    ResultWindow->ChangeValue(read_service_listing("test_results"));
     ResultWindow->SetInsertionPoint(0);
 }
 

@@ -159,11 +159,6 @@ void VarnockFrm::PollTimerTimer(wxTimerEvent& WXUNUSED(event))
     // The link is gone. AbruptDisconnect stops this timer, so the message is
     // shown once; the semaphore is free before the message box runs.
     AbruptDisconnect();
-    ConnectButton->SetValue(false);
-    ConnectButton->SetLabel(wxT("Connect"));
-    auth_level = AUTH_LEVEL_NO_LINK;
-    connected = false;
-    UpdatePermissions();
     if (AuthDlg) AuthDlg->Hide();
     ovq_message_box(wxT("Connection to device lost"), wxT("Communication error"), wxOK | wxICON_WARNING, this);
 }

@@ -59,7 +59,6 @@ class DevInfoDialog;
 
 // The main window; the parent of dialogs opened from code without a window.
 // TheParent (a wxWindow*, defined in common/) is set to the main window.
-#include "TheParent.h"
 class VarnockFrm;
 
 // One button of the preset strip.
@@ -527,8 +526,9 @@ public:
     // After a successful login (called by AuthDialog), before UpdatePermissions.
     void InitialRTCUpdate();
 
-    // permissions.cpp: shows or hides the row of one expert level-rider setting.
-    void UpdateIlmPermissions(T_SETTING_TYPES* descriptor, int level);
+    // permissions.cpp: shows or hides the row of one expert level-rider
+    // setting; true when a widget of the row changed its visibility.
+    bool UpdateIlmPermissions(T_SETTING_TYPES* descriptor, int level);
 
     // ilm_rider.cpp: own handlers of the level-rider page.
     void he_th_sliderScroll(wxScrollEvent& event);
@@ -582,8 +582,6 @@ public:
     // settings_files_ui.cpp
     void Save_to_PC(wxCommandEvent& event);
     void Load_from_PC(wxCommandEvent& event);
-    // Set by UpdateIlmPermissions when a row was shown or hidden.
-    bool ilm_layout_changed_ = false;
     // --- end of the block (frame2) ---
 
 private:

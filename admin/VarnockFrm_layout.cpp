@@ -1120,15 +1120,15 @@ void VarnockFrm::FillPresetChooser(bool all)
 
 void VarnockFrm::RefreshPortChoice(bool force)
 {
+    const int count = get_num_ports();
     if (!force) {
         const int old_count =
             PortChoice->GetStringSelection() == wxT("no device found") ? 0 : static_cast<int>(PortChoice->GetCount());
         // An enumeration that fails counts as no port, so a failing scan does
         // not rebuild the list every second.
-        if (old_count == std::max(0, get_num_ports())) return;
+        if (old_count == std::max(0, count)) return;
     }
     PortChoice->Clear();
-    const int count = get_num_ports();
     if (count < 1) {
         PortChoice->Append(wxT("no device found"));
     } else {

@@ -249,8 +249,12 @@ void VarnockFrm::OnValueChanges(int setting, int preset, bool fromControl)
             rec_sample_rate->Clear();
             for (int i = bwf ? 1 : 0; i < rates.choices.count; ++i)
                 rec_sample_rate->Append(wxString::FromAscii(rates.choices.text[i]));
-            // The same condition as the permissions: level 4 or lower, "BWF", not offline.
-            MetaDataBtn->Enable(bwf && !offline_mode && auth_level <= 4);
+            permission_inputs in;
+            in.auth_level = auth_level;
+            in.connected = connected;
+            in.offline_mode = offline_mode;
+            in.bwf_selected = bwf;
+            MetaDataBtn->Enable(permission_allows(PERM_METADATA, in));
             if (fromControl) {
                 rec_compr_rate->SetSelection(0);
                 rec_sample_rate->SetSelection(0);

@@ -247,11 +247,10 @@ void VarnockFrm::ilm_update_labels_notify()
             if (end != text) roi_no_th_slider->SetValue(static_cast<int>(v));
         }
     }
-    for (const ilm_row_spec& row : ilm_row_table) {
-        if (row.setting == li_th && li_adv_spinbutton)   // the limiter follows the rider
-            li_adv_spinbutton->SetRange(0, ilm_lookahead_maximum(ilmSampleRate));
+    // The look-ahead field shows its value within the range of the current rate.
+    if (li_adv_spinbutton) li_adv_spinbutton->SetRange(0, ilm_lookahead_maximum(ilmSampleRate));
+    for (const ilm_row_spec& row : ilm_row_table)
         if (row.conversion != ILM_NO_FIELD) ilm_refresh_field(row.setting);
-    }
 }
 
 // ---------------------------------------------------------------- own handlers

@@ -12,36 +12,17 @@
 #include <wx/utils.h>
 
 #include "CreateUserDlg.h"
+#include "DevInfoDialog.h"
+#include "FirmwareUpdateDlg.h"
 #include "MetaDataDlg.h"
+#include "SerialNoDlg.h"
+#include "ServiceNotesDlg.h"
+#include "TestresultsDlg.h"
+#include "UpdateAndUpgrade.h"
 #include "VarnockFrm.h"
 #include "micsettings.h"
 #include "preset_transfer.h"
 #include "ui_prompts.h"
-// The service and firmware dialogs are written alongside; until one exists,
-// its menu command does nothing.
-#if __has_include("DevInfoDialog.h")
-#include "DevInfoDialog.h"
-#define VARNOCK_HAVE_DEVINFO_DLG 1
-#endif
-#if __has_include("FirmwareUpdateDlg.h")
-#include "FirmwareUpdateDlg.h"
-#define VARNOCK_HAVE_FIRMWARE_DLG 1
-#endif
-#if __has_include("UpdateAndUpgrade.h")
-#include "UpdateAndUpgrade.h"
-#endif
-#if __has_include("SerialNoDlg.h")
-#include "SerialNoDlg.h"
-#define VARNOCK_HAVE_SERIALNO_DLG 1
-#endif
-#if __has_include("TestresultsDlg.h")
-#include "TestresultsDlg.h"
-#define VARNOCK_HAVE_TESTRESULTS_DLG 1
-#endif
-#if __has_include("ServiceNotesDlg.h")
-#include "ServiceNotesDlg.h"
-#define VARNOCK_HAVE_SERVICENOTES_DLG 1
-#endif
 
 // ---------------------------------------------------------------- transfers
 
@@ -254,25 +235,19 @@ void present(wxWindow* dialog)
 // the account list, test results and service notes fill the shown window.
 void VarnockFrm::DisplayFW(wxCommandEvent&)
 {
-#ifdef VARNOCK_HAVE_DEVINFO_DLG
     if (!DevInfo) return;
     DevInfo->ReadDevInfo();
     present(DevInfo);
-#endif
 }
 
 void VarnockFrm::OpenFWDial(wxCommandEvent&)
 {
-#ifdef VARNOCK_HAVE_FIRMWARE_DLG
     present(FirmwareUpdate);
-#endif
 }
 
 void VarnockFrm::RunUpgrade(wxCommandEvent&)
 {
-#ifdef VARNOCK_HAVE_UPGRADE
     run_system_upgrade(this);
-#endif
 }
 
 void VarnockFrm::OpenCreateUser(wxCommandEvent&)
@@ -293,29 +268,23 @@ void VarnockFrm::OpenMicSettings(wxCommandEvent& event)
 
 void VarnockFrm::OpenSNDialog(wxCommandEvent&)
 {
-#ifdef VARNOCK_HAVE_SERIALNO_DLG
     if (!SerialNo) return;
     SerialNo->GetSN();
     present(SerialNo);
-#endif
 }
 
 void VarnockFrm::OpenTestResDial(wxCommandEvent&)
 {
-#ifdef VARNOCK_HAVE_TESTRESULTS_DLG
     if (!Testresults) return;
     present(Testresults);
     Testresults->get_results();
-#endif
 }
 
 void VarnockFrm::OpenServiceNotes(wxCommandEvent&)
 {
-#ifdef VARNOCK_HAVE_SERVICENOTES_DLG
     if (!ServiceNotes) return;
     present(ServiceNotes);
     ServiceNotes->get_notes();
-#endif
 }
 
 // The administration program always edits: the metadata stays in the current

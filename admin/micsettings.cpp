@@ -164,9 +164,6 @@ MicSettings::~MicSettings()
         if (e.control) e.control->SetClientData(nullptr);
         e.control = nullptr;
     }
-    check_box_list.clear();
-    spin_ctrl_list.clear();
-    text_ctrl_list.clear();
 }
 
 void MicSettings::CreateGUIControls()

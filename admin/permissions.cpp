@@ -109,7 +109,7 @@ void VarnockFrm::UpdatePermissions()
         }
     }
 
-    ilm_layout_changed_ = false;
+    bool ilm_layout_changed = false;
     for (int s = 0; s < NUM_SETTINGS; ++s) {
         T_SETTING_TYPES& descriptor = settings_mapping[s];
         if (descriptor.control) {
@@ -117,9 +117,9 @@ void VarnockFrm::UpdatePermissions()
                            bound_control_wanted(descriptor.write_level, descriptor.all_presets, auth_level,
                                                 edited_preset));
         }
-        UpdateIlmPermissions(&descriptor, auth_level);
+        ilm_layout_changed |= UpdateIlmPermissions(&descriptor, auth_level);
     }
-    if (ilm_layout_changed_ && Pages[PAGE_QLX]) Pages[PAGE_QLX]->Layout();
+    if (ilm_layout_changed && Pages[PAGE_QLX]) Pages[PAGE_QLX]->Layout();
 
     // The hardware of type 4 has no preferred power source.
     const bool power_source = hw_type != HW_TYPE_ONE;
@@ -129,15 +129,17 @@ void VarnockFrm::UpdatePermissions()
     if (power_changed && Pages[PAGE_POWER]) Pages[PAGE_POWER]->Layout();
 }
 
-void VarnockFrm::UpdateIlmPermissions(T_SETTING_TYPES* descriptor, int level)
+bool VarnockFrm::UpdateIlmPermissions(T_SETTING_TYPES* descriptor, int level)
 {
-    if (!descriptor) return;
+    if (!descriptor) return false;
     const ilm_row_spec* spec = ilm_row_of(descriptor->index);
-    if (!spec || !spec->expert) return;
+    if (!spec || !spec->expert) return false;
     const T_ILM_ROW* row = ilm_row(descriptor->index);
-    if (!row) return;
+    if (!row) return false;
     const bool shown = descriptor->write_level >= level;
+    bool changed = false;
     wxWindow* widgets[] = {row->caption, row->control, row->value_field};
     for (wxWindow* widget : widgets)
-        if (widget && widget->Show(shown)) ilm_layout_changed_ = true;
+        if (widget && widget->Show(shown)) changed = true;
+    return changed;
 }

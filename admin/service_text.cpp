@@ -50,3 +50,10 @@ bool read_service_file(const char* name, wxString* text)
     *text = trim_trailing_white(service_text_from_bytes(content));
     return true;
 }
+
+wxString read_service_listing(const char* name)
+{
+    wxString listing;
+    device_read_lines(dorvax_file(name).c_str(), [&](const char* line) { listing += service_text_from_bytes(line); });
+    return listing;
+}

@@ -22,3 +22,6 @@ std::string dorvax_file(const char* name);
 // Reads a small text file of the device (one reply, trailing white space
 // removed); false when there was no reply with the file's content.
 bool read_service_file(const char* name, wxString* text);
+// All lines of a device file (line ends kept) as host text; empty when
+// nothing arrived.
+wxString read_service_listing(const char* name);

@@ -13,6 +13,7 @@
 
 #include "dorvax_settings.h"
 #include "floor.h"
+#include "preset_transfer.h"
 #include "protocol.h"
 #include "simulator_process.h"
 #include "transactions.h"
@@ -22,13 +23,6 @@ namespace {
 
 using clock_type = std::chrono::steady_clock;
 
-std::string setting_path(int preset, int setting)
-{
-    char path[RECORD_NAME_SIZE];
-    snprintf(path, sizeof path, "%s%d/%s", DORVAX_SETTINGS, preset, setting_name(setting));
-    return path;
-}
-
 // (b) One pass over all settings of all presets; milliseconds, or negative
 // when an exchange failed.
 double settings_pass_ms(bool write, std::vector<std::string>* values)
@@ -36,13 +30,14 @@ double settings_pass_ms(bool write, std::vector<std::string>* values)
     auto start = clock_type::now();
     for (int p = 0; p < NUM_PRESETS; ++p) {
         for (int s = 0; s < NUM_SETTINGS; ++s) {
-            std::string path = setting_path(p, s);
+            char path[RECORD_NAME_SIZE];
+            setting_path(path, sizeof path, p, s);
             std::string& value = (*values)[p * NUM_SETTINGS + s];
             if (write) {
-                if (!device_write_file(path.c_str(), value.c_str())) return -1;
+                if (!device_write_file(path, value.c_str())) return -1;
             } else {
                 T_COMMAND reply;
-                if (!device_read_file(path.c_str(), &reply)) return -1;
+                if (!device_read_file(path, &reply)) return -1;
                 value = reply.is_text ? reply.payload : "";
             }
         }
@@ -90,7 +85,7 @@ int main(int argc, char** argv)
     // touching any file.
     {
         T_COMMAND test, reply;
-        make_value_record(&test, CMD_LOOPBACK, "LOOPBACKTEST", 12345);
+        make_value_record(&test, CMD_LOOPBACK, LOOPBACK_NAME, 12345);
         std::vector<double> samples;
         for (int i = 0; i < exchanges_per_pass + 100; ++i) {
             auto start = clock_type::now();

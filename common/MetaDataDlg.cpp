@@ -190,13 +190,18 @@ void MetaDataDlg::PatchControlsForMAC()
     fit_dialog(this, wxSize(410, 400));
 }
 
+void MetaDataDlg::Leave(int code)
+{
+    if (IsModal())
+        EndModal(code);
+    else
+        Hide();
+}
+
 void MetaDataDlg::OnClose(wxCloseEvent&)
 {
     // Leaves `editable` as it is.
-    if (IsModal())
-        EndModal(wxID_CANCEL);
-    else
-        Hide();
+    Leave(wxID_CANCEL);
 }
 
 void MetaDataDlg::DescEditUpdated(wxUpdateUIEvent&)
@@ -229,19 +234,13 @@ void MetaDataDlg::OkBtnClick(wxCommandEvent&)
         to_device(OriginRefCCEdit->GetValue(), data_->country_code, sizeof data_->country_code);
         to_device(OriginRefOOOEdit->GetValue(), data_->organisation_code, sizeof data_->organisation_code);
     }
-    if (IsModal())
-        EndModal(wxID_OK);
-    else
-        Hide();
+    Leave(wxID_OK);
 }
 
 void MetaDataDlg::CancelBtnClick(wxCommandEvent&)
 {
     data_->editable = 0;
-    if (IsModal())
-        EndModal(wxID_CANCEL);
-    else
-        Hide();
+    Leave(wxID_CANCEL);
 }
 
 // ---------------------------------------------------------------- callers' side

@@ -76,6 +76,8 @@ private:
     void OnClose(wxCloseEvent& event);
     void OkBtnClick(wxCommandEvent& event);
     void CancelBtnClick(wxCommandEvent& event);
+    // Ends the modal loop with `code`, or hides a dialog shown modelessly.
+    void Leave(int code);
 
     BWF_META_DATA* data_;
     wxDECLARE_CLASS(MetaDataDlg);

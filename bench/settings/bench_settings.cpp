@@ -93,7 +93,7 @@ int main(int argc, char** argv)
         for (int p = 0; p < NUM_PRESETS; ++p) {
             for (int s = 0; s < NUM_SETTINGS; ++s) {
                 char path[RECORD_NAME_SIZE];
-                std::snprintf(path, sizeof path, "%s%d/%s", DORVAX_SETTINGS, p, setting_name(s));
+                setting_path(path, sizeof path, p, s);
                 T_COMMAND reply;
                 device_read_file(path, &reply);
             }

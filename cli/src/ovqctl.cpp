@@ -93,19 +93,16 @@ int load_file(const std::string& path, FILE* report_stream)
 // Opens the port given as COM<n> (the n-th enumerated port) or as a path.
 bool open_device_port(const std::string& port)
 {
-    int index = -1;
+    int fd = -1;
     if (port.size() > 3 && port.compare(0, 3, "COM") == 0 &&
         port.find_first_not_of("0123456789", 3) == std::string::npos) {
         const int number = std::atoi(port.c_str() + 3);
         const int count = get_num_ports();
-        if (number >= 1 && number <= count) index = number - 1;
-    } else if (!port.empty() && port.size() < PORT_PATH_SIZE) {
-        std::memset(bsdDevicePaths[0], 0, PORT_PATH_SIZE);
-        std::memcpy(bsdDevicePaths[0], port.data(), port.size());
-        bsdNumPaths = 1;
-        index = 0;
+        if (number >= 1 && number <= count) fd = open_port(number - 1);
+    } else {
+        fd = open_port_path(port);
     }
-    if (index < 0 || open_port(index) < 0) {
+    if (fd < 0) {
         print_error("Could not open port " + port + ".");
         return false;
     }
@@ -135,16 +132,13 @@ void disconnect_device()
     auth_level = AUTH_LEVEL_NO_LINK;
 }
 
-// Characters of account names: letters, the six umlauts, digits, underscore.
+// Characters of account names: letters, the six umlauts, digits, underscore
+// (what strict cleaning leaves as it is).
 bool valid_user_name(const std::wstring& name)
 {
-    if (name.empty()) return false;
-    for (wchar_t c : name) {
-        bool found = false;
-        for (int i = 0; i < NUM_STRICT_CHARS && !found; ++i) found = HOST_valid_chars[i] == c;
-        if (!found) return false;
-    }
-    return true;
+    std::wstring cleaned = name;
+    clean_host_string(cleaned, true);
+    return !name.empty() && cleaned == name;
 }
 
 void wipe(std::string& secret)

@@ -43,7 +43,7 @@ link_sema_result link_semaphore::Post()
     std::lock_guard<std::mutex> lock(mutex_);
     if (count_ >= max_count_) return LINK_SEMA_OVERFLOW;
     ++count_;
-    if (count_ > 0) owner_ = std::thread::id();
+    owner_ = std::thread::id();
     available_.notify_one();
     return LINK_SEMA_NO_ERROR;
 }

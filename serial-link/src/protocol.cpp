@@ -14,6 +14,7 @@
 #include "utils.h"
 
 int auth_level = AUTH_LEVEL_NO_LINK;
+const char LOOPBACK_NAME[] = "LOOPBACKTEST";
 
 namespace {
 
@@ -22,7 +23,6 @@ bool link_lost = false;
 // of a cut one, may still be on its way.
 bool stale_input_possible = false;
 
-const char LOOPBACK_NAME[] = "LOOPBACKTEST";
 const char LOOPBACK_FINISHED_NAME[] = "LOOPBACK_FINISHED";
 const char LOOPBACK_FINISHED_TEXT[] =
     "Loopback test passed, master and slave synced. Link established.\n";
@@ -190,11 +190,17 @@ int recv_command(T_COMMAND* record)
     return 1;
 }
 
-int recv_command_safe(T_COMMAND* record, const char* name, int count)
+namespace {
+
+// Up to count attempts for a record of this name, and of this code unless
+// code is negative. With a code the buffer holds CMD_NONE until a record came.
+int recv_matching(T_COMMAND* record, int code, const char* name, int count)
 {
     for (int attempt = 0; attempt < count; ++attempt) {
+        if (code >= 0) record->code = CMD_NONE;
         if (recv_command(record)) {
-            if (strncmp(record->name, name, RECORD_NAME_SIZE) == 0) return 1;
+            if ((code < 0 || record->code == code) && strncmp(record->name, name, RECORD_NAME_SIZE) == 0)
+                return 1;
         } else if (link_lost) {
             return 0;
         }
@@ -203,18 +209,16 @@ int recv_command_safe(T_COMMAND* record, const char* name, int count)
     return 0;
 }
 
+}  // namespace
+
+int recv_command_safe(T_COMMAND* record, const char* name, int count)
+{
+    return recv_matching(record, -1, name, count);
+}
+
 int recv_command_safer(T_COMMAND* record, int code, const char* name, int count)
 {
-    for (int attempt = 0; attempt < count; ++attempt) {
-        record->code = CMD_NONE;
-        if (recv_command(record)) {
-            if (record->code == code && strncmp(record->name, name, RECORD_NAME_SIZE) == 0) return 1;
-        } else if (link_lost) {
-            return 0;
-        }
-    }
-    stale_input_possible = true;   // the wanted record may still come
-    return 0;
+    return recv_matching(record, code, name, count);
 }
 
 int establish_link()

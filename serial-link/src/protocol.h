@@ -44,6 +44,9 @@ static_assert(sizeof(T_COMMAND) == RECORD_SIZE, "a command record is 444 bytes")
 // Default number of receive attempts (0.2 s of silence each).
 enum { RECV_ATTEMPTS = 10 };
 
+// The name of the loopback test records ("LOOPBACKTEST").
+extern const char LOOPBACK_NAME[];
+
 // The handshake gives up after this many test records sent, or this many
 // replies of an unexpected kind, as it does with a silent device.
 enum {

@@ -27,18 +27,31 @@ namespace {
 
 const char REPLACEMENT = '_';
 
+// Position + 1 of every device byte in the character set, 0 for bytes outside
+// it: a character is valid under a limit when its position is below it.
+struct char_positions {
+    unsigned char rank[256];
+};
+
+constexpr char_positions make_positions()
+{
+    constexpr unsigned char chars[NUM_VALID_CHARS] = {OVQ_VALID_CHARS};
+    char_positions p{};
+    for (int i = 0; i < NUM_VALID_CHARS; ++i) p.rank[chars[i]] = static_cast<unsigned char>(i + 1);
+    return p;
+}
+
+constexpr char_positions POSITIONS = make_positions();
+
 bool device_char_valid(unsigned char c, int limit)
 {
-    for (int i = 0; i < limit; ++i)
-        if (DEV_valid_chars[i] == c) return true;
-    return false;
+    return POSITIONS.rank[c] != 0 && POSITIONS.rank[c] <= limit;
 }
 
 bool host_char_valid(wchar_t c, int limit)
 {
-    for (int i = 0; i < limit; ++i)
-        if (HOST_valid_chars[i] == c) return true;
-    return false;
+    const uint32_t code = static_cast<uint32_t>(c);
+    return code < 256 && device_char_valid(static_cast<unsigned char>(code), limit);
 }
 
 struct escape {

@@ -25,15 +25,19 @@ bool exchange(const T_COMMAND* request, T_COMMAND* reply, int code, int attempts
 
 }  // namespace
 
-bool device_read_file(const char* path, T_COMMAND* reply, int attempts)
+bool device_ask_file(const char* path, T_COMMAND* reply, int attempts)
 {
     T_COMMAND request;
     make_text_record(&request, CMD_READ_FILE, path, "");
     comport_lock lock;
     // Wait by name: a device that cannot read the file answers at once with
     // another code, and that ends the wait.
-    if (!exchange(&request, reply, -1, attempts)) return false;
-    return reply->code == CMD_ACK;
+    return exchange(&request, reply, -1, attempts);
+}
+
+bool device_read_file(const char* path, T_COMMAND* reply, int attempts)
+{
+    return device_ask_file(path, reply, attempts) && reply->code == CMD_ACK;
 }
 
 bool device_read_text(const char* path, char* out, int out_size, int attempts)

@@ -14,6 +14,9 @@
 #define DORVAX_SETTINGS "/dorvax/settings/"
 #define DORVAX_SCRIPTS "/dorvax/scripts/"
 
+// Code 1: asks for a file; true when a reply with the path's name arrived,
+// whatever its code (code 2 delivers the content, another code refuses).
+bool device_ask_file(const char* path, T_COMMAND* reply, int attempts = RECV_ATTEMPTS);
 // Code 1: reads a file; reply holds the content (text, code 2) on success.
 bool device_read_file(const char* path, T_COMMAND* reply, int attempts = RECV_ATTEMPTS);
 // The same, giving the content as trimmed ASCII text (at most 179 bytes).

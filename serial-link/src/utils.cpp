@@ -204,6 +204,15 @@ int open_port(int index)
     return serial_device;
 }
 
+int open_port_path(const std::string& path)
+{
+    if (path.empty() || path.size() >= PORT_PATH_SIZE) return -1;
+    memset(bsdDevicePaths, 0, sizeof bsdDevicePaths);
+    memcpy(bsdDevicePaths[0], path.c_str(), path.size() + 1);
+    bsdNumPaths = 1;
+    return open_port(0);
+}
+
 int close_port()
 {
     if (serial_device < 0) return 0;

@@ -39,7 +39,8 @@ typedef std::vector<serial_service> serial_service_iterator;
 // by name, then the links to character devices in the port folder sorted by
 // name. False (message printed) when sysfs cannot be read.
 bool FindDevices(const port_search_roots& roots, serial_service_iterator* out);
-// Keeps the first five candidates, each cut to 63 characters; returns bsdNumPaths.
+// Keeps the first five candidates that fit a slot (at most 63 characters;
+// a longer path is left out, never cut); returns bsdNumPaths.
 int GetDevicePaths(const serial_service_iterator& services);
 
 // Enumerates afresh below the given roots; refills the path table; 0..5, or -1.
@@ -48,6 +49,9 @@ int get_num_ports();
 
 // Opens slot index in raw mode (VMIN 0, VTIME 2); the descriptor or -1.
 int open_port(int index);
+// Points the path table at this one path (slot 0) and opens it; the
+// descriptor, or -1 (also for an empty path or one that does not fit a slot).
+int open_port_path(const std::string& path);
 // Restores the settings found at opening and closes; no effect when closed.
 int close_port();
 // True between a successful open_port and close_port.

@@ -21,7 +21,6 @@ const char READ_ACTION[] = "loading from device";
 
 namespace {
 const char CURRENT_PRESET_FILE[] = "current_preset";
-const char LOOPBACK_NAME[] = "LOOPBACKTEST";
 
 // Link check after an unanswered request: a few loopback records, each
 // given one receive attempt (0.2 s of silence). Any loopback answer (code 4
@@ -37,11 +36,6 @@ unsigned link_dead_generation = 0;
 bool dead_in_this_load()
 {
     return link_dead && link_dead_generation == report_generation();
-}
-
-void setting_path(char* out, size_t size, int preset, int setting)
-{
-    std::snprintf(out, size, "%s%d/%s", DORVAX_SETTINGS, preset, setting_name(setting));
 }
 
 bool link_answers()
@@ -63,13 +57,9 @@ bool link_answers()
 // *readable tells whether it delivered the content (code 2) into text.
 bool read_setting_file(const char* path, char* text, size_t size, bool* readable)
 {
-    comport_lock lock;
-    T_COMMAND request;
-    make_text_record(&request, CMD_READ_FILE, path, "");
-    if (!send_command(&request)) return false;
     T_COMMAND reply;
     std::memset(&reply, 0, sizeof reply);
-    if (!recv_command_safe(&reply, path, RECV_ATTEMPTS)) return false;
+    if (!device_ask_file(path, &reply)) return false;
     *readable = reply.code == CMD_ACK;
     if (*readable) {
         reply.payload[RECORD_PAYLOAD_SIZE - 1] = '\0';
@@ -96,13 +86,17 @@ private:
 };
 }  // namespace
 
+void setting_path(char* out, size_t size, int preset, int setting)
+{
+    std::snprintf(out, size, "%s%d/%s", DORVAX_SETTINGS, preset, setting_name(setting));
+}
+
 int get_active_preset()
 {
     char path[RECORD_NAME_SIZE];
     std::snprintf(path, sizeof path, "%s%s", DORVAX_SETTINGS, CURRENT_PRESET_FILE);
     char text[RECORD_PAYLOAD_SIZE];
-    if (!device_read_text(path, text, sizeof text)) return 1;
-    trim_device_string(text);
+    if (!device_read_text(path, text, sizeof text)) return 1;  // trimmed already
     char* end = nullptr;
     const long preset = std::strtol(text, &end, 10);
     if (end == text) return 1;

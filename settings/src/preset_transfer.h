@@ -3,6 +3,8 @@
 // its busy indicator and its failure message.
 #pragma once
 
+#include <cstddef>
+
 // What a window shows while a transfer runs. Each call below that transfers
 // anything calls busy(true) once before and busy(false) once after (never
 // nested); the report of a read is presented after busy(false).
@@ -25,6 +27,10 @@ extern const char TRANSFER_ERROR_CAPTION[];   // "Communication error"
 extern const char SEND_CONFIRM_MESSAGE[];     // "This overwrites all settings on the device.\nAre you sure?"
 extern const char SEND_CONFIRM_CAPTION[];     // "Confirm action"
 extern const char READ_ACTION[];              // "loading from device"
+
+// The device file of one setting of one preset, "/dorvax/settings/P/NAME",
+// into out (size bytes; RECORD_NAME_SIZE always fits).
+void setting_path(char* out, size_t size, int preset, int setting);
 
 // The device's active preset from "/dorvax/settings/current_preset"; 1 when it
 // cannot be read, does not parse, or lies outside 0..9.

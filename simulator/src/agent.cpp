@@ -35,26 +35,16 @@ std::string text_of(const T_COMMAND& r) {
     return std::string(r.payload, strnlen(r.payload, RECORD_PAYLOAD_SIZE));
 }
 
+// A reply carries the request's name (which arrives zero-terminated) and a
+// text cut to one record, or an integer value.
 void add_text(agent_reply* reply, int code, const T_COMMAND& request, const std::string& text) {
-    T_COMMAND r;
-    memset(&r, 0, sizeof r);
-    r.code = code;
-    memcpy(r.name, request.name, RECORD_NAME_SIZE);
-    r.name[RECORD_NAME_SIZE - 1] = '\0';
-    r.is_text = 1;
-    memcpy(r.payload, text.data(), std::min(text.size(), kMaxText));
-    reply->records.push_back(r);
+    reply->records.emplace_back();
+    make_text_record(&reply->records.back(), code, request.name, text.c_str());
 }
 
 void add_value(agent_reply* reply, int code, const T_COMMAND& request, int value) {
-    T_COMMAND r;
-    memset(&r, 0, sizeof r);
-    r.code = code;
-    memcpy(r.name, request.name, RECORD_NAME_SIZE);
-    r.name[RECORD_NAME_SIZE - 1] = '\0';
-    r.is_text = 0;
-    r.value = value;
-    reply->records.push_back(r);
+    reply->records.emplace_back();
+    make_value_record(&reply->records.back(), code, request.name, value);
 }
 
 void add_result(agent_reply* reply, const T_COMMAND& request, bool ok) {
@@ -106,12 +96,7 @@ void device_agent::handle(const T_COMMAND& request, agent_reply* reply) {
         case CMD_LOGIN: login(request, reply); break;
         case CMD_SET_LEVEL: set_level(request, reply); break;
         case CMD_RUN_COMMAND: shell(request, reply); break;
-        case CMD_LOOPBACK: {
-            T_COMMAND echo = request;
-            echo.code = CMD_LOOPBACK;
-            reply->records.push_back(echo);
-            break;
-        }
+        case CMD_LOOPBACK: reply->records.push_back(request); break;   // the echo
         default:
             trace_.event("unknown code " + std::to_string(request.code));
             add_result(reply, request, false);
@@ -165,8 +150,8 @@ void device_agent::message(const T_COMMAND& request, agent_reply* reply) {
     if (name != "LOOPBACK_FINISHED") {
         // The device keeps refused writes and other notices; the log starts
         // again when it has grown large.
-        std::string old;
-        if (tree_.read_file(kMessages, &old, kMaxMessages + 1) && old.size() > kMaxMessages)
+        off_t size = 0;
+        if (tree_.file_size(kMessages, &size) && size > static_cast<off_t>(kMaxMessages))
             tree_.write_file(kMessages, "");
         std::string line = name + ": " + text;
         if (line.back() != '\n') line += '\n';

@@ -197,22 +197,21 @@ bool device_tree::read_file(const std::string& device_path, std::string* content
     return ok;
 }
 
-bool device_tree::write_file(const std::string& device_path, const std::string& content) const {
+bool device_tree::write_with(const std::string& device_path, int flags, const std::string& content) const {
     if (device_path.empty() || device_path.back() == '/') return false;
-    int fd = open_beneath(device_path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK, 0644);
+    int fd = open_beneath(device_path, O_WRONLY | O_CREAT | O_NONBLOCK | flags, 0644);
     if (fd < 0) return false;
     struct stat st;
     bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && write_all(fd, content);
     return close(fd) == 0 && ok;
 }
 
+bool device_tree::write_file(const std::string& device_path, const std::string& content) const {
+    return write_with(device_path, O_TRUNC, content);
+}
+
 bool device_tree::append_file(const std::string& device_path, const std::string& content) const {
-    if (device_path.empty() || device_path.back() == '/') return false;
-    int fd = open_beneath(device_path, O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK, 0644);
-    if (fd < 0) return false;
-    struct stat st;
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && write_all(fd, content);
-    return close(fd) == 0 && ok;
+    return write_with(device_path, O_APPEND, content);
 }
 
 bool device_tree::list_folder(const std::string& device_path, std::vector<std::string>* names) const {
@@ -245,6 +244,16 @@ bool device_tree::exists(const std::string& device_path) const {
     if (fd < 0) return false;
     close(fd);
     return true;
+}
+
+bool device_tree::file_size(const std::string& device_path, off_t* size) const {
+    int fd = open_beneath(device_path, O_PATH);
+    if (fd < 0) return false;
+    struct stat st;
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    close(fd);
+    if (ok) *size = st.st_size;
+    return ok;
 }
 
 bool device_tree::stays_inside(const std::string& device_path) const {

@@ -29,6 +29,8 @@ public:
     bool list_folder(const std::string& device_path, std::vector<std::string>* names) const;
     bool is_folder(const std::string& device_path) const;
     bool exists(const std::string& device_path) const;
+    // The size of a regular file; false for anything else.
+    bool file_size(const std::string& device_path, off_t* size) const;
     // Removes a file (never a folder).
     bool remove_file(const std::string& device_path) const;
     // False when the path, or the nearest part of it that exists, leads out
@@ -40,6 +42,8 @@ public:
     bool split(const std::string& device_path, int* tree, std::string* inner) const;
 
 private:
+    // Writes content into a regular file opened with these extra flags.
+    bool write_with(const std::string& device_path, int flags, const std::string& content) const;
     // Opens a device path without leaving its tree; -1 when refused or failed.
     int open_beneath(const std::string& device_path, int flags, mode_t mode = 0) const;
     int open_beneath_resolved(int tree, const std::string& inner, int flags, mode_t mode) const;

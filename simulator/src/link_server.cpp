@@ -70,8 +70,7 @@ bool link_server::write_bytes(const unsigned char* bytes, size_t count) {
         // The port is blocking; never write into a full line: that would
         // wait for a client that may have stopped reading.
         struct pollfd p = {port_.fd(), POLLOUT, 0};
-        int ready = poll(&p, 1, 0);
-        if (ready == 0) ready = poll(&p, 1, kBlockedWriteMs);
+        int ready = poll(&p, 1, kBlockedWriteMs);
         if (ready < 0 && errno == EINTR) continue;
         if (ready == 0) {
             // Nobody reads: what waits in the line is stale; make room once.
@@ -148,22 +147,21 @@ void link_server::serve(const unsigned char* wire) {
     trace_.record("in", request);
     if (f.silent) return;
 
-    agent_reply reply;
     if (request.code == CMD_LOOPBACK && resends_left_ > 0) {
         --resends_left_;
-        T_COMMAND again = request;
-        again.code = CMD_LOOPBACK_RESEND;
-        reply.records.push_back(again);
+        reply_.records.assign(1, request);
+        reply_.records[0].code = CMD_LOOPBACK_RESEND;
+        reply_.install = false;
     } else {
-        agent_.handle(request, &reply);
+        agent_.handle(request, &reply_);
     }
     explicit_bzero(&request, sizeof request);
-    for (const T_COMMAND& record : reply.records) {
+    for (const T_COMMAND& record : reply_.records) {
         send(record);
         if (stop_) return;
     }
     ++answered_;
-    if (reply.install && !reboot()) stop_ = true;
+    if (reply_.install && !reboot()) stop_ = true;
 }
 
 bool link_server::reboot() {

@@ -13,10 +13,10 @@
 #include <functional>
 #include <string>
 
+#include "agent.h"
 #include "faults.h"
 #include "protocol.h"
 
-class device_agent;
 class device_port;
 class link_trace;
 class status_signals;
@@ -60,5 +60,8 @@ private:
     pthread_t serving_thread_{};
     bool pulled_ = false;
     long answered_ = 0;
+    // The replies to the request being served; kept so that its storage is
+    // reused from one request to the next.
+    agent_reply reply_;
     int resends_left_ = 0;
 };

@@ -55,10 +55,7 @@ struct pty_pair {
 // Points the port table at the pty and opens it with the link.
 inline int open_link_on(const pty_pair& pty)
 {
-    memset(bsdDevicePaths, 0, sizeof bsdDevicePaths);
-    snprintf(bsdDevicePaths[0], PORT_PATH_SIZE, "%s", pty.path.c_str());
-    bsdNumPaths = 1;
-    return open_port(0);
+    return open_port_path(pty.path);
 }
 
 inline bool write_record(int fd, const T_COMMAND& record)

@@ -7,18 +7,12 @@
 #include <cstring>
 #include <string>
 
+#include "file_text.h"
 #include "protocol.h"
 #include "pty_peer.h"
 #include "utils.h"
 
 namespace {
-
-int count_occurrences(const std::string& text, const std::string& what)
-{
-    int n = 0;
-    for (size_t pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + 1)) ++n;
-    return n;
-}
 
 const char SHORT_READ[] = "serial_link::protocol::recv_command 444 bytes expected";
 

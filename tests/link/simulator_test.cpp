@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "file_text.h"
 #include "protocol.h"
 #include "simulator_process.h"
 #include "transactions.h"
@@ -15,13 +16,6 @@
 namespace {
 
 const char SHORT_READ[] = "serial_link::protocol::recv_command 444 bytes expected";
-
-int count_occurrences(const std::string& text, const std::string& what)
-{
-    int n = 0;
-    for (size_t pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + 1)) ++n;
-    return n;
-}
 
 // 'd' stands for any digit, every other character for itself.
 bool matches_pattern(const std::string& text, const std::string& pattern)

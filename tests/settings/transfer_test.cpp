@@ -18,13 +18,6 @@ namespace {
 
 using clock_type = std::chrono::steady_clock;
 
-int count_of(const std::string& text, const std::string& what)
-{
-    int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
-    return n;
-}
-
 struct recording_observer : transfer_observer {
     void busy(bool on) override { calls.push_back(on); }
     void transfer_failed() override { ++failures; }
@@ -174,8 +167,8 @@ TEST_F(transfer_test, send_all_by_level)
         EXPECT_EQ(device_value(5, "mic_label"), level.level <= 3 ? "Stud\xFC_" : "Station_ID");
         const std::string t = trace();
         const int presets_sent = NUM_PRESETS - level.first_written;
-        EXPECT_EQ(count_of(t, "permission denied writing setting he_th"), presets_sent);
-        EXPECT_EQ(count_of(t, "permission denied writing setting mic_label"), level.level <= 3 ? 0 : presets_sent);
+        EXPECT_EQ(count_occurrences(t, "permission denied writing setting he_th"), presets_sent);
+        EXPECT_EQ(count_occurrences(t, "permission denied writing setting mic_label"), level.level <= 3 ? 0 : presets_sent);
         EXPECT_EQ(get_active_preset(), 6);
 
         close_port();

@@ -1,4 +1,5 @@
-// Whole files as strings, for tests that write inputs and check outputs.
+// Whole files as strings, for tests that write inputs and check outputs,
+// and counting in such text.
 #pragma once
 
 #include <string>
@@ -7,3 +8,5 @@
 std::string read_all(const std::string& path);
 // Replaces the file at `path` with `content`, byte for byte.
 void write_all(const std::string& path, const std::string& content);
+// How often `what` occurs in `text`, occurrences not overlapping.
+int count_occurrences(const std::string& text, const std::string& what);

@@ -78,11 +78,7 @@ void remove_tree(const std::string& path) {
 }
 
 int open_port_at(const std::string& path) {
-    if (path.empty() || path.size() >= PORT_PATH_SIZE) return -1;
-    memset(bsdDevicePaths[0], 0, PORT_PATH_SIZE);
-    memcpy(bsdDevicePaths[0], path.data(), path.size());
-    bsdNumPaths = 1;
-    return open_port(0);
+    return open_port_path(path);
 }
 
 simulator_process::~simulator_process() {

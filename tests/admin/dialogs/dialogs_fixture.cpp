@@ -12,9 +12,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include <fstream>
-#include <sstream>
-
+#include "file_text.h"
 #include "gui_test.h"
 #include "protocol.h"
 #include "utils.h"
@@ -47,7 +45,7 @@ bool DialogsTest::start_device(const std::string& accounts_text, const std::stri
     options.faults = faults;
     if (!accounts_text.empty()) {
         options.accounts_file = dir_ + "/accounts.txt";
-        std::ofstream(options.accounts_file) << accounts_text;
+        write_all(options.accounts_file, accounts_text);
     }
     if (!sim.start(options)) return false;
     if (open_port_at(sim.port_path()) < 0) return false;
@@ -62,19 +60,13 @@ void DialogsTest::stop_device()
 
 std::string DialogsTest::trace() const
 {
-    std::ifstream in(trace_file_);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return read_all(trace_file_);
 }
 
 bool DialogsTest::read_state_file(const std::string& relative, std::string* content) const
 {
-    std::ifstream in(state_dir_ + "/" + relative, std::ios::binary);
-    if (!in) return false;
-    std::stringstream s;
-    s << in.rdbuf();
-    *content = s.str();
+    if (!state_file_exists(relative)) return false;
+    *content = read_all(state_dir_ + "/" + relative);
     return true;
 }
 
@@ -85,7 +77,7 @@ bool DialogsTest::state_file_exists(const std::string& relative) const
 
 void DialogsTest::write_state_file(const std::string& relative, const std::string& content) const
 {
-    std::ofstream(state_dir_ + "/" + relative, std::ios::binary) << content;
+    write_all(state_dir_ + "/" + relative, content);
 }
 
 stdout_capture::stdout_capture()
@@ -109,10 +101,7 @@ std::string stdout_capture::text()
         saved_ = -1;
         done_ = true;
     }
-    std::ifstream in(path_);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return read_all(path_);
 }
 
 stdout_capture::~stdout_capture()

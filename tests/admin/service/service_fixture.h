@@ -8,12 +8,11 @@
 #include <wx/choice.h>
 #include <wx/tglbtn.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "AuthDialog.h"
 #include "VarnockFrm.h"
+#include "file_text.h"
 #include "gui_test.h"
 #include "protocol.h"
 #include "transactions.h"
@@ -21,20 +20,6 @@
 #include "utils.h"
 
 namespace service_test {
-
-inline std::string read_host_file(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-inline void write_host_file(const std::string& path, const std::string& content)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << content;
-}
 
 class ServiceTest : public ::testing::Test {
 protected:
@@ -81,13 +66,13 @@ protected:
     }
 
     // A file of the device, as the simulator keeps it.
-    std::string device_file(const std::string& path) const { return read_host_file(state_ + path); }
+    std::string device_file(const std::string& path) const { return read_all(state_ + path); }
     void put_device_file(const std::string& path, const std::string& content) const
     {
-        write_host_file(state_ + path, content);
+        write_all(state_ + path, content);
     }
     // The link trace so far ("in"/"out" record lines, "# " event lines).
-    std::string trace() const { return read_host_file(trace_); }
+    std::string trace() const { return read_all(trace_); }
     bool trace_has(const std::string& text) const { return trace().find(text) != std::string::npos; }
     // The simulator handles requests in order and traces each before it
     // answers: after one more exchange the trace shows everything sent before.
