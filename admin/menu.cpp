@@ -11,6 +11,8 @@
 #include <wx/tglbtn.h>
 #include <wx/utils.h>
 
+#include <initializer_list>
+
 #include "CreateUserDlg.h"
 #include "DevInfoDialog.h"
 #include "FirmwareUpdateDlg.h"
@@ -163,26 +165,28 @@ wxString about_text()
     return wxString::Format(wxT("oVq Administration Software\n\nVersion: %s"), wxT(VARNOCK_VERSION));
 }
 
+namespace {
+
+// index.htm in the folder Doc reached from the executable's folder through `dirs`.
+wxString doc_below(const wxString& executable_path, std::initializer_list<const wxChar*> dirs)
+{
+    wxFileName doc(executable_path);
+    doc.SetFullName(wxT("index.htm"));
+    for (const wxChar* dir : dirs) doc.AppendDir(dir);
+    doc.AppendDir(wxT("Doc"));
+    doc.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+    return doc.GetFullPath();
+}
+
+}  // namespace
+
 std::vector<wxString> help_document_candidates(const wxString& executable_path)
 {
     std::vector<wxString> candidates;
-    wxFileName rule(executable_path);
-    rule.SetFullName(wxT("index.htm"));
-    rule.AppendDir(wxT(".."));
-    rule.AppendDir(wxT(".."));
-    rule.AppendDir(wxT(".."));
-    rule.AppendDir(wxT("Doc"));
-    rule.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
-    candidates.push_back(rule.GetFullPath());
-
-    wxFileName installed(executable_path);
-    installed.SetFullName(wxT("index.htm"));
-    installed.AppendDir(wxT(".."));
-    installed.AppendDir(wxT("share"));
-    installed.AppendDir(wxT("ovq"));
-    installed.AppendDir(wxT("Doc"));
-    installed.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
-    candidates.push_back(installed.GetFullPath());
+    // The rule: "Doc" three folders above the executable's folder; then the
+    // installed tree's share folder.
+    candidates.push_back(doc_below(executable_path, {wxT(".."), wxT(".."), wxT("..")}));
+    candidates.push_back(doc_below(executable_path, {wxT(".."), wxT("share"), wxT("ovq")}));
 
     const wxString source = source_tree_doc();
     if (!source.empty()) candidates.push_back(source);

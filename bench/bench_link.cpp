@@ -61,15 +61,9 @@ int main(int argc, char** argv)
     printf("floor_round_trip_us %.1f\n", floor_us);
     printf("link_round_trip_us %.1f\n", floor.link_us);
 
-    // The simulated device keeps its files in memory when the computer has a
-    // memory file system, as the device's own flash is not the computer's disk.
     simulator_options options;
-    std::string state;
-    char shm_state[] = "/dev/shm/ovq-bench-state-XXXXXX";
-    if (mkdtemp(shm_state)) {
-        state = shm_state;
-        options.state_dir = state;
-    }
+    const std::string state = make_memory_state_dir("ovq-bench-state");
+    options.state_dir = state;
     printf("simulator_state %s\n", state.empty() ? "default" : state.c_str());
     simulator_process sim;
     if (!sim.start(options)) {

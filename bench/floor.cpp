@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -94,4 +95,12 @@ floor_figures measure_floor(int exchanges, bool with_link)
     if (raw.size() >= static_cast<size_t>(exchanges)) figures.raw_us = median(raw);
     if (link.size() >= static_cast<size_t>(exchanges)) figures.link_us = median(link);
     return figures;
+}
+
+std::string make_memory_state_dir(const char* tag)
+{
+    std::string pattern = std::string("/dev/shm/") + tag + "-XXXXXX";
+    std::vector<char> path(pattern.begin(), pattern.end());
+    path.push_back('\0');
+    return mkdtemp(path.data()) ? std::string(path.data()) : std::string();
 }

@@ -3,6 +3,7 @@
 // echoing, the client side opened as the link opens its port.
 #pragma once
 
+#include <string>
 #include <vector>
 
 struct floor_figures {
@@ -16,3 +17,7 @@ struct floor_figures {
 floor_figures measure_floor(int exchanges, bool with_link);
 
 double median(std::vector<double> v);
+
+// A fresh folder for the simulated device's state on the memory file system
+// (the device's flash is not the computer's disk), or "" where there is none.
+std::string make_memory_state_dir(const char* tag);

@@ -62,15 +62,9 @@ int main(int argc, char** argv)
     silent_presenter presenter;
     set_report_presenter(&presenter);
 
-    // The simulated device's files in memory where the computer has a memory
-    // file system: the device's flash is not the computer's disk.
     simulator_options options;
-    std::string state;
-    char shm_state[] = "/dev/shm/ovq-bench-settings-XXXXXX";
-    if (mkdtemp(shm_state)) {
-        state = shm_state;
-        options.state_dir = state;
-    }
+    const std::string state = make_memory_state_dir("ovq-bench-settings");
+    options.state_dir = state;
     simulator_process sim;
     if (!sim.start(options)) {
         std::fprintf(stderr, "cannot start %s\n", simulator_program_path().c_str());
