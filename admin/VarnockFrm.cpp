@@ -19,7 +19,9 @@
 #include "AuthDialog.h"
 #include "ProtocolGuardDlg.h"
 #include "comport.h"
+#include "device_session.h"
 #include "ovq_cfg.h"
+#include "setting_binder.h"
 #include "protocol.h"
 #include "transactions.h"
 #include "ui_prompts.h"
@@ -50,8 +52,6 @@ wxEND_EVENT_TABLE()
 namespace {
 
 const char KEEPALIVE_TAG[] = "SYSTEMCALL_TEMPTIME";
-const char KEEPALIVE_COMMAND[] = "date +%Y/%m/%d-%H:%M:%S > /tmp/datestring";
-const char DEVICE_TIME_FILE[] = "/tmp/datestring";
 
 }  // namespace
 
@@ -87,14 +87,7 @@ VarnockFrm::~VarnockFrm()
     ovq_cfg_done();
 
     // The descriptors forget their controls; the controls go with the window.
-    auto detach = [](wxWindow* control) {
-        T_SETTING_TYPES* d = setting_of(control);
-        if (d && d->control == control) {
-            d->control = nullptr;
-            d->control_kind = CONTROL_KIND_NONE;
-        }
-        control->SetClientData(nullptr);
-    };
+    auto detach = [](wxWindow* control) { unbind_setting_control(control); };
     for (wxCheckBox* c : check_box_list) detach(c);
     for (wxTextCtrl* c : text_ctrl_list) detach(c);
     for (wxSpinCtrl* c : spin_ctrl_list) detach(c);
@@ -133,26 +126,10 @@ void VarnockFrm::MacDevTimerTimer(wxTimerEvent& WXUNUSED(event))
 
 void VarnockFrm::PollTimerTimer(wxTimerEvent& WXUNUSED(event))
 {
-    bool link_ok;
-    {
-        // The handshake sets the level to 5; the keep-alive never changes the login state.
-        comport_lock lock;
-        const int saved_level = auth_level;
-        link_ok = establish_link() != 0;
-        auth_level = saved_level;
-    }
-
-    if (link_ok) {
-        comport_lock lock;
-        device_run_command(KEEPALIVE_TAG, KEEPALIVE_COMMAND, true);
-        T_COMMAND reply;
-        if (device_read_file(DEVICE_TIME_FILE, &reply)) {
-            char text[RECORD_PAYLOAD_SIZE];
-            const size_t n = strnlen(reply.payload, RECORD_PAYLOAD_SIZE - 1);
-            memcpy(text, reply.payload, n);
-            text[n] = '\0';
-            DeviceTimeString->SetLabel(wxString(wxT("Device time: ")) + wxString::FromAscii(text));
-        }
+    device_time_text time;
+    bool time_read = false;
+    if (session->keep_alive(KEEPALIVE_TAG, &time, &time_read)) {
+        if (time_read) DeviceTimeString->SetLabel(wxString(wxT("Device time: ")) + time.text);
         return;
     }
 
@@ -176,35 +153,27 @@ void VarnockFrm::ConnectButtonClick1(wxCommandEvent& WXUNUSED(event))
 {
     auth_level = AUTH_LEVEL_NO_LINK;
     if (ConnectButton->GetValue()) {
-        ConnectButton->SetLabel(wxT("Waiting for device"));
-        ConnectButton->Update();
-        const int port = PortChoice->GetSelection();
-        if (open_port(port) <= 0) {
-            ConnectButton->SetValue(false);
-            ConnectButton->SetLabel(wxT("Connect"));
-        } else if (!establish_link()) {
-            ConnectButton->SetValue(false);
-            ConnectButton->SetLabel(wxT("Reconnect"));
-            connected = false;
-            hw_type = HW_TYPE_NO_DEVICE;
-            close_port();
-            return;
-        } else {
+        const device_session::connect_result result = session->connect();
+        if (result == device_session::CONNECT_OK) {
             PollTimer->Start(1000, wxTIMER_CONTINUOUS);
-            ConnectButton->SetLabel(wxT("Disconnect"));
-            set_default_port(port);
+            session->show_label(wxT("Disconnect"));
             connected = true;
             hw_type = get_hw_type();
             UpdatePermissions();
             if (AuthDlg) AuthDlg->Show();
             return;
         }
-    } else {
-        if (AuthDlg) AuthDlg->Hide();
-        PollTimer->Stop();
-        close_port();
-        ConnectButton->SetLabel(wxT("Connect"));
+        // The session released the button. After a failed handshake the
+        // permissions stay as they are, so "Reconnect" stays on the button.
+        auth_level = AUTH_LEVEL_NO_LINK;
+        connected = false;
+        hw_type = HW_TYPE_NO_DEVICE;
+        if (result == device_session::CONNECT_NO_PORT) UpdatePermissions();
+        return;
     }
+    if (AuthDlg) AuthDlg->Hide();
+    PollTimer->Stop();
+    session->close_link();
     auth_level = AUTH_LEVEL_NO_LINK;
     connected = false;
     hw_type = HW_TYPE_NO_DEVICE;
@@ -214,10 +183,7 @@ void VarnockFrm::ConnectButtonClick1(wxCommandEvent& WXUNUSED(event))
 void VarnockFrm::AbruptDisconnect()
 {
     if (PollTimer) PollTimer->Stop();
-    close_port();
-    ConnectButton->SetValue(false);
-    ConnectButton->SetLabel(wxT("Connect"));
-    auth_level = AUTH_LEVEL_NO_LINK;
+    session->lose_link();
     connected = false;
     UpdatePermissions();
 }

@@ -53,9 +53,7 @@ class TestresultsDlg;
 class ServiceNotesDlg;
 class CreateUserDlg;
 class DevInfoDialog;
-
-// The program version shown in the title and the about box.
-#define VARNOCK_VERSION "2.2.4"
+class device_session;
 
 // The main window; the parent of dialogs opened from code without a window.
 // TheParent (a wxWindow*, defined in common/) is set to the main window.
@@ -287,6 +285,9 @@ public:
 
     // The setting descriptor a bound control carries (null for other windows).
     static T_SETTING_TYPES* setting_of(const wxWindow* control);
+
+    // The port chooser, the connect sequence and the keep-alive.
+    std::unique_ptr<device_session> session;
 
     // ---- Timers -------------------------------------------------------------
     wxTimer* RealtimeTimer = nullptr;   // 1252, 2000 ms: host time into the clock controls

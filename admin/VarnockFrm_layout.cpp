@@ -37,7 +37,10 @@
 #include "ServiceNotesDlg.h"
 #include "TestresultsDlg.h"
 #include "micsettings.h"
+#include "device_session.h"
 #include "ovq_cfg.h"
+#include "program_version.h"
+#include "setting_binder.h"
 #include "utils.h"
 
 namespace {
@@ -561,7 +564,7 @@ void VarnockFrm::CreateGUIControls()
     BuildMenus();
 
     // 4. Title, size and place.
-    SetTitle(wxString::Format(wxT("oVq Administration Software v%s"), wxT(VARNOCK_VERSION)));
+    SetTitle(wxString::Format(wxT("oVq Administration Software v%s"), wxT(OVQ_PROGRAM_VERSION)));
     SetPosition(wxPoint(8, 8));
 
     // 5. Port detection.
@@ -584,6 +587,7 @@ void VarnockFrm::CreateGUIControls()
     BindControls();
 
     // 12. Port chooser with the last used port.
+    session.reset(new device_session(PortChoice, ConnectButton));
     RefreshPortChoice(true);
 
     // 13. F1 runs the help command.
@@ -1063,11 +1067,11 @@ void VarnockFrm::BindControls()
 
     // The settings table; then each descriptor learns its control.
     init_settings_mapping();
+    // Each control was given its descriptor when it was built.
     auto tie = [](wxWindow* control, int kind) {
         T_SETTING_TYPES* d = setting_of(control);
         wxASSERT(d != nullptr);
-        d->control = control;
-        d->control_kind = kind;
+        bind_setting_control(control, d->index, kind);
     };
     for (wxSpinCtrl* c : spin_ctrl_list) {
         Bind(wxEVT_SPINCTRL, &VarnockFrm::MapSpinEvent, this, c->GetId());
@@ -1092,14 +1096,12 @@ void VarnockFrm::BindControls()
     for (wxTextCtrl* c : text_ctrl_list) {
         Bind(wxEVT_TEXT, &VarnockFrm::MapCommandEvent, this, c->GetId());
         tie(c, CONTROL_KIND_TEXTCTRL);
-        c->SetMaxLength(SETTING_VALUE_SIZE - 1);
     }
 }
 
 T_SETTING_TYPES* VarnockFrm::setting_of(const wxWindow* control)
 {
-    if (!control) return nullptr;
-    return static_cast<T_SETTING_TYPES*>(control->GetClientData());
+    return ::setting_of(control);
 }
 
 void VarnockFrm::FillPresetChooser(bool all)
@@ -1120,21 +1122,5 @@ void VarnockFrm::FillPresetChooser(bool all)
 
 void VarnockFrm::RefreshPortChoice(bool force)
 {
-    const int count = get_num_ports();
-    if (!force) {
-        const int old_count =
-            PortChoice->GetStringSelection() == wxT("no device found") ? 0 : static_cast<int>(PortChoice->GetCount());
-        // An enumeration that fails counts as no port, so a failing scan does
-        // not rebuild the list every second.
-        if (old_count == std::max(0, count)) return;
-    }
-    PortChoice->Clear();
-    if (count < 1) {
-        PortChoice->Append(wxT("no device found"));
-    } else {
-        for (int i = 1; i <= count; ++i) PortChoice->Append(wxString::Format(wxT("COM%d"), i));
-    }
-    const int remembered = get_default_port();
-    PortChoice->SetSelection(remembered >= 0 && remembered < static_cast<int>(PortChoice->GetCount()) ? remembered
-                                                                                                     : 0);
+    session->refresh_ports(force);
 }

@@ -22,6 +22,7 @@
 
 #include "permissions.h"
 #include "protocol.h"
+#include "setting_binder.h"
 #include "string_conversion.h"
 
 namespace {
@@ -45,11 +46,6 @@ bool parse_decimal(const std::wstring& text, int* out)
 bool value_is(int setting, int preset, const char* text)
 {
     return std::strcmp(current_settings[setting][preset], text) == 0;
-}
-
-wxWindow* control_of(int setting)
-{
-    return static_cast<wxWindow*>(settings_mapping[setting].control);
 }
 
 // Whether the logged-in account may change a setting in the edited preset
@@ -90,35 +86,8 @@ void VarnockFrm::Control_to_Settings(wxWindow* control, int preset)
     T_SETTING_TYPES* d = setting_of(control);
     if (!d) return;
     if (preset < 0) preset = edited_preset;
-
-    std::wstring text;
-    switch (d->control_kind) {
-    case CONTROL_KIND_SPINCTRL:
-        text = std::to_wstring(static_cast<wxSpinCtrl*>(control)->GetValue());
-        break;
-    case CONTROL_KIND_SLIDER:
-        text = std::to_wstring(static_cast<wxSlider*>(control)->GetValue());
-        break;
-    case CONTROL_KIND_SPINBUTTON:
-        text = std::to_wstring(static_cast<wxSpinButton*>(control)->GetValue());
-        break;
-    case CONTROL_KIND_CHECKBOX:
-        text = static_cast<wxCheckBox*>(control)->IsChecked() ? L"1" : L"0";
-        break;
-    case CONTROL_KIND_CHOICE:
-        text = static_cast<wxChoice*>(control)->GetStringSelection().ToStdWstring();
-        convert_choice_text(d->index, text, false);
-        break;
-    case CONTROL_KIND_TEXTCTRL:
-        text = static_cast<wxTextCtrl*>(control)->GetValue().ToStdWstring();
-        convert_textctrl_text(d->index, text);
-        break;
-    default:
-        return;
-    }
-
     char value[SETTING_VALUE_SIZE];
-    convert_host_to_device_string(text, value, true, SETTING_VALUE_SIZE);
+    if (!control_value_text(control, value)) return;
     set_value(d->index, preset, value);
     OnValueChanges(d->index, preset, true);
 }
@@ -126,46 +95,7 @@ void VarnockFrm::Control_to_Settings(wxWindow* control, int preset)
 void VarnockFrm::SettingToControl(int setting, int preset)
 {
     if (setting < 0 || setting >= NUM_SETTINGS || preset < 0 || preset >= NUM_PRESETS) return;
-    const T_SETTING_TYPES& d = settings_mapping[setting];
-    wxWindow* control = static_cast<wxWindow*>(d.control);
-    std::wstring text;
-    convert_device_to_host_string(current_settings[setting][preset], text);
-    int number = 0;
-
-    if (control) {
-        switch (d.control_kind) {
-        case CONTROL_KIND_SPINCTRL:
-            if (parse_decimal(text, &number)) static_cast<wxSpinCtrl*>(control)->SetValue(number);
-            break;
-        case CONTROL_KIND_CHECKBOX:
-            if (parse_decimal(text, &number)) static_cast<wxCheckBox*>(control)->SetValue(number == 1);
-            break;
-        case CONTROL_KIND_CHOICE: {
-            convert_choice_text(setting, text, true);
-            auto* choice = static_cast<wxChoice*>(control);
-            const int item = choice->FindString(wxString(text), false);
-            if (item != wxNOT_FOUND) choice->SetSelection(item);
-            break;
-        }
-        case CONTROL_KIND_TEXTCTRL: {
-            while (!text.empty() && (text.back() == L' ' || text.back() == L'\t' || text.back() == L'\r' ||
-                                     text.back() == L'\n'))
-                text.pop_back();
-            // Without a text event: showing a value is no edit.
-            static_cast<wxTextCtrl*>(control)->ChangeValue(wxString(text));
-            break;
-        }
-        case CONTROL_KIND_SLIDER:
-            if (parse_decimal(text, &number)) static_cast<wxSlider*>(control)->SetValue(number);
-            break;
-        case CONTROL_KIND_SPINBUTTON:
-            if (parse_decimal(text, &number)) static_cast<wxSpinButton*>(control)->SetValue(number);
-            break;
-        default:
-            break;
-        }
-        control->Refresh();
-    }
+    show_setting_in_control(setting, preset);
     OnValueChanges(setting, preset, false);
 }
 

@@ -1,0 +1,111 @@
+// The connect sequence, the port list and the keep-alive that both main
+// windows run.
+#include "device_session.h"
+
+#include <wx/choice.h>
+#include <wx/tglbtn.h>
+
+#include <algorithm>
+
+#include "comport.h"
+#include "ovq_cfg.h"
+#include "protocol.h"
+#include "transactions.h"
+#include "utils.h"
+
+const wxChar NO_DEVICE_FOUND[] = wxT("no device found");
+
+namespace {
+
+const char KEEPALIVE_COMMAND[] = "date +%Y/%m/%d-%H:%M:%S > /tmp/datestring";
+const char DEVICE_TIME_FILE[] = "/tmp/datestring";
+
+}  // namespace
+
+device_session::device_session(wxChoice* port_chooser, wxToggleButton* connect_button)
+    : port_chooser_(port_chooser), connect_button_(connect_button)
+{
+}
+
+void device_session::refresh_ports(bool force)
+{
+    const int count = get_num_ports();
+    if (!force) {
+        const int old_count = port_chooser_->GetStringSelection() == NO_DEVICE_FOUND
+                                  ? 0
+                                  : static_cast<int>(port_chooser_->GetCount());
+        // An enumeration that fails counts as no port, so a failing scan does
+        // not rebuild the list every second.
+        if (old_count == std::max(0, count)) return;
+    }
+    port_chooser_->Clear();
+    if (count < 1) {
+        port_chooser_->Append(NO_DEVICE_FOUND);
+    } else {
+        for (int i = 1; i <= count; ++i) port_chooser_->Append(wxString::Format(wxT("COM%d"), i));
+    }
+    const int remembered = get_default_port();
+    port_chooser_->SetSelection(
+        remembered >= 0 && remembered < static_cast<int>(port_chooser_->GetCount()) ? remembered : 0);
+}
+
+device_session::connect_result device_session::connect()
+{
+    show_label(wxT("Waiting for device"));
+    const int port = port_chooser_->GetSelection();
+    if (open_port(port) <= 0) {
+        connect_button_->SetValue(false);
+        show_label(wxT("Connect"));
+        return CONNECT_NO_PORT;
+    }
+    if (!establish_link()) {
+        close_port();
+        connect_button_->SetValue(false);
+        show_label(wxT("Reconnect"));
+        return CONNECT_NO_HANDSHAKE;
+    }
+    set_default_port(port);
+    return CONNECT_OK;
+}
+
+void device_session::close_link()
+{
+    close_port();
+    connect_button_->SetValue(false);
+    show_label(wxT("Connect"));
+}
+
+void device_session::lose_link()
+{
+    close_link();
+    auth_level = AUTH_LEVEL_NO_LINK;
+}
+
+bool device_session::keep_alive(const char* tag, device_time_text* time, bool* time_read)
+{
+    *time_read = false;
+    {
+        // The handshake sets the level to 5; the keep-alive never changes the login state.
+        comport_lock lock;
+        const int saved_level = auth_level;
+        const bool link_ok = establish_link() != 0;
+        auth_level = saved_level;
+        if (!link_ok) return false;
+    }
+    comport_lock lock;
+    device_run_command(tag, KEEPALIVE_COMMAND, true);
+    char text[RECORD_PAYLOAD_SIZE];
+    if (device_read_text(DEVICE_TIME_FILE, text, sizeof text)) {
+        time->text = wxString::FromAscii(text);
+        *time_read = true;
+    }
+    return true;
+}
+
+void device_session::show_label(const wxString& label)
+{
+    connect_button_->SetLabel(label);
+    // Drawn now: the caller may block on the link next.
+    connect_button_->Refresh();
+    connect_button_->Update();
+}

@@ -1,0 +1,67 @@
+// The link to the device as a main window holds it: the port chooser, the
+// connect button's sequence, the keep-alive with the device time, and the
+// teardown when the link is dropped or lost. Both programs' main windows own
+// one; the window keeps its own `connected` flag and timers and decides what
+// else happens around these steps (permissions, dialogs, messages).
+#pragma once
+
+#include <wx/string.h>
+
+class wxChoice;
+class wxToggleButton;
+
+// The port chooser's entry when no port is listed (compared case-sensitively).
+extern const wxChar NO_DEVICE_FOUND[];   // "no device found"
+
+// The device's clock as the keep-alive read it: "YYYY/MM/DD-hh:mm:ss".
+struct device_time_text {
+    wxString text;   // trailing white space removed
+    // "YYYY/MM/DD": the first ten characters.
+    wxString date() const { return text.Left(10); }
+    // "hh:mm:ss": from index 11, at most nine characters.
+    wxString time() const { return text.Mid(11, 9); }
+};
+
+class device_session {
+public:
+    // Neither is owned; both belong to the window and outlive the session.
+    device_session(wxChoice* port_chooser, wxToggleButton* connect_button);
+
+    // Rebuilds the chooser from a fresh enumeration when the number of ports
+    // changed (force: always): "no device found", or "COM1" ... "COMn", then
+    // selects the remembered port. A failing enumeration counts as no port.
+    void refresh_ports(bool force);
+
+    enum connect_result {
+        CONNECT_OK,             // port open, handshake done, port remembered
+        CONNECT_NO_PORT,        // the selected port did not open: button released, "Connect"
+        CONNECT_NO_HANDSHAKE,   // the device did not answer: port closed, button released, "Reconnect"
+    };
+    // The pressed connect button: "Waiting for device" is drawn before the
+    // port is opened, then the chooser's port is opened and the handshake
+    // run. On success the port is remembered as the default; the label is
+    // left to the caller.
+    connect_result connect();
+
+    // Closes the port and releases the button with "Connect". auth_level is
+    // left alone (the caller decides).
+    void close_link();
+    // The link went away: close_link, and auth_level becomes 6.
+    void lose_link();
+
+    // One keep-alive step under `tag`: the handshake again with auth_level kept,
+    // then the date line and a read of the date file. False when the handshake
+    // failed (the link is gone). `time` is filled only when the date arrived.
+    bool keep_alive(const char* tag, device_time_text* time, bool* time_read);
+
+    // Sets the connect button's label and draws it at once, so that the
+    // label shows before a blocking exchange starts.
+    void show_label(const wxString& label);
+
+    wxChoice* port_chooser() const { return port_chooser_; }
+    wxToggleButton* connect_button() const { return connect_button_; }
+
+private:
+    wxChoice* port_chooser_;
+    wxToggleButton* connect_button_;
+};

@@ -1,0 +1,26 @@
+// The help document of both programs and how it is opened.
+#pragma once
+
+#include <wx/string.h>
+
+#include <functional>
+#include <vector>
+
+// Where the help document may lie, best first, for the running executable:
+//  1. "Doc/index.htm" three folders above the executable's folder (beside
+//     the application bundle on the desktop platforms that have one);
+//  2. "../share/ovq/Doc/index.htm" from the executable's folder (an installed
+//     tree: PREFIX/bin/Varnock, PREFIX/share/ovq/Doc/index.htm);
+//  3. the "Doc" folder of the source tree the program was built from.
+std::vector<wxString> help_document_candidates(const wxString& executable_path);
+// The first candidate that exists; the first candidate when none does.
+wxString help_document_path(const wxString& executable_path);
+
+// Opens the document for the running executable. A missing document is the
+// browser's business: no message of our own.
+void open_help_document();
+
+// How the help document is opened: the desktop's default browser unless a
+// test installs its own opener (nullptr restores the browser).
+using help_opener = std::function<bool(const wxString& path)>;
+void set_help_opener(help_opener opener);
