@@ -12,7 +12,7 @@
 #include <algorithm>
 
 #include "FontProvider.h"
-#include "VarnockFrm.h"
+#include "admin_window.h"
 #include "dialog_layout.h"
 #include "protocol.h"
 #include "string_conversion.h"
@@ -69,11 +69,11 @@ wxBEGIN_EVENT_TABLE(AuthDialog, wxDialog)
     EVT_BUTTON(AuthDialog::ID_CANCEL_BTN, AuthDialog::cancel_btnClick)
 wxEND_EVENT_TABLE()
 
-AuthDialog::AuthDialog(wxWindow* parent)
+AuthDialog::AuthDialog(wxWindow* parent, admin_window* owner)
     : wxDialog(parent, wxID_ANY, wxT("User Authentication"), wxDefaultPosition, wxSize(280, 180),
                wxCAPTION | wxSTAY_ON_TOP)
 {
-    parent_frame_ = dynamic_cast<VarnockFrm*>(parent);
+    owner_ = owner;
     CreateGUIControls();
 }
 
@@ -211,10 +211,7 @@ void AuthDialog::auth_btnClick(wxCommandEvent& WXUNUSED(event))
     if (ok) {
         auth_level = level;
         Close();
-        if (parent_frame_) {
-            parent_frame_->InitialRTCUpdate();
-            parent_frame_->UpdatePermissions();
-        }
+        if (owner_) owner_->login_succeeded();
         return;
     }
 
@@ -226,6 +223,6 @@ void AuthDialog::auth_btnClick(wxCommandEvent& WXUNUSED(event))
 void AuthDialog::cancel_btnClick(wxCommandEvent& WXUNUSED(event))
 {
     ResetFields();
-    if (parent_frame_) parent_frame_->AbruptDisconnect();
+    if (owner_) owner_->drop_link();
     Hide();
 }

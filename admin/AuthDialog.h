@@ -6,14 +6,15 @@
 
 #include <string>
 
-class VarnockFrm;
+class admin_window;
 class wxButton;
 class wxPanel;
 class wxTextCtrl;
 
 class AuthDialog : public wxDialog {
 public:
-    explicit AuthDialog(wxWindow* parent);
+    // owner: the main window's side of a login (may be null in tests).
+    explicit AuthDialog(wxWindow* parent, admin_window* owner = nullptr);
 
     // Handlers (static event table).
     void OnClose(wxCloseEvent& event);
@@ -51,7 +52,7 @@ private:
     void PrepareInput();
 
     // The main window (null when the parent is some other window).
-    VarnockFrm* parent_frame_ = nullptr;
+    admin_window* owner_ = nullptr;
 
     wxDECLARE_EVENT_TABLE();
 };

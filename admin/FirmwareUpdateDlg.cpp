@@ -8,7 +8,7 @@
 #include "FontProvider.h"
 #include "dialog_layout.h"
 #include "UpdateAndUpgrade.h"
-#include "VarnockFrm.h"
+#include "admin_window.h"
 
 wxBEGIN_EVENT_TABLE(FirmwareUpdateDlg, wxDialog)
     EVT_ACTIVATE(FirmwareUpdateDlg::FirmwareUpdateDlgActivate)
@@ -17,9 +17,10 @@ wxBEGIN_EVENT_TABLE(FirmwareUpdateDlg, wxDialog)
     EVT_BUTTON(ID_FWCANCELBTN, FirmwareUpdateDlg::FWCancelBtnClick)
 wxEND_EVENT_TABLE()
 
-FirmwareUpdateDlg::FirmwareUpdateDlg(wxWindow* parent)
+FirmwareUpdateDlg::FirmwareUpdateDlg(wxWindow* parent, admin_window* owner)
     : wxDialog(parent, wxID_ANY, wxT("Firmware Update"), wxDefaultPosition, wxSize(520, 280),
-               wxCAPTION | wxSTAY_ON_TOP, "FirmwareUpdateDlg")
+               wxCAPTION | wxSTAY_ON_TOP, "FirmwareUpdateDlg"),
+      owner_(owner)
 {
     CreateGUIControls();
     centre_when_shown(this);
@@ -89,12 +90,6 @@ void FirmwareUpdateDlg::PatchControlsForMAC()
     fit_dialog(this, wxSize(520, 280));
 }
 
-VarnockFrm* FirmwareUpdateDlg::frame() const
-{
-    if (auto* f = dynamic_cast<VarnockFrm*>(GetParent())) return f;
-    return dynamic_cast<VarnockFrm*>(TheParent);
-}
-
 void FirmwareUpdateDlg::FirmwareUpdateDlgActivate(wxActivateEvent& event)
 {
     if (event.GetActive()) FWCancelBtn->SetFocus();
@@ -103,7 +98,6 @@ void FirmwareUpdateDlg::FirmwareUpdateDlgActivate(wxActivateEvent& event)
 
 void FirmwareUpdateDlg::FWSaveButtonClick(wxCommandEvent&)
 {
-    VarnockFrm* main = frame();
     const wxString label = FWSaveButton->GetLabel();
     FWUpdateBtn->Enable(false);
     FWSaveButton->Enable(false);
@@ -111,16 +105,10 @@ void FirmwareUpdateDlg::FWSaveButtonClick(wxCommandEvent&)
 
     FWSaveButton->SetLabel("Getting settings from device");
     FWSaveButton->Update();
-    if (main) {
-        wxCommandEvent read(wxEVT_MENU, VarnockFrm::ID_MNU_LOAD_FROM_DEVICE);
-        main->OnReadSettingsFromDevice(read);
-    }
+    if (owner_) owner_->load_settings_from_device();
     FWSaveButton->SetLabel("Saving settings to PC");
     FWSaveButton->Update();
-    if (main) {
-        wxCommandEvent save(wxEVT_MENU, VarnockFrm::ID_MNU_SAVE_TO_PC);
-        main->Save_to_PC(save);
-    }
+    if (owner_) owner_->save_settings_to_pc();
 
     FWSaveButton->SetLabel(label);
     FWUpdateBtn->Enable(true);
@@ -131,7 +119,7 @@ void FirmwareUpdateDlg::FWSaveButtonClick(wxCommandEvent&)
 void FirmwareUpdateDlg::FWUpdateBtnClick(wxCommandEvent&)
 {
     Hide();
-    run_firmware_update(frame());
+    run_firmware_update(owner_);
 }
 
 void FirmwareUpdateDlg::FWCancelBtnClick(wxCommandEvent&)

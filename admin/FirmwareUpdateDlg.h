@@ -4,14 +4,14 @@
 
 #include <wx/dialog.h>
 
-class VarnockFrm;
+class admin_window;
 class wxButton;
 class wxPanel;
 class wxTextCtrl;
 
 class FirmwareUpdateDlg : public wxDialog {
 public:
-    explicit FirmwareUpdateDlg(wxWindow* parent);
+    explicit FirmwareUpdateDlg(wxWindow* parent, admin_window* owner = nullptr);
 
     enum {
         ID_WXPANEL1 = 1001,
@@ -40,7 +40,7 @@ public:
 private:
     void CreateGUIControls();
     void PatchControlsForMAC();
-    VarnockFrm* frame() const;
+    admin_window* owner_ = nullptr;
 
     wxDECLARE_EVENT_TABLE();
 };

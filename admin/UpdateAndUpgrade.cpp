@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "VarnockFrm.h"
+#include "admin_window.h"
 #include "comport.h"
 #include "service_text.h"
 #include "transactions.h"
@@ -47,20 +47,25 @@ const char UPGRADE_MISSING_TEXT[] =
     "of the device in mass storage mode before you start the upgrade process.";
 
 // The link may have gone while a message box was open (timers keep running).
-bool still_connected(VarnockFrm* frame)
+bool still_connected(admin_window* owner)
 {
-    return port_is_open() && (!frame || frame->connected);
+    return port_is_open() && (!owner || owner->link_connected());
 }
 
-void install_and_disconnect(const T_PACKAGE_KIND& kind, VarnockFrm* frame)
+void install_and_disconnect(const T_PACKAGE_KIND& kind, admin_window* owner)
 {
     start_package_installation(kind);
-    if (frame) frame->AbruptDisconnect();
+    if (owner) owner->drop_link();
 }
 
-void focus_main_window(VarnockFrm* frame)
+wxWindow* window_of(admin_window* owner)
 {
-    if (frame) frame->SetFocus();
+    return owner ? owner->main_window() : nullptr;
+}
+
+void focus_main_window(admin_window* owner)
+{
+    if (owner) owner->main_window()->SetFocus();
 }
 
 }  // namespace
@@ -85,28 +90,30 @@ void start_package_installation(const T_PACKAGE_KIND& kind)
     device_run_command(kind.result_file, line, false);
 }
 
-void run_firmware_update(VarnockFrm* frame)
+void run_firmware_update(admin_window* owner)
 {
+    wxWindow* frame = window_of(owner);
     if (!device_package_present(FIRMWARE_PACKAGE)) {
         ovq_message_box(FIRMWARE_MISSING_TEXT, "No firmware file found.", wxOK | wxICON_WARNING, frame);
-        focus_main_window(frame);
+        focus_main_window(owner);
         return;
     }
     const int answer = ovq_message_box(FIRMWARE_CONFIRM_TEXT, "Confirm firmware update",
                                        wxYES_NO | wxNO_DEFAULT | wxICON_WARNING, frame);
-    focus_main_window(frame);
-    if (answer != wxYES || !still_connected(frame)) return;
-    install_and_disconnect(FIRMWARE_PACKAGE, frame);
+    focus_main_window(owner);
+    if (answer != wxYES || !still_connected(owner)) return;
+    install_and_disconnect(FIRMWARE_PACKAGE, owner);
 }
 
-void run_system_upgrade(VarnockFrm* frame)
+void run_system_upgrade(admin_window* owner)
 {
+    wxWindow* frame = window_of(owner);
     const int answer = ovq_message_box(UPGRADE_CONFIRM_TEXT, "Confirm system upgrade",
                                        wxYES_NO | wxNO_DEFAULT | wxICON_WARNING, frame);
-    if (answer != wxYES || !still_connected(frame)) return;
+    if (answer != wxYES || !still_connected(owner)) return;
     if (!device_package_present(UPGRADE_PACKAGE)) {
         ovq_message_box(UPGRADE_MISSING_TEXT, "No upgrade file found.", wxOK | wxICON_ERROR, frame);
         return;
     }
-    install_and_disconnect(UPGRADE_PACKAGE, frame);
+    install_and_disconnect(UPGRADE_PACKAGE, owner);
 }

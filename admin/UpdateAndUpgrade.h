@@ -4,11 +4,8 @@
 // and drop the link, since the device shuts down when it has finished.
 #pragma once
 
-class VarnockFrm;
+class admin_window;
 class wxWindow;
-
-// Tells the main window's menu code that RunUpgrade has its implementation.
-#define VARNOCK_HAVE_UPGRADE 1
 
 struct T_PACKAGE_KIND {
     const char* package;        // "/mnt/ovq/firmware.fwp"
@@ -29,7 +26,7 @@ void start_package_installation(const T_PACKAGE_KIND& kind);
 
 // "Update" of the firmware window: check, confirm, install and disconnect, or
 // report the missing package. frame may be null (then nothing is disconnected).
-void run_firmware_update(VarnockFrm* frame);
+void run_firmware_update(admin_window* owner);
 // "Device" / "Add Feature": confirm, check, install and disconnect, or report
 // the missing package.
-void run_system_upgrade(VarnockFrm* frame);
+void run_system_upgrade(admin_window* owner);

@@ -6,14 +6,13 @@
 //   VarnockFrm.cpp         construction, connection lifecycle, timers, event table
 //   VarnockFrm_layout.cpp  CreateGUIControls, PatchControlsForMAC, FillPresetChooser
 //   binding.cpp            controls <-> current settings, preset strip, dependency rules
-//   permissions.cpp, ilm_rider.cpp, device_clock.cpp, menu.cpp,
-//   settings_files_ui.cpp  the methods declared in the block marked
-//                          "permissions, level rider, clock, menus" below
+//   permissions.cpp        UpdatePermissions and the expert rows
+//   ilm_rider.cpp          the level-rider page
+//   device_clock.cpp       the Clock page
+//   menu.cpp               preset transfers, dialogs, help, about, metadata
+//   settings_files_ui.cpp  saving and loading settings files
 //
-// Static event table: one table, defined in VarnockFrm.cpp. The entries for
-// the handlers of the marked block (menu commands, level rider, "Sync now",
-// "BWF Metadata") are kept in VarnockFrm_events_frame2.inc, which that table
-// includes; add those entries there.
+// Static event table: one table, defined in VarnockFrm.cpp.
 #pragma once
 
 #include <wx/frame.h>
@@ -23,6 +22,7 @@
 #include <vector>
 
 #include "TheParent.h"   // TheParent: set to the main window while it exists
+#include "admin_window.h"
 #include "dorvax_settings.h"
 
 class wxBoxSizer;
@@ -76,7 +76,7 @@ struct T_ILM_ROW {
     wxTextCtrl* value_field;
 };
 
-class VarnockFrm : public wxFrame {
+class VarnockFrm : public wxFrame, public admin_window {
 public:
     VarnockFrm(wxWindow* parent, wxWindowID id = 1,
                const wxString& title = wxT("oVQ Administration Software"),
@@ -517,10 +517,7 @@ public:
     void mess_level_group2_spinUpdated(wxSpinEvent& event);
     void pm_shutdown_time_spinUpdated(wxSpinEvent& event);
 
-    // --- permissions, level rider, clock, menus (frame2) ---
-    // Defined in permissions.cpp, ilm_rider.cpp, device_clock.cpp, menu.cpp,
-    // settings_files_ui.cpp. The four below are called from the files above
-    // and are declared here already; add the others to this block.
+    // ---- Permissions, level rider, clock (permissions.cpp, ilm_rider.cpp, device_clock.cpp)
     void UpdatePermissions();
     void ilm_sample_rate_notify(unsigned rate);
     void ilm_update_labels_notify();
@@ -583,7 +580,14 @@ public:
     // settings_files_ui.cpp
     void Save_to_PC(wxCommandEvent& event);
     void Load_from_PC(wxCommandEvent& event);
-    // --- end of the block (frame2) ---
+
+    // ---- What the dialogs may ask of the window (admin_window) ----------------
+    bool link_connected() const override { return connected; }
+    void drop_link() override { AbruptDisconnect(); }
+    void login_succeeded() override;
+    void load_settings_from_device() override;
+    void save_settings_to_pc() override;
+    wxWindow* main_window() override { return this; }
 
 private:
     // Builds the controls of one notebook page / the top area from the

@@ -949,9 +949,9 @@ void VarnockFrm::CreateDialogs()
     // Each dialog sets its own caption and style; all are kept hidden until needed.
     MicSettingsDlg = new MicSettings(this);
     MicSettingsDlg->Hide();
-    AuthDlg = new AuthDialog(this);
+    AuthDlg = new AuthDialog(this, this);
     AuthDlg->Hide();
-    FirmwareUpdate = new FirmwareUpdateDlg(this);
+    FirmwareUpdate = new FirmwareUpdateDlg(this, this);
     FirmwareUpdate->Hide();
     SerialNo = new SerialNoDlg(this);
     SerialNo->Hide();

@@ -170,36 +170,6 @@ void ilm_slider_to_dB(wxSlider* slider, wxTextCtrl* field, float full_scale)
     if (slider) show(field, ilm_level_dB_text(slider->GetValue(), full_scale));
 }
 
-void ilm_spin_to_PGA(wxSpinButton* spin, wxTextCtrl* field)
-{
-    if (spin) show(field, ilm_gain_step_text(spin->GetValue()));
-}
-
-void ilm_spin_to_Timeout(wxSpinButton* spin, wxTextCtrl* field)
-{
-    if (spin) show(field, ilm_timeout_step_text(spin->GetValue()));
-}
-
-void ilm_spin_to_samples(wxSpinButton* spin, wxTextCtrl* field)
-{
-    if (spin) show(field, ilm_count_text(spin->GetValue()));
-}
-
-void ilm_spin_to_RoiTime(wxSpinButton* spin, wxTextCtrl* field)
-{
-    if (spin) show(field, ilm_rider_time_text(spin->GetValue()));
-}
-
-void ilm_spin_to_LiTime(wxSpinButton* spin, wxTextCtrl* field)
-{
-    if (spin) show(field, ilm_limiter_time_text(spin->GetValue(), ilmSampleRate));
-}
-
-void ilm_spin_to_LiAdvTime(wxSpinButton* spin, wxTextCtrl* field)
-{
-    if (spin) show(field, ilm_lookahead_time_text(spin->GetValue(), ilmSampleRate));
-}
-
 // ---------------------------------------------------------------- window side
 
 const T_ILM_ROW* VarnockFrm::ilm_row(int setting) const

@@ -7,7 +7,6 @@
 #include <string>
 
 class wxSlider;
-class wxSpinButton;
 class wxTextCtrl;
 
 // Recording sample rate the time conversions use (samples per second). 44100
@@ -66,9 +65,3 @@ ilm_threshold_move ilm_order_noise(int moved, int lower);
 
 // Conversions from a control into its value field.
 void ilm_slider_to_dB(wxSlider* slider, wxTextCtrl* field, float full_scale);
-void ilm_spin_to_PGA(wxSpinButton* spin, wxTextCtrl* field);
-void ilm_spin_to_Timeout(wxSpinButton* spin, wxTextCtrl* field);
-void ilm_spin_to_samples(wxSpinButton* spin, wxTextCtrl* field);
-void ilm_spin_to_RoiTime(wxSpinButton* spin, wxTextCtrl* field);
-void ilm_spin_to_LiTime(wxSpinButton* spin, wxTextCtrl* field);
-void ilm_spin_to_LiAdvTime(wxSpinButton* spin, wxTextCtrl* field);

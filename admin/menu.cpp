@@ -225,3 +225,23 @@ void VarnockFrm::MetaDataBtnClick(wxCommandEvent&)
 {
     edit_bwf_metadata(this, edited_preset, true);
 }
+
+// ---------------------------------------------------------------- for the dialogs
+
+void VarnockFrm::login_succeeded()
+{
+    InitialRTCUpdate();
+    UpdatePermissions();
+}
+
+void VarnockFrm::load_settings_from_device()
+{
+    wxCommandEvent unused;
+    OnReadSettingsFromDevice(unused);
+}
+
+void VarnockFrm::save_settings_to_pc()
+{
+    wxCommandEvent unused;
+    Save_to_PC(unused);
+}
