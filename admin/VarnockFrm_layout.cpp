@@ -36,6 +36,7 @@
 #include "SerialNoDlg.h"
 #include "ServiceNotesDlg.h"
 #include "TestresultsDlg.h"
+#include "ilm_rider.h"
 #include "micsettings.h"
 #include "device_session.h"
 #include "ovq_cfg.h"
@@ -202,11 +203,71 @@ control_row button(int page, int group, const char* caption, const char* name, i
 
 using F = VarnockFrm;
 
+// The window's names of the level-rider page; everything else about a row
+// (caption, control, place, range, visibility) comes from ilm_row_table.
+struct qlx_window {
+    int setting;
+    const char* name;
+    int id;
+    member_slot member;
+    const char* field_name;   // null for the two check boxes
+    int field_id;
+    member_slot field_member;
+};
+
+#define QLX(setting, kind, KIND, ID)                                                                            \
+    {setting, #setting "_" #kind, F::ID_##ID##_##KIND, &F::setting##_##kind, #setting "_label", F::ID_##ID##_LABEL, \
+     &F::setting##_label}
+const qlx_window* qlx_window_of(int setting)
+{
+    static const qlx_window windows[] = {
+        QLX(he_th, slider, SLIDER, HE_TH), QLX(he_pga_down, spinbutton, SPINBUTTON, HE_PGA_DOWN),
+        QLX(he_step_timeout, spinbutton, SPINBUTTON, HE_STEP_TIMEOUT), QLX(he_max_overs, spinbutton, SPINBUTTON, HE_MAX_OVERS),
+        {roi_enable, "roi_enable_checkbox", F::ID_ROI_ENABLE_CHECKBOX, &F::roi_enable_checkbox, nullptr, 0, {}},
+        QLX(roi_up_th, slider, SLIDER, ROI_UP_TH), QLX(roi_pga_down, spinbutton, SPINBUTTON, ROI_PGA_DOWN),
+        QLX(roi_pga_down_hold, spinbutton, SPINBUTTON, ROI_PGA_DOWN_HOLD), QLX(roi_att, spinbutton, SPINBUTTON, ROI_ATT),
+        QLX(roi_low_th, slider, SLIDER, ROI_LOW_TH), QLX(roi_pga_up, spinbutton, SPINBUTTON, ROI_PGA_UP),
+        QLX(roi_pga_up_hold, spinbutton, SPINBUTTON, ROI_PGA_UP_HOLD), QLX(roi_rel, spinbutton, SPINBUTTON, ROI_REL),
+        QLX(roi_no_th, slider, SLIDER, ROI_NO_TH),
+        {li_enable, "li_enable_checkbox", F::ID_LI_ENABLE_CHECKBOX, &F::li_enable_checkbox, nullptr, 0, {}},
+        QLX(li_th, slider, SLIDER, LI_TH), QLX(li_att, spinbutton, SPINBUTTON, LI_ATT), QLX(li_rel, spinbutton, SPINBUTTON, LI_REL),
+        QLX(li_adv, spinbutton, SPINBUTTON, LI_ADV),
+    };
+    for (const qlx_window& w : windows)
+        if (w.setting == setting) return &w;
+    return nullptr;
+}
+#undef QLX
+
+// One grid row of the level-rider page, from its row of ilm_row_table.
+control_row qlx_row(const ilm_row_spec& spec)
+{
+    const qlx_window* w = qlx_window_of(spec.setting);
+    wxASSERT(w != nullptr);
+    control_row r;
+    switch (spec.control_kind) {
+    case CONTROL_KIND_CHECKBOX:
+        r = check(F::PAGE_QLX, 0, "", spec.caption, w->name, w->id, spec.setting, w->member);
+        break;
+    case CONTROL_KIND_SLIDER:
+        r = slider(F::PAGE_QLX, spec.caption, w->name, w->id, spec.setting, w->member);
+        break;
+    default:
+        r = spinbutton(F::PAGE_QLX, 0, spec.caption, w->name, w->id, spec.setting, spec.minimum, spec.maximum,
+                       spec.minimum > 0 ? spec.minimum : 0, w->member);
+        break;
+    }
+    if (w->field_name) r.field(w->field_name, w->field_id, w->field_member);
+    r.at(spec.grid_row, spec.grid_column);
+    if (spec.expert) r.with(F_HIDDEN);
+    return r;
+}
+
 // Every control of the top area and of the pages, in page order and, within
 // a page, in the order the user reads them.
 const std::vector<control_row>& control_table()
 {
-    static const std::vector<control_row> rows = {
+    static std::vector<control_row> rows = {
         // Top area: group 0 the identification fields, group 1 the mode check boxes.
         text(PAGE_TOP, 0, "Microphone label:", "mic_label", F::ID_MIC_LABEL, mic_label, &F::mic_label),
         text(PAGE_TOP, 0, "Preset name:", "preset_name", F::ID_PRESET_NAME, preset_name, &F::preset_name),
@@ -370,70 +431,12 @@ const std::vector<control_row>& control_table()
         check(F::PAGE_CLOCK, 0, "", "Use host time", "rtc_use_realtime", F::ID_RTC_USE_REALTIME, -1,
               &F::rtc_use_realtime)
             .with(F_CHECKED),
-
-        // Page "QLX": grid rows top to bottom, column 0 the slider, 1..3 the spin buttons.
-        slider(F::PAGE_QLX, "Hard end threshold", "he_th_slider", F::ID_HE_TH_SLIDER, he_th, &F::he_th_slider)
-            .field("he_th_label", F::ID_HE_TH_LABEL, &F::he_th_label).at(0, 0).with(F_HIDDEN),
-        spinbutton(F::PAGE_QLX, 0, "Hard end damping level", "he_pga_down_spinbutton", F::ID_HE_PGA_DOWN_SPINBUTTON,
-                   he_pga_down, -36, 0, 0, &F::he_pga_down_spinbutton)
-            .field("he_pga_down_label", F::ID_HE_PGA_DOWN_LABEL, &F::he_pga_down_label).at(0, 1).with(F_HIDDEN),
-        spinbutton(F::PAGE_QLX, 0, "Hard end recovery time", "he_step_timeout_spinbutton",
-                   F::ID_HE_STEP_TIMEOUT_SPINBUTTON, he_step_timeout, 0, 20, 0, &F::he_step_timeout_spinbutton)
-            .field("he_step_timeout_label", F::ID_HE_STEP_TIMEOUT_LABEL, &F::he_step_timeout_label)
-            .at(0, 2)
-            .with(F_HIDDEN),
-        spinbutton(F::PAGE_QLX, 0, "Over samples", "he_max_overs_spinbutton", F::ID_HE_MAX_OVERS_SPINBUTTON,
-                   he_max_overs, 1, 10, 1, &F::he_max_overs_spinbutton)
-            .field("he_max_overs_label", F::ID_HE_MAX_OVERS_LABEL, &F::he_max_overs_label).at(0, 3).with(F_HIDDEN),
-        check(F::PAGE_QLX, 0, "", "Autoleveling ON", "roi_enable_checkbox", F::ID_ROI_ENABLE_CHECKBOX, roi_enable,
-              &F::roi_enable_checkbox)
-            .at(1, 0),
-        slider(F::PAGE_QLX, "Upper target level", "roi_up_th_slider", F::ID_ROI_UP_TH_SLIDER, roi_up_th,
-               &F::roi_up_th_slider)
-            .field("roi_up_th_label", F::ID_ROI_UP_TH_LABEL, &F::roi_up_th_label).at(2, 0),
-        spinbutton(F::PAGE_QLX, 0, "Damping level", "roi_pga_down_spinbutton", F::ID_ROI_PGA_DOWN_SPINBUTTON,
-                   roi_pga_down, -6, 0, 0, &F::roi_pga_down_spinbutton)
-            .field("roi_pga_down_label", F::ID_ROI_PGA_DOWN_LABEL, &F::roi_pga_down_label).at(2, 1).with(F_HIDDEN),
-        spinbutton(F::PAGE_QLX, 0, "Damping hold time", "roi_pga_down_hold_spinbutton",
-                   F::ID_ROI_PGA_DOWN_HOLD_SPINBUTTON, roi_pga_down_hold, 0, 20, 0, &F::roi_pga_down_hold_spinbutton)
-            .field("roi_pga_down_hold_label", F::ID_ROI_PGA_DOWN_HOLD_LABEL, &F::roi_pga_down_hold_label)
-            .at(2, 2)
-            .with(F_HIDDEN),
-        spinbutton(F::PAGE_QLX, 0, "Ref raise time", "roi_att_spinbutton", F::ID_ROI_ATT_SPINBUTTON, roi_att, 0, 10, 0,
-                   &F::roi_att_spinbutton)
-            .field("roi_att_label", F::ID_ROI_ATT_LABEL, &F::roi_att_label).at(2, 3).with(F_HIDDEN),
-        slider(F::PAGE_QLX, "Lower target level", "roi_low_th_slider", F::ID_ROI_LOW_TH_SLIDER, roi_low_th,
-               &F::roi_low_th_slider)
-            .field("roi_low_th_label", F::ID_ROI_LOW_TH_LABEL, &F::roi_low_th_label).at(3, 0),
-        spinbutton(F::PAGE_QLX, 0, "Gain level", "roi_pga_up_spinbutton", F::ID_ROI_PGA_UP_SPINBUTTON, roi_pga_up, 0,
-                   6, 0, &F::roi_pga_up_spinbutton)
-            .field("roi_pga_up_label", F::ID_ROI_PGA_UP_LABEL, &F::roi_pga_up_label).at(3, 1).with(F_HIDDEN),
-        spinbutton(F::PAGE_QLX, 0, "Gain hold time", "roi_pga_up_hold_spinbutton", F::ID_ROI_PGA_UP_HOLD_SPINBUTTON,
-                   roi_pga_up_hold, 0, 20, 0, &F::roi_pga_up_hold_spinbutton)
-            .field("roi_pga_up_hold_label", F::ID_ROI_PGA_UP_HOLD_LABEL, &F::roi_pga_up_hold_label)
-            .at(3, 2)
-            .with(F_HIDDEN),
-        spinbutton(F::PAGE_QLX, 0, "Ref fall time", "roi_rel_spinbutton", F::ID_ROI_REL_SPINBUTTON, roi_rel, 0, 10, 0,
-                   &F::roi_rel_spinbutton)
-            .field("roi_rel_label", F::ID_ROI_REL_LABEL, &F::roi_rel_label).at(3, 3).with(F_HIDDEN),
-        slider(F::PAGE_QLX, "Noise floor threshold", "roi_no_th_slider", F::ID_ROI_NO_TH_SLIDER, roi_no_th,
-               &F::roi_no_th_slider)
-            .field("roi_no_th_label", F::ID_ROI_NO_TH_LABEL, &F::roi_no_th_label).at(4, 0),
-        check(F::PAGE_QLX, 0, "", "Limiter ON", "li_enable_checkbox", F::ID_LI_ENABLE_CHECKBOX, li_enable,
-              &F::li_enable_checkbox)
-            .at(5, 0),
-        slider(F::PAGE_QLX, "Threshold", "li_th_slider", F::ID_LI_TH_SLIDER, li_th, &F::li_th_slider)
-            .field("li_th_label", F::ID_LI_TH_LABEL, &F::li_th_label).at(6, 0),
-        spinbutton(F::PAGE_QLX, 0, "Attack", "li_att_spinbutton", F::ID_LI_ATT_SPINBUTTON, li_att, 0, 16, 0,
-                   &F::li_att_spinbutton)
-            .field("li_att_label", F::ID_LI_ATT_LABEL, &F::li_att_label).at(6, 1),
-        spinbutton(F::PAGE_QLX, 0, "Release", "li_rel_spinbutton", F::ID_LI_REL_SPINBUTTON, li_rel, 0, 16, 0,
-                   &F::li_rel_spinbutton)
-            .field("li_rel_label", F::ID_LI_REL_LABEL, &F::li_rel_label).at(6, 2),
-        spinbutton(F::PAGE_QLX, 0, "Look ahead", "li_adv_spinbutton", F::ID_LI_ADV_SPINBUTTON, li_adv, 0, 16, 0,
-                   &F::li_adv_spinbutton)
-            .field("li_adv_label", F::ID_LI_ADV_LABEL, &F::li_adv_label).at(6, 3),
     };
+    static const bool qlx_added = [] {
+        for (int i = 0; i < ilm_row_count; ++i) rows.push_back(qlx_row(ilm_row_table[i]));
+        return true;
+    }();
+    (void)qlx_added;
     return rows;
 }
 

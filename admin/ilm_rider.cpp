@@ -39,27 +39,34 @@ std::string fixed_text(double value, int decimals, const char* unit)
 // Page order. The hard end stage and the rider's gains and times are for
 // service staff only (write level 2); the thresholds, the on/off switches and
 // the limiter are for every administrator.
+#define CHECK CONTROL_KIND_CHECKBOX
+#define SLIDER CONTROL_KIND_SLIDER
+#define SPIN CONTROL_KIND_SPINBUTTON
 const ilm_row_spec ilm_row_table[] = {
-    {roi_enable, "Autoleveling ON", ILM_NO_FIELD, 0, false},
-    {he_th, "Hard end threshold", ILM_LEVEL_DB, 2047, true},
-    {he_pga_down, "Hard end damping level", ILM_GAIN_STEP, 0, true},
-    {he_step_timeout, "Hard end recovery time", ILM_TIMEOUT_STEP, 0, true},
-    {he_max_overs, "Over samples", ILM_COUNT, 0, true},
-    {roi_up_th, "Upper target level", ILM_LEVEL_DB, 32767, false},
-    {roi_pga_down, "Damping level", ILM_GAIN_STEP, 0, true},
-    {roi_pga_down_hold, "Damping hold time", ILM_TIMEOUT_STEP, 0, true},
-    {roi_att, "Ref raise time", ILM_RIDER_TIME, 0, true},
-    {roi_low_th, "Lower target level", ILM_LEVEL_DB, 32767, false},
-    {roi_pga_up, "Gain level", ILM_GAIN_STEP, 0, true},
-    {roi_pga_up_hold, "Gain hold time", ILM_TIMEOUT_STEP, 0, true},
-    {roi_rel, "Ref fall time", ILM_RIDER_TIME, 0, true},
-    {roi_no_th, "Noise floor threshold", ILM_LEVEL_DB, 32767, false},
-    {li_enable, "Limiter ON", ILM_NO_FIELD, 0, false},
-    {li_th, "Threshold", ILM_LEVEL_DB, 32767, false},
-    {li_att, "Attack", ILM_LIMITER_TIME, 0, false},
-    {li_rel, "Release", ILM_LIMITER_TIME, 0, false},
-    {li_adv, "Look ahead", ILM_LOOKAHEAD, 0, false},
+    // setting, caption, control, grid row and column, spin range, conversion, full scale, expert
+    {he_th, "Hard end threshold", SLIDER, 0, 0, 0, 32767, ILM_LEVEL_DB, 2047, true},
+    {he_pga_down, "Hard end damping level", SPIN, 0, 1, -36, 0, ILM_GAIN_STEP, 0, true},
+    {he_step_timeout, "Hard end recovery time", SPIN, 0, 2, 0, 20, ILM_TIMEOUT_STEP, 0, true},
+    {he_max_overs, "Over samples", SPIN, 0, 3, 1, 10, ILM_COUNT, 0, true},
+    {roi_enable, "Autoleveling ON", CHECK, 1, 0, 0, 0, ILM_NO_FIELD, 0, false},
+    {roi_up_th, "Upper target level", SLIDER, 2, 0, 0, 32767, ILM_LEVEL_DB, 32767, false},
+    {roi_pga_down, "Damping level", SPIN, 2, 1, -6, 0, ILM_GAIN_STEP, 0, true},
+    {roi_pga_down_hold, "Damping hold time", SPIN, 2, 2, 0, 20, ILM_TIMEOUT_STEP, 0, true},
+    {roi_att, "Ref raise time", SPIN, 2, 3, 0, 10, ILM_RIDER_TIME, 0, true},
+    {roi_low_th, "Lower target level", SLIDER, 3, 0, 0, 32767, ILM_LEVEL_DB, 32767, false},
+    {roi_pga_up, "Gain level", SPIN, 3, 1, 0, 6, ILM_GAIN_STEP, 0, true},
+    {roi_pga_up_hold, "Gain hold time", SPIN, 3, 2, 0, 20, ILM_TIMEOUT_STEP, 0, true},
+    {roi_rel, "Ref fall time", SPIN, 3, 3, 0, 10, ILM_RIDER_TIME, 0, true},
+    {roi_no_th, "Noise floor threshold", SLIDER, 4, 0, 0, 32767, ILM_LEVEL_DB, 32767, false},
+    {li_enable, "Limiter ON", CHECK, 5, 0, 0, 0, ILM_NO_FIELD, 0, false},
+    {li_th, "Threshold", SLIDER, 6, 0, 0, 32767, ILM_LEVEL_DB, 32767, false},
+    {li_att, "Attack", SPIN, 6, 1, 0, 16, ILM_LIMITER_TIME, 0, false},
+    {li_rel, "Release", SPIN, 6, 2, 0, 16, ILM_LIMITER_TIME, 0, false},
+    {li_adv, "Look ahead", SPIN, 6, 3, 0, 16, ILM_LOOKAHEAD, 0, false},
 };
+#undef CHECK
+#undef SLIDER
+#undef SPIN
 const int ilm_row_count = sizeof ilm_row_table / sizeof ilm_row_table[0];
 
 const ilm_row_spec* ilm_row_of(int setting)

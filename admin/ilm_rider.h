@@ -26,10 +26,15 @@ enum ilm_conversion {
 };
 
 // One row of the page, in page order (which is also the order in which
-// ilm_update_labels_notify refreshes the fields).
+// ilm_update_labels_notify refreshes the fields). The layout, the expert
+// rows' visibility and the value fields all read this table.
 struct ilm_row_spec {
     int setting;            // T_SETTING_ELEMENTS
     const char* caption;    // caption label above the control (check box: its own caption)
+    int control_kind;       // CONTROL_KIND_CHECKBOX, _SLIDER or _SPINBUTTON
+    int grid_row;           // place on the page's grid
+    int grid_column;
+    int minimum, maximum;   // range of a spin button (a slider spans 0..32767)
     ilm_conversion conversion;
     double full_scale;      // ILM_LEVEL_DB only
     bool expert;            // shown only to accounts whose level the setting's write level allows

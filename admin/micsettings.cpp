@@ -33,9 +33,13 @@ const T_MIC_TYPE mic_type_table[NUM_MIC_TYPES] = {
     {18, "s", "Type S", 1324},
 };
 
+// The letters of the table, by index.
 const char* const mic_types[NUM_MIC_TYPES] = {
-    "a", "b", "c", "d", "e", "f", "g", "h", "i", "j",
-    "k", "l", "m", "n", "o", "p", "q", "r", "s",
+#define LETTER(i) mic_type_table[i].letter
+    LETTER(0),  LETTER(1),  LETTER(2),  LETTER(3),  LETTER(4),  LETTER(5),  LETTER(6),
+    LETTER(7),  LETTER(8),  LETTER(9),  LETTER(10), LETTER(11), LETTER(12), LETTER(13),
+    LETTER(14), LETTER(15), LETTER(16), LETTER(17), LETTER(18),
+#undef LETTER
 };
 
 int current_mic_type = 0;

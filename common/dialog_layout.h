@@ -1,6 +1,21 @@
 // Layout shared by the dialogs of both programs: a panel that fills the
 // dialog and holds the controls in sizers, the dialog sized to what its
 // controls need at the platform's font, centred each time it is shown.
+//
+// How a dialog is written here:
+//  - The constructor calls CreateGUIControls, which creates every control
+//    with its numeric id and window name (meaningful names for controls the
+//    code refers to, "WxStaticTextN" for plain labels), at the default
+//    position and size, and nothing else.
+//  - CreateGUIControls ends with PatchControlsForMAC, which arranges the
+//    controls in sizers (the toolkit's sizing replaces the design
+//    coordinates) and finishes with frame_dialog_content and fit_dialog
+//    below: one layout rule for every dialog.
+//  - Fonts: a control keeps the platform's default font, which is the small
+//    font; only controls with another font (FontProvider's mid or big font)
+//    get one set, since an explicit font costs a style pass per control.
+//  - Handlers are bound in the class's static event table; message boxes go
+//    through ovq_message_box (ui_prompts.h) so that tests can answer them.
 #pragma once
 
 #include <wx/defs.h>
