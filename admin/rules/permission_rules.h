@@ -1,6 +1,5 @@
-// What the main window lets its user see and change: by authorisation level,
-// link or offline mode, and the edited preset. The rules are data, so that
-// they can be read (and tested) as one table.
+// The rules by which the main window opens its menus and controls: by
+// authorisation level, link and offline mode.
 #pragma once
 
 // The inputs the rules look at.
@@ -24,21 +23,6 @@ enum permission_rule {
     PERM_METADATA,           // level 4 or lower, "BWF" selected, not offline
 };
 bool permission_allows(permission_rule rule, const permission_inputs& in);
-
-enum permission_target {
-    PERM_TARGET_MENU_ITEM,   // id: a menu item id
-    PERM_TARGET_MENU,        // id: position of a whole menu in the menu bar
-    PERM_TARGET_WINDOW,      // id: a window id in the main window
-};
-
-struct permission_row {
-    permission_target target;
-    int id;
-    permission_rule rule;
-    const char* what;        // for messages of the tests
-};
-extern const permission_row permission_table[];
-extern const int permission_table_size;
 
 // Whether a bound control of a setting may be changed: its write level admits
 // the user, and in the default preset an Administrator reaches only the

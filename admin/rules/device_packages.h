@@ -1,11 +1,7 @@
-// Installing a firmware or system-upgrade package that the user has placed on
-// the device (in its "oVq" folder, "/mnt/ovq/" on the device): check over the
-// link that the package is there, ask, start the device's installation script
-// and drop the link, since the device shuts down when it has finished.
+// The two kinds of package a user places on the device for installation
+// (firmware, system upgrade): how to check that one is there and how to start
+// its installation script.
 #pragma once
-
-class admin_window;
-class wxWindow;
 
 struct T_PACKAGE_KIND {
     const char* package;        // "/mnt/ovq/firmware.fwp"
@@ -23,10 +19,3 @@ extern const T_PACKAGE_KIND UPGRADE_PACKAGE;
 bool device_package_present(const T_PACKAGE_KIND& kind);
 // Sends the installation script's shell line without waiting for a reply.
 void start_package_installation(const T_PACKAGE_KIND& kind);
-
-// "Update" of the firmware window: check, confirm, install and disconnect, or
-// report the missing package. frame may be null (then nothing is disconnected).
-void run_firmware_update(admin_window* owner);
-// "Device" / "Add Feature": confirm, check, install and disconnect, or report
-// the missing package.
-void run_system_upgrade(admin_window* owner);

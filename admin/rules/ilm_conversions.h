@@ -1,13 +1,10 @@
-// The level rider and limiter page ("QLX"): the raw integer parameters of the
-// hard end stage, the automatic level rider and the limiter, shown beside
-// their sliders and spin buttons in units a user understands.
+// The level rider and limiter parameters ("QLX"): the raw integer values of
+// the hard end stage, the automatic level rider and the limiter, the rows of
+// their page, and the texts that show them in units a user understands.
 #pragma once
 
 #include <cstdint>
 #include <string>
-
-class wxSlider;
-class wxTextCtrl;
 
 // Recording sample rate the time conversions use (samples per second). 44100
 // until a preset with a valid rec_sample_rate is shown; never reset.
@@ -39,7 +36,8 @@ struct ilm_row_spec {
     double full_scale;      // ILM_LEVEL_DB only
     bool expert;            // shown only to accounts whose level the setting's write level allows
 };
-extern const ilm_row_spec ilm_row_table[];
+enum { ILM_ROW_COUNT = 19 };
+extern const ilm_row_spec ilm_row_table[ILM_ROW_COUNT];
 extern const int ilm_row_count;
 // The row of a setting, or null when the setting is not on the page.
 const ilm_row_spec* ilm_row_of(int setting);
@@ -67,6 +65,3 @@ struct ilm_threshold_move {
 ilm_threshold_move ilm_order_upper(int moved, int lower);
 ilm_threshold_move ilm_order_lower(int moved, int upper, int noise);
 ilm_threshold_move ilm_order_noise(int moved, int lower);
-
-// Conversions from a control into its value field.
-void ilm_slider_to_dB(wxSlider* slider, wxTextCtrl* field, float full_scale);
