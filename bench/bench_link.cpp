@@ -49,7 +49,7 @@ double settings_pass_ms(bool write, std::vector<std::string>* values)
 
 int main(int argc, char** argv)
 {
-    int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    int runs = runs_argument(argc, argv, 5);
     const int exchanges_per_pass = NUM_PRESETS * NUM_SETTINGS;
 
     floor_figures floor = measure_floor(2000, true);

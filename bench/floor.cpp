@@ -8,13 +8,17 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "dorvax_settings.h"
+#include "preset_transfer.h"
 #include "protocol.h"
 #include "simulator_process.h"
 #include "utils.h"
+#include "whole_number.h"
 
 namespace {
 
@@ -81,7 +85,9 @@ floor_figures measure_floor(int exchanges, bool with_link)
         }
         if (with_link) {
             T_COMMAND request, reply;
-            make_text_record(&request, CMD_READ_FILE, "/dorvax/settings/1/preset_name", "");
+            char path[RECORD_NAME_SIZE];
+            setting_path(path, sizeof path, 1, preset_name);
+            make_text_record(&request, CMD_READ_FILE, path, "");
             for (int i = 0; i < exchanges + 100; ++i) {
                 const auto start = clock_type::now();
                 if (!send_command(&request) || !recv_command_safe(&reply, request.name, 1)) break;
@@ -103,4 +109,12 @@ std::string make_memory_state_dir(const char* tag)
     std::vector<char> path(pattern.begin(), pattern.end());
     path.push_back('\0');
     return mkdtemp(path.data()) ? std::string(path.data()) : std::string();
+}
+
+int runs_argument(int argc, char** argv, int fallback)
+{
+    if (argc < 2) return fallback;
+    long long runs = 0;
+    parse_whole_number(argv[1], WHOLE_NUMBER_LEADING_OR_ZERO, 1, INT_MAX, &runs);
+    return runs < 1 ? 1 : static_cast<int>(runs);
 }

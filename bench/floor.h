@@ -18,6 +18,10 @@ floor_figures measure_floor(int exchanges, bool with_link);
 
 double median(std::vector<double> v);
 
+// The number of runs given as the first argument, at least 1 (a text without
+// a number counts as 0, as atoi reads it); fallback when none is given.
+int runs_argument(int argc, char** argv, int fallback);
+
 // A fresh folder for the simulated device's state on the memory file system
 // (the device's flash is not the computer's disk), or "" where there is none.
 std::string make_memory_state_dir(const char* tag);

@@ -45,7 +45,7 @@ public:
 
 int main(int argc, char** argv)
 {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int runs = runs_argument(argc, argv, 5);
     const int values_per_pass = NUM_PRESETS * NUM_SETTINGS;
 
     const double floor_us = measure_floor(2000, false).raw_us;

@@ -10,8 +10,10 @@
 #include <cstring>
 #include <string>
 
+#include "device_accounts.h"
 #include "comport.h"
 #include "dorvax_settings.h"
+#include "link_diagnostics.h"
 #include "preset_transfer.h"
 #include "protocol.h"
 #include "report_presenter.h"
@@ -20,6 +22,7 @@
 #include "transactions.h"
 #include "utils.h"
 #include "validation.h"
+#include "whole_number.h"
 
 namespace {
 
@@ -30,22 +33,10 @@ enum exit_code {
 };
 
 // Standard output carries only the tool's own results; the link's
-// diagnostics (printed to the process's standard output) go to standard error.
-FILE* result_out = stdout;
-
-void redirect_diagnostics()
+// diagnostics go to standard error, in order with the tool's errors.
+void diagnostics_to_standard_error(const char* text)
 {
-    const int out = ::dup(STDOUT_FILENO);
-    if (out < 0) return;
-    FILE* stream = ::fdopen(out, "w");
-    if (!stream) {
-        ::close(out);
-        return;
-    }
-    std::fflush(stdout);
-    ::dup2(STDERR_FILENO, STDOUT_FILENO);
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // keep diagnostics in order with the tool's errors
-    result_out = stream;
+    std::fputs(text, stderr);
 }
 
 void print_error(const std::string& message)
@@ -96,9 +87,10 @@ bool open_device_port(const std::string& port)
     int fd = -1;
     if (port.size() > 3 && port.compare(0, 3, "COM") == 0 &&
         port.find_first_not_of("0123456789", 3) == std::string::npos) {
-        const int number = std::atoi(port.c_str() + 3);
         const int count = get_num_ports();
-        if (number >= 1 && number <= count) fd = open_port(number - 1);
+        long long number = 0;
+        if (parse_whole_number(port.c_str() + 3, WHOLE_NUMBER_EXACT, 1, count, &number))
+            fd = open_port(static_cast<int>(number - 1));
     } else {
         fd = open_port_path(port);
     }
@@ -132,21 +124,6 @@ void disconnect_device()
     auth_level = AUTH_LEVEL_NO_LINK;
 }
 
-// Characters of account names: letters, the six umlauts, digits, underscore
-// (what strict cleaning leaves as it is).
-bool valid_user_name(const std::wstring& name)
-{
-    std::wstring cleaned = name;
-    clean_host_string(cleaned, true);
-    return !name.empty() && cleaned == name;
-}
-
-void wipe(std::string& secret)
-{
-    if (!secret.empty()) explicit_bzero(&secret[0], secret.size());
-    secret.clear();
-}
-
 // The password from a file: its content without one trailing line end.
 bool password_from_file(const std::string& path, std::string* password)
 {
@@ -162,7 +139,7 @@ bool password_from_file(const std::string& path, std::string* password)
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
     if (failed) {
-        wipe(*password);
+        wipe_secret(*password);
         print_error("Could not read the password file " + path + ".");
         return false;
     }
@@ -217,22 +194,11 @@ bool password_from_terminal(std::string* password)
 
 bool login(const std::string& user, const std::string& password_utf8)
 {
-    const std::wstring name = utf8_to_host(user);
-    if (!valid_user_name(name)) return false;  // such a name is never sent
-    char device_name[RECORD_NAME_SIZE];
-    convert_host_to_device_string(name, device_name, true, sizeof device_name);
-    const std::string path = std::string(DORVAX_ROOT) + "users/" + device_name;
-    if (path.size() >= RECORD_NAME_SIZE) return false;
-
     std::wstring password = utf8_to_host(password_utf8);
-    char device_password[RECORD_PAYLOAD_SIZE];
-    convert_host_to_device_string(password, device_password, true, sizeof device_password);
-    if (!password.empty()) std::fill(password.begin(), password.end(), L'\0');
     int level = 0;
-    const bool ok = device_login(path.c_str(), device_password, &level);
-    explicit_bzero(device_password, sizeof device_password);
-    if (ok) auth_level = level;
-    return ok;
+    if (account_login(utf8_to_host(user), password, &level) != LOGIN_OK) return false;
+    auth_level = level;
+    return true;
 }
 
 int cmd_ports()
@@ -242,20 +208,20 @@ int cmd_ports()
         print_error("Could not enumerate the serial ports.");
         return EXIT_REFUSED;
     }
-    for (int i = 0; i < count; ++i) std::fprintf(result_out, "COM%d %s\n", i + 1, bsdDevicePaths[i]);
+    for (int i = 0; i < count; ++i) std::fprintf(stdout, "COM%d %s\n", i + 1, bsdDevicePaths[i]);
     return EXIT_CLEAN;
 }
 
 int cmd_check(const std::string& file)
 {
-    return load_file(file, result_out);
+    return load_file(file, stdout);
 }
 
 int cmd_dump(const std::string& file)
 {
     const int code = load_file(file, stderr);
     if (code == EXIT_REFUSED) return code;
-    std::fputs(build_settings_file_content().c_str(), result_out);
+    std::fputs(build_settings_file_content().c_str(), stdout);
     return code;
 }
 
@@ -295,11 +261,11 @@ int cmd_restore(const std::string& port, const std::string& user, const std::str
     if (!have_password) return EXIT_REFUSED;
 
     if (!connect_device(port)) {
-        wipe(password);
+        wipe_secret(password);
         return EXIT_REFUSED;
     }
     const bool logged_in = login(user, password);
-    wipe(password);
+    wipe_secret(password);
     if (!logged_in) {
         print_error("Wrong username or password!");
         disconnect_device();
@@ -319,7 +285,7 @@ int cmd_restore(const std::string& port, const std::string& user, const std::str
 
 int main(int argc, char** argv)
 {
-    redirect_diagnostics();
+    set_link_diagnostics_sink(diagnostics_to_standard_error);
     init_settings_mapping();
     for (int p = 0; p < NUM_PRESETS; ++p) preload_preset_backup(p);
 
@@ -357,7 +323,7 @@ int main(int argc, char** argv)
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
         // The help of the subcommand that was named, or of the tool.
-        std::fputs(app.help().c_str(), result_out);
+        std::fputs(app.help().c_str(), stdout);
         return EXIT_CLEAN;
     } catch (const CLI::ParseError& e) {
         std::fprintf(stderr, "ovqctl: %s\n", e.what());
@@ -376,6 +342,6 @@ int main(int argc, char** argv)
         code = cmd_backup(port, file);
     else if (*restore)
         code = cmd_restore(port, user, password_file, active, file);
-    std::fflush(result_out);
+    std::fflush(stdout);
     return code;
 }

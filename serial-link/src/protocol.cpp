@@ -4,17 +4,18 @@
 
 #include <errno.h>
 #include <poll.h>
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include "link_diagnostics.h"
 #include "utils.h"
 
 int auth_level = AUTH_LEVEL_NO_LINK;
 const char LOOPBACK_NAME[] = "LOOPBACKTEST";
+const char LOOPBACK_FINISHED_NAME[] = "LOOPBACK_FINISHED";
 
 namespace {
 
@@ -23,7 +24,6 @@ bool link_lost = false;
 // of a cut one, may still be on its way.
 bool stale_input_possible = false;
 
-const char LOOPBACK_FINISHED_NAME[] = "LOOPBACK_FINISHED";
 const char LOOPBACK_FINISHED_TEXT[] =
     "Loopback test passed, master and slave synced. Link established.\n";
 
@@ -156,7 +156,7 @@ int send_command(const T_COMMAND* record)
 
     if (written != RECORD_SIZE) {
         if (written < 0 && (write_errno == EIO || write_errno == ENXIO)) link_lost = true;
-        printf("serial_link::protocol::send_command %ld bytes expected, %d bytes written\n",
+        link_diagnostic("serial_link::protocol::send_command %ld bytes expected, %d bytes written\n",
                static_cast<long>(RECORD_SIZE), static_cast<int>(written));
         return 0;
     }
@@ -181,7 +181,7 @@ int recv_command(T_COMMAND* record)
     }
     if (got < RECORD_SIZE) {
         stale_input_possible = true;
-        printf("serial_link::protocol::recv_command %ld bytes expected, %d bytes read\n",
+        link_diagnostic("serial_link::protocol::recv_command %ld bytes expected, %d bytes read\n",
                static_cast<long>(RECORD_SIZE), got);
         return 0;
     }
@@ -194,13 +194,16 @@ namespace {
 
 // Up to count attempts for a record of this name, and of this code unless
 // code is negative. With a code the buffer holds CMD_NONE until a record came.
-int recv_matching(T_COMMAND* record, int code, const char* name, int count)
+// name_seen, when given, is set once a record of the name but another code came.
+int recv_matching(T_COMMAND* record, int code, const char* name, int count, bool* name_seen)
 {
+    if (name_seen) *name_seen = false;
     for (int attempt = 0; attempt < count; ++attempt) {
         if (code >= 0) record->code = CMD_NONE;
         if (recv_command(record)) {
-            if ((code < 0 || record->code == code) && strncmp(record->name, name, RECORD_NAME_SIZE) == 0)
-                return 1;
+            if (strncmp(record->name, name, RECORD_NAME_SIZE) != 0) continue;
+            if (code < 0 || record->code == code) return 1;
+            if (name_seen) *name_seen = true;
         } else if (link_lost) {
             return 0;
         }
@@ -213,12 +216,17 @@ int recv_matching(T_COMMAND* record, int code, const char* name, int count)
 
 int recv_command_safe(T_COMMAND* record, const char* name, int count)
 {
-    return recv_matching(record, -1, name, count);
+    return recv_matching(record, -1, name, count, nullptr);
 }
 
 int recv_command_safer(T_COMMAND* record, int code, const char* name, int count)
 {
-    return recv_matching(record, code, name, count);
+    return recv_matching(record, code, name, count, nullptr);
+}
+
+int recv_command_safer(T_COMMAND* record, int code, const char* name, int count, bool* name_seen)
+{
+    return recv_matching(record, code, name, count, name_seen);
 }
 
 int establish_link()
@@ -246,15 +254,14 @@ int establish_link()
             if (reply.value == r) {
                 confirmed = true;
             } else {
-                printf("\nLoopback test: Got %d, expected %d\n", reply.value, r);
+                link_diagnostic("\nLoopback test: Got %d, expected %d\n", reply.value, r);
                 if (test_records >= LOOPBACK_MAX_TEST_RECORDS) return 0;
                 send_command(&test);
                 ++test_records;
             }
         } else {
-            printf("something's totally wrong here!\n");
-            printf("recieved command: %d\n", reply.code);
-            printf("device filename: %s\n", reply.name);
+            link_diagnostic("something's totally wrong here!\nrecieved command: %d\ndevice filename: %s\n",
+                            reply.code, reply.name);
             if (++unexpected >= LOOPBACK_MAX_UNEXPECTED) return 0;
         }
     }
@@ -264,6 +271,6 @@ int establish_link()
     send_command(&finished);
     recv_command_safe(&reply, LOOPBACK_FINISHED_NAME, 2 * RECV_ATTEMPTS);
 
-    fflush(stdout);
+    flush_link_diagnostics();
     return 1;
 }

@@ -44,8 +44,10 @@ static_assert(sizeof(T_COMMAND) == RECORD_SIZE, "a command record is 444 bytes")
 // Default number of receive attempts (0.2 s of silence each).
 enum { RECV_ATTEMPTS = 10 };
 
-// The name of the loopback test records ("LOOPBACKTEST").
+// The name of the loopback test records ("LOOPBACKTEST"), and of the message
+// that closes the handshake ("LOOPBACK_FINISHED").
 extern const char LOOPBACK_NAME[];
+extern const char LOOPBACK_FINISHED_NAME[];
 
 // The handshake gives up after this many test records sent, or this many
 // replies of an unexpected kind, as it does with a silent device.
@@ -76,6 +78,9 @@ int recv_command(T_COMMAND* record);
 // another name or code use up an attempt. Both stop at once on a lost port.
 int recv_command_safe(T_COMMAND* record, const char* name, int count);
 int recv_command_safer(T_COMMAND* record, int code, const char* name, int count);
+// The same wait; *name_seen tells whether a record of this name but of
+// another code arrived in the meantime (an answer that is not the one wanted).
+int recv_command_safer(T_COMMAND* record, int code, const char* name, int count, bool* name_seen);
 // The loopback handshake; 1 on success. Sets auth_level to 5.
 int establish_link();
 
@@ -86,9 +91,19 @@ bool serial_link_lost();
 void serial_link_set_lost(bool lost);
 
 // Authorisation level: 6 without a link, 5 after the handshake, else the
-// level the device returned for the logged-in account.
+// level the device returned for the logged-in account, stored unchanged.
+// Smaller means more rights; a setting may be written when auth_level is not
+// greater than its write level.
 extern int auth_level;
 enum {
     AUTH_LEVEL_NO_LINK = 6,
     AUTH_LEVEL_LINKED = 5,
+    AUTH_LEVEL_ADMINISTRATOR = 4,
+    AUTH_LEVEL_SUPERADMINISTRATOR = 3,
+    // Levels of the device's reserved accounts (which account has which is
+    // the device's business): 2 and below open the service menu, 1 and
+    // below the service records.
+    AUTH_LEVEL_RESERVED_2 = 2,
+    AUTH_LEVEL_RESERVED_1 = 1,
+    AUTH_LEVEL_RESERVED_0 = 0,
 };

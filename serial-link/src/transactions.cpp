@@ -123,10 +123,19 @@ bool device_append_line(const char* path, const char* line)
 
 bool device_login(const char* account_path, const char* password, int* level)
 {
+    bool answered = false;
+    return device_login(account_path, password, level, &answered);
+}
+
+bool device_login(const char* account_path, const char* password, int* level, bool* answered)
+{
     T_COMMAND request, reply;
     make_text_record(&request, CMD_LOGIN, account_path, password);
-    bool ok = exchange(&request, &reply, CMD_ACK, LOGIN_ATTEMPTS);
+    bool other_code = false;
+    const bool ok = send_command(&request) &&
+                    recv_command_safer(&reply, CMD_ACK, request.name, LOGIN_ATTEMPTS, &other_code) == 1;
     explicit_bzero(&request, sizeof request);
+    if (answered) *answered = ok || other_code;
     // The level is an integer reply; anything else is not a valid login.
     if (!ok || reply.is_text != 0) return false;
     if (level) *level = reply.value;

@@ -7,12 +7,8 @@
 
 #include <functional>
 
+#include "device_paths.h"
 #include "protocol.h"
-
-// Device paths.
-#define DORVAX_ROOT "/dorvax/"
-#define DORVAX_SETTINGS "/dorvax/settings/"
-#define DORVAX_SCRIPTS "/dorvax/scripts/"
 
 // Code 1: asks for a file; true when a reply with the path's name arrived,
 // whatever its code (code 2 delivers the content, another code refuses).
@@ -40,5 +36,8 @@ bool device_send_message(const char* name, const char* text);
 // Accounts. The login exchange does not take COMPORT; it waits for at most
 // two records and needs an integer reply with code 2 (the account's level).
 bool device_login(const char* account_path, const char* password, int* level);
+// The same; *answered tells whether any record for the account path came
+// (a failed login that the device answered is a refusal).
+bool device_login(const char* account_path, const char* password, int* level, bool* answered);
 bool device_create_account(const char* account_path, const char* password);
 bool device_set_account_level(const char* account_path, int level);

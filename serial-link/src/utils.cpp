@@ -9,7 +9,6 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <pwd.h>
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -17,6 +16,7 @@
 
 #include <algorithm>
 
+#include "link_diagnostics.h"
 #include "protocol.h"
 
 char bsdDevicePaths[MAX_PORTS][PORT_PATH_SIZE];
@@ -110,7 +110,7 @@ bool FindDevices(const port_search_roots& roots, serial_service_iterator* out)
     std::vector<std::string> names;
     int error = 0;
     if (!sorted_entries(roots.sysfs_tty, &names, &error)) {
-        printf("[utils] ERROR: FindDevices - cannot list %s - %s(%d).\n",
+        link_diagnostic("[utils] ERROR: FindDevices - cannot list %s - %s(%d).\n",
                roots.sysfs_tty.c_str(), strerror(error), error);
         return false;
     }
@@ -167,7 +167,7 @@ int get_num_ports()
 static int fail_open(const char* what, const char* path, int fd)
 {
     int error = errno;
-    printf("[utils] ERROR: open-port - %s %s - %s(%d).\n", what, path, strerror(error), error);
+    link_diagnostic("[utils] ERROR: open-port - %s %s - %s(%d).\n", what, path, strerror(error), error);
     if (fd >= 0) close(fd);
     serial_device = -1;
     return -1;
@@ -176,7 +176,7 @@ static int fail_open(const char* what, const char* path, int fd)
 int open_port(int index)
 {
     if (index < 0 || index >= bsdNumPaths || index >= MAX_PORTS) {
-        printf("[utils] ERROR: open-port - invalid argument.\n");
+        link_diagnostic("[utils] ERROR: open-port - invalid argument.\n");
         return -1;
     }
     if (serial_device >= 0) close_port();

@@ -1,12 +1,12 @@
 // The value store of all presets and the small accessors around the table.
 #include "dorvax_settings.h"
 
-#include <cstdlib>
 #include <cstring>
 
-#include "comport.h"
+#include "device_paths.h"
 #include "string_conversion.h"
 #include "transactions.h"
+#include "whole_number.h"
 
 T_SETTING_TYPES settings_mapping[NUM_SETTINGS];
 char current_settings[NUM_SETTINGS][NUM_PRESETS][SETTING_SLOT_SIZE];
@@ -22,8 +22,6 @@ struct backup_filler {
         for (int s = 0; s < NUM_SETTINGS; ++s) copy_value(backup_settings[s], setting_rows[s].default_value);
     }
 } fill_backup_settings;
-
-const char HW_TYPE_PATH[] = "/tmp/hw_type";
 
 const wchar_t POWER_SOURCE_SHOWN[] = L"internal";
 }  // namespace
@@ -107,6 +105,8 @@ void convert_choice_text(int setting, std::wstring& text, bool to_host)
 T_HW_TYPE get_hw_type()
 {
     char text[RECORD_PAYLOAD_SIZE];
-    if (!device_read_text(HW_TYPE_PATH, text, sizeof text)) return HW_TYPE_STANDARD;
-    return std::atol(text) == 1 ? HW_TYPE_ONE : HW_TYPE_STANDARD;
+    if (!device_read_text(DEVICE_HW_TYPE_FILE, text, sizeof text)) return HW_TYPE_STANDARD;
+    long long type = 0;
+    return parse_whole_number(text, WHOLE_NUMBER_LEADING_OR_ZERO, &type) && type == 1 ? HW_TYPE_ONE
+                                                                                       : HW_TYPE_STANDARD;
 }

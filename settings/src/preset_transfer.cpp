@@ -12,6 +12,7 @@
 #include "string_conversion.h"
 #include "transactions.h"
 #include "validation.h"
+#include "whole_number.h"
 
 const char TRANSFER_ERROR_MESSAGE[] = "An error occured while transfering settings to the device.";
 const char TRANSFER_ERROR_CAPTION[] = "Communication error";
@@ -20,8 +21,6 @@ const char SEND_CONFIRM_CAPTION[] = "Confirm action";
 const char READ_ACTION[] = "loading from device";
 
 namespace {
-const char CURRENT_PRESET_FILE[] = "current_preset";
-
 // Link check after an unanswered request: a few loopback records, each
 // given one receive attempt (0.2 s of silence). Any loopback answer (code 4
 // or a resend request, code 5) shows the device is still there. Several
@@ -93,22 +92,18 @@ void setting_path(char* out, size_t size, int preset, int setting)
 
 int get_active_preset()
 {
-    char path[RECORD_NAME_SIZE];
-    std::snprintf(path, sizeof path, "%s%s", DORVAX_SETTINGS, CURRENT_PRESET_FILE);
     char text[RECORD_PAYLOAD_SIZE];
-    if (!device_read_text(path, text, sizeof text)) return 1;  // trimmed already
-    char* end = nullptr;
-    const long preset = std::strtol(text, &end, 10);
-    if (end == text) return 1;
-    if (preset < 0 || preset >= NUM_PRESETS) return 1;
+    if (!device_read_text(DORVAX_CURRENT_PRESET, text, sizeof text)) return 1;  // trimmed already
+    long long preset = 1;
+    if (!parse_whole_number(text, WHOLE_NUMBER_LEADING, 0, NUM_PRESETS - 1, &preset)) return 1;
     return static_cast<int>(preset);
 }
 
 bool set_active_preset(int preset)
 {
     char command[RECORD_PAYLOAD_SIZE];
-    std::snprintf(command, sizeof command, "%sset_preset %d", DORVAX_SCRIPTS, preset);
-    return device_run_command("SETPRESET", command, true);
+    std::snprintf(command, sizeof command, DEVICE_SET_PRESET_FORMAT, preset);
+    return device_run_command(DEVICE_TAG_SET_PRESET, command, true);
 }
 
 bool preset_to_device(int preset, bool single, transfer_observer* observer)
@@ -175,7 +170,7 @@ bool device_read_found_link_dead()
 
 bool send_all_presets(int active_preset, transfer_observer& observer)
 {
-    const int first = auth_level > 3 ? 1 : 0;  // an administrator never sends the DEFAULT preset
+    const int first = auth_level > AUTH_LEVEL_SUPERADMINISTRATOR ? 1 : 0;  // an administrator never sends DEFAULT
     bool ok = true;
     {
         busy_scope busy(&observer);
@@ -189,7 +184,8 @@ bool send_all_presets(int active_preset, transfer_observer& observer)
 bool send_single_preset(int edited_preset, int active_preset, transfer_observer& observer)
 {
     bool ok = true;
-    if (edited_preset > 0 || auth_level <= 3) ok = preset_to_device(edited_preset, true, &observer);
+    if (edited_preset > 0 || auth_level <= AUTH_LEVEL_SUPERADMINISTRATOR)
+        ok = preset_to_device(edited_preset, true, &observer);
     if (observer.connected() && active_preset >= 0) set_active_preset(active_preset);
     return ok;
 }

@@ -16,6 +16,7 @@
 #include "dorvax_settings.h"
 #include "string_conversion.h"
 #include "validation.h"
+#include "whole_number.h"
 
 const char SETTINGS_FILE_SAVE_PROMPT[] = "Choose a name for settings file";
 const char SETTINGS_FILE_LOAD_PROMPT[] = "Choose a settings file to load";
@@ -190,8 +191,9 @@ bool parse_value_line(const char* line, int* preset, char* name, char* value)
         char digits[MAX_PRESET_FIELD + 1];
         std::memcpy(digits, start, field);
         digits[field] = '\0';
-        const long number = std::strtol(digits, nullptr, 10);
-        if (number < 0 || number >= NUM_PRESETS) return false;
+        // Read as atol reads it: a field without a number is preset 0.
+        long long number = 0;
+        if (!parse_whole_number(digits, WHOLE_NUMBER_LEADING_OR_ZERO, 0, NUM_PRESETS - 1, &number)) return false;
         *preset = static_cast<int>(number);
         start = colon + 1;
     }

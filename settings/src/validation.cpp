@@ -2,14 +2,15 @@
 // outside, and the report of repaired and missing values.
 #include "validation.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "dorvax_settings.h"
 #include "report_presenter.h"
+#include "settings_rules.h"
 #include "string_conversion.h"
+#include "whole_number.h"
 
 std::wstring wxStrAction;
 std::wstring wxStrErrList;
@@ -38,29 +39,6 @@ const char* stored(int setting, int preset)
 {
     if (preset < 0 || preset >= NUM_PRESETS) return "";
     return current_settings[setting][preset];
-}
-
-// The leading decimal number of a text, read as atol does (no number reads as 0),
-// without atol's undefined behaviour on overflow.
-long long leading_number(const char* text)
-{
-    errno = 0;
-    return std::strtoll(text, nullptr, 10);
-}
-
-// A whole decimal number: an optional sign and at least one digit, nothing else.
-bool whole_number(const char* text, long long* value)
-{
-    const char* c = text;
-    if (*c == '-' || *c == '+') ++c;
-    if (!*c) return false;
-    for (const char* d = c; *d; ++d)
-        if (*d < '0' || *d > '9') return false;
-    errno = 0;
-    const long long v = std::strtoll(text, nullptr, 10);
-    if (errno == ERANGE) return false;
-    *value = v;
-    return true;
 }
 
 bool is_choice(const T_SETTING_TYPES& entry, const char* text)
@@ -126,8 +104,9 @@ void write_setting_value(int setting, int preset, char* text)
             set_value(setting, preset, "0");  // autostop needs the level-triggered start: silently off
             return;
         }
-        const long long v = leading_number(text);
-        if (v == 0 || v == 1)
+        // Read as atol reads it: a text without a number counts as 0.
+        long long v = 0;
+        if (parse_whole_number(text, WHOLE_NUMBER_LEADING_OR_ZERO, 0, 1, &v))
             set_value(setting, preset, text);
         else
             replace(setting, preset, text, replacement);
@@ -137,13 +116,14 @@ void write_setting_value(int setting, int preset, char* text)
         if (setting == li_adv) {
             // The look-ahead cannot exceed the samples of 10 ms at the preset's rate.
             long long rate = 0;
-            if (whole_number(stored(rec_sample_rate, preset), &rate)) entry.range.maximum = rate / 100;
+            if (parse_whole_number(stored(rec_sample_rate, preset), WHOLE_NUMBER_EXACT, &rate))
+                entry.range.maximum = rate / 100;
         }
         long long r = 0;
-        if (!whole_number(replacement, &r) || r < entry.range.minimum || r > entry.range.maximum)
+        if (!parse_whole_number(replacement, WHOLE_NUMBER_EXACT, entry.range.minimum, entry.range.maximum, &r))
             std::snprintf(replacement, sizeof replacement, "%lld", static_cast<long long>(entry.range.minimum));
-        const long long v = leading_number(text);
-        if (v >= entry.range.minimum && v <= entry.range.maximum)
+        long long v = 0;
+        if (parse_whole_number(text, WHOLE_NUMBER_LEADING_OR_ZERO, entry.range.minimum, entry.range.maximum, &v))
             set_value(setting, preset, text);
         else
             replace(setting, preset, text, replacement);
@@ -151,14 +131,15 @@ void write_setting_value(int setting, int preset, char* text)
     }
     case SETTING_TYPE_CHOICE: {
         const bool valid = is_choice(entry, text);
-        if (setting == rec_sample_rate && std::strcmp(stored(rec_file_format, preset), "BWF") == 0 &&
-            std::strcmp(text, "32000") == 0) {
+        // Broadcast Wave files are not written at the first rate (32 kHz).
+        if (setting == rec_sample_rate && std::strcmp(stored(rec_file_format, preset), RECORD_FORMAT_BWF) == 0 &&
+            std::strcmp(text, entry.choices.text[0]) == 0) {
             replace(setting, preset, text, entry.choices.text[1]);
             return;
         }
         if (setting == rec_bitrate) {
             const char* none = entry.choices.text[entry.choices.count - 1];  // "---"
-            const bool mp2 = std::strcmp(stored(rec_file_format, preset), "MP2") == 0;
+            const bool mp2 = std::strcmp(stored(rec_file_format, preset), RECORD_FORMAT_MP2) == 0;
             if (mp2 && std::strcmp(text, none) == 0) {
                 replace(setting, preset, text, entry.choices.text[0]);
                 return;

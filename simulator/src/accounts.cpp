@@ -2,19 +2,20 @@
 
 #include <sodium.h>
 
-#include <cstdlib>
+#include <climits>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
+#include "device_accounts.h"
+#include "device_paths.h"
 #include "device_tree.h"
 #include "protocol.h"
 #include "string_conversion.h"
+#include "whole_number.h"
 
 namespace {
-
-const char kUsersDir[] = "/dorvax/users/";
 
 // Cost of the password hash (argon2id): about 10 ms here, so that logins and
 // provisioning stay well inside the link's 0.2 s receive window, while every
@@ -22,10 +23,17 @@ const char kUsersDir[] = "/dorvax/users/";
 const unsigned long long kPasswordHashOps = 2;
 const size_t kPasswordHashMemory = 8u << 20;
 
-const int kLevelNew = 4;          // a created account before its level is set: Administrator
-const int kLevelSuperadmin = 3;   // "superadmin" is always a Superadministrator
-const int kLowestLevel = 0;
-const int kHighestLevel = 6;
+const int kLevelNew = AUTH_LEVEL_ADMINISTRATOR;   // a created account before its level is set
+const int kLowestLevel = AUTH_LEVEL_RESERVED_0;
+const int kHighestLevel = AUTH_LEVEL_NO_LINK;
+const size_t kMaxNameLength = 64;
+
+// An account name of device bytes as host text (the device's bytes are ISO 8859-1).
+std::wstring as_host(const std::string& name) {
+    std::wstring host;
+    for (unsigned char c : name) host += static_cast<wchar_t>(c);
+    return host;
+}
 
 bool hash_password(const std::string& password, std::string* out) {
     char hashed[crypto_pwhash_STRBYTES];
@@ -39,13 +47,7 @@ bool hash_password(const std::string& password, std::string* out) {
 }  // namespace
 
 bool valid_account_name(const std::string& name) {
-    if (name.empty() || name.size() > 64) return false;
-    for (unsigned char c : name) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                  c == 0xE4 || c == 0xF6 || c == 0xFC || c == 0xC4 || c == 0xD6 || c == 0xDC;
-        if (!ok) return false;
-    }
-    return true;
+    return name.size() <= kMaxNameLength && is_valid_user_name(as_host(name));
 }
 
 bool account_name_from_utf8(const std::string& utf8, std::string* device_name) {
@@ -53,9 +55,7 @@ bool account_name_from_utf8(const std::string& utf8, std::string* device_name) {
     // nothing (a character outside the device's set, or a byte that is not
     // UTF-8, would become "_").
     std::wstring host = utf8_to_host(utf8);
-    std::wstring cleaned = host;
-    clean_host_string(cleaned, true);
-    if (host.empty() || cleaned != host) return false;
+    if (!is_valid_user_name(host)) return false;
     char device[RECORD_NAME_SIZE];
     convert_host_to_device_string(host, device, true, static_cast<int>(sizeof device));
     if (strlen(device) != host.size() || !valid_account_name(device)) return false;
@@ -64,12 +64,16 @@ bool account_name_from_utf8(const std::string& utf8, std::string* device_name) {
 }
 
 bool is_reserved_account(const std::string& name) {
-    return name == "service" || name == "distributor" || name == "controller";
+    return is_reserved_user_name(as_host(name));
+}
+
+bool is_superadmin_account(const std::string& name) {
+    return as_host(name) == SUPERADMIN_USER_NAME;
 }
 
 bool account_from_path(const std::string& device_path, std::string* name) {
-    size_t n = strlen(kUsersDir);
-    if (device_path.compare(0, n, kUsersDir) != 0) return false;
+    size_t n = strlen(DORVAX_USERS);
+    if (device_path.compare(0, n, DORVAX_USERS) != 0) return false;
     std::string rest = device_path.substr(n);
     if (!valid_account_name(rest)) return false;
     *name = rest;
@@ -78,15 +82,19 @@ bool account_from_path(const std::string& device_path, std::string* name) {
 
 bool account_store::load(const std::string& name, int* level, std::string* hash) const {
     std::string content;
-    if (!tree_.read_file(kUsersDir + name, &content, 4096)) return false;
+    if (!tree_.read_file(DORVAX_USERS + name, &content, 4096)) return false;
     std::istringstream lines(content);
     std::string line;
     bool have_level = false;
     hash->clear();
     while (std::getline(lines, line)) {
         if (line.compare(0, 6, "level ") == 0) {
-            *level = atoi(line.c_str() + 6);
-            have_level = true;
+            // Read as atoi reads it; a number beyond an int is no level.
+            long long stored = 0;
+            if (parse_whole_number(line.c_str() + 6, WHOLE_NUMBER_LEADING_OR_ZERO, INT_MIN, INT_MAX, &stored)) {
+                *level = static_cast<int>(stored);
+                have_level = true;
+            }
         } else if (line.compare(0, 5, "hash ") == 0) {
             *hash = line.substr(5);
         }
@@ -95,12 +103,12 @@ bool account_store::load(const std::string& name, int* level, std::string* hash)
 }
 
 bool account_store::save(const std::string& name, int level, const std::string& hash) const {
-    return tree_.write_file(kUsersDir + name, "level " + std::to_string(level) + "\nhash " + hash + "\n");
+    return tree_.write_file(DORVAX_USERS + name, "level " + std::to_string(level) + "\nhash " + hash + "\n");
 }
 
 bool account_store::set_password(const std::string& name, const std::string& password) {
     if (!valid_account_name(name) || is_reserved_account(name) || password.empty()) return false;
-    int level = name == "superadmin" ? kLevelSuperadmin : kLevelNew;
+    int level = account_level_to_store(as_host(name), kLevelNew);
     std::string old_hash;
     load(name, &level, &old_hash);   // an existing account keeps its level
     std::string hash;
@@ -110,7 +118,7 @@ bool account_store::set_password(const std::string& name, const std::string& pas
 bool account_store::set_level(const std::string& name, int level) {
     if (!valid_account_name(name) || is_reserved_account(name)) return false;
     if (level < kLowestLevel || level > kHighestLevel) return false;
-    if (name == "superadmin") level = kLevelSuperadmin;
+    level = account_level_to_store(as_host(name), level);
     int old_level = 0;
     std::string hash;
     if (!load(name, &old_level, &hash)) return false;
@@ -130,7 +138,7 @@ bool account_store::check(const std::string& name, const std::string& password, 
 bool account_store::provision(const std::string& name, int level, const std::string& password) {
     if (!valid_account_name(name) || password.empty() || level < kLowestLevel || level > kHighestLevel)
         return false;
-    if (name == "superadmin") level = kLevelSuperadmin;
+    level = account_level_to_store(as_host(name), level);
     std::string hash;
     return hash_password(password, &hash) && save(name, level, hash);
 }
@@ -164,10 +172,9 @@ bool provision_accounts_file(const std::string& path, account_store* store, std:
         std::getline(fields, password);
         size_t p = password.find_first_not_of(" \t");
         password = p == std::string::npos ? std::string() : password.substr(p);
-        char* end = nullptr;
-        long level = strtol(level_text.c_str(), &end, 10);
+        long long level = 0;
         std::string device_name;
-        bool ok = !level_text.empty() && *end == '\0' && level >= kLowestLevel && level <= kHighestLevel &&
+        bool ok = parse_whole_number(level_text.c_str(), WHOLE_NUMBER_FIELD, kLowestLevel, kHighestLevel, &level) &&
                   account_name_from_utf8(name, &device_name) && !password.empty();
         if (!ok) {
             *error = path + ":" + std::to_string(number) +

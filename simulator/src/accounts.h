@@ -14,6 +14,8 @@ bool valid_account_name(const std::string& name);
 bool account_name_from_utf8(const std::string& utf8, std::string* device_name);
 // "service", "distributor", "controller": set up at the factory, never from the link.
 bool is_reserved_account(const std::string& name);
+// "superadmin": always level 3, never removed.
+bool is_superadmin_account(const std::string& name);
 // The account name of a path "/dorvax/users/NAME"; false for any other path.
 bool account_from_path(const std::string& device_path, std::string* name);
 

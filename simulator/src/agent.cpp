@@ -5,27 +5,31 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "accounts.h"
 #include "device_clock.h"
+#include "device_paths.h"
 #include "device_tree.h"
 #include "factory.h"
 #include "status_signals.h"
 #include "trace.h"
+#include "whole_number.h"
 
 namespace {
 
 const size_t kMaxText = RECORD_PAYLOAD_SIZE - 1;   // 179 bytes of text in one record
 const size_t kMaxLinesFile = 1 << 20;
 const size_t kMaxMessages = 64 * 1024;
-const char kSettings[] = "/dorvax/settings/";
-const char kMessages[] = "/tmp/messages";
-const char kFirmwarePackage[] = "/mnt/ovq/firmware.fwp";
-const char kUpgradePackage[] = "/mnt/ovq/upgrade.fwp";
+// The device's own files, which the programs do not name.
+const char kMessages[] = DEVICE_TMP "messages";          // refused writes and other notices
+const char kBufferState[] = DEVICE_TMP "buffer_state";
+const char kMonitoringState[] = DEVICE_TMP "monitoring_state";
+const char kFeatures[] = DORVAX_ROOT "features";          // what upgrade packages installed
 // Account management (creating accounts, setting passwords and levels,
 // removing accounts) is for Superadministrators and the device's reserved
 // accounts, the levels up to this one.
-const int kHighestAccountManager = 3;
+const int kHighestAccountManager = AUTH_LEVEL_SUPERADMINISTRATOR;
 
 std::string name_of(const T_COMMAND& r) {
     return std::string(r.name, strnlen(r.name, RECORD_NAME_SIZE));
@@ -73,7 +77,11 @@ std::string next_version(const std::string& text) {
     if (end == std::string::npos) return t + " 1";
     size_t start = end;
     while (start > 0 && t[start - 1] >= '0' && t[start - 1] <= '9') --start;
-    long number = atol(t.substr(start, end - start + 1).c_str());
+    // A number too large to count on is treated like none.
+    long long number = 0;
+    if (!parse_whole_number(t.substr(start, end - start + 1).c_str(), WHOLE_NUMBER_EXACT, &number) ||
+        number == std::numeric_limits<long long>::max())
+        return t + " 1";
     return t.substr(0, start) + std::to_string(number + 1) + t.substr(end + 1);
 }
 
@@ -106,7 +114,7 @@ void device_agent::handle(const T_COMMAND& request, agent_reply* reply) {
 
 void device_agent::read_file(const T_COMMAND& request, agent_reply* reply) {
     std::string path = name_of(request);
-    if (path == "/proc/dsp_level") signals_.refresh_level();
+    if (path == DEVICE_DSP_LEVEL_FILE) signals_.refresh_level();
     std::string content;
     if (!tree_.read_file(path, &content, kMaxText)) {
         add_result(reply, request, false);
@@ -147,7 +155,7 @@ void device_agent::read_lines(const T_COMMAND& request, agent_reply* reply) {
 void device_agent::message(const T_COMMAND& request, agent_reply* reply) {
     std::string name = name_of(request);
     std::string text = text_of(request);
-    if (name != "LOOPBACK_FINISHED") {
+    if (name != LOOPBACK_FINISHED_NAME) {
         // The device keeps refused writes and other notices; the log starts
         // again when it has grown large.
         off_t size = 0;
@@ -245,16 +253,15 @@ void device_agent::shell(const T_COMMAND& request, agent_reply* reply) {
 
 int device_agent::active_preset() const {
     std::string text;
-    if (!tree_.read_file(std::string(kSettings) + "current_preset", &text, 16)) return 1;
+    if (!tree_.read_file(DORVAX_CURRENT_PRESET, &text, 16)) return 1;
     text = trimmed(text);
     if (text.size() != 1 || text[0] < '0' || text[0] > '9') return 1;
     return text[0] - '0';
 }
 
 bool device_agent::copy_setting_to_current(int preset, const std::string& name, std::string* value) {
-    std::string from = std::string(kSettings) + std::to_string(preset) + "/" + name;
-    return tree_.read_file(from, value, kMaxText) &&
-           tree_.write_file(std::string(kSettings) + "current/" + name, *value);
+    std::string from = DORVAX_SETTINGS + std::to_string(preset) + "/" + name;
+    return tree_.read_file(from, value, kMaxText) && tree_.write_file(DORVAX_CURRENT_SETTINGS + name, *value);
 }
 
 bool device_agent::run(const shell_command& command, agent_reply* reply) {
@@ -285,13 +292,12 @@ bool device_agent::run(const shell_command& command, agent_reply* reply) {
             return ok;
         }
         case shell_op::set_preset: {
-            if (!tree_.write_file(std::string(kSettings) + "current_preset", std::to_string(command.number) + "\n"))
-                return false;
+            if (!tree_.write_file(DORVAX_CURRENT_PRESET, std::to_string(command.number) + "\n")) return false;
             std::vector<std::string> names;
-            if (!tree_.list_folder(std::string(kSettings) + std::to_string(command.number), &names)) return false;
+            if (!tree_.list_folder(DORVAX_SETTINGS + std::to_string(command.number), &names)) return false;
             std::string value;
             for (const std::string& n : names) copy_setting_to_current(command.number, n, &value);
-            trace_.event("set_preset " + std::to_string(command.number));
+            trace_.event(DEVICE_SCRIPT_SET_PRESET " " + std::to_string(command.number));
             return true;
         }
         case shell_op::dsp_set: {
@@ -304,22 +310,23 @@ bool device_agent::run(const shell_command& command, agent_reply* reply) {
         case shell_op::script: {
             const std::string& s = command.argument;
             trace_.event("script " + s);
-            if (s == "sync_with_rtc") return clock_.sync_to_rtc();
-            if (s == "set_mem_info") {
+            if (s == DEVICE_SCRIPT_SYNC_WITH_RTC) return clock_.sync_to_rtc();
+            if (s == DEVICE_SCRIPT_SET_MEM_INFO) {
                 signals_.refresh_memory();
                 return true;
             }
-            bool on = s == "buffer_on" || s == "monitoring_on";
-            bool buffer = s.compare(0, 7, "buffer_") == 0;
+            bool on = s == DEVICE_SCRIPT_BUFFER_ON || s == DEVICE_SCRIPT_MONITORING_ON;
+            bool buffer = s == DEVICE_SCRIPT_BUFFER_ON || s == DEVICE_SCRIPT_BUFFER_OFF;
             if (buffer) {
                 signals_.set_buffer(on);
             } else {
                 signals_.set_monitoring(on);
             }
-            return tree_.write_file(buffer ? "/tmp/buffer_state" : "/tmp/monitoring_state", on ? "on\n" : "off\n");
+            return tree_.write_file(buffer ? kBufferState : kMonitoringState, on ? "on\n" : "off\n");
         }
         case shell_op::install: {
-            const char* package = command.argument == "update_firmware" ? kFirmwarePackage : kUpgradePackage;
+            const char* package =
+                command.argument == DEVICE_SCRIPT_UPDATE_FIRMWARE ? DEVICE_FIRMWARE_PACKAGE : DEVICE_UPGRADE_PACKAGE;
             std::string content;
             if (!tree_.read_file(package, &content, 4096)) {
                 trace_.event(command.argument + ": no package " + package);
@@ -338,20 +345,20 @@ void device_agent::run_installation() {
     std::string what = pending_install_;
     pending_install_.clear();
     if (what.empty()) return;
-    bool firmware = what == "update_firmware";
-    const char* package = firmware ? kFirmwarePackage : kUpgradePackage;
+    bool firmware = what == DEVICE_SCRIPT_UPDATE_FIRMWARE;
+    const char* package = firmware ? DEVICE_FIRMWARE_PACKAGE : DEVICE_UPGRADE_PACKAGE;
     std::string content, old;
     tree_.read_file(package, &content, 4096);
     std::string title = package_title(content);
     if (firmware) {
         // New software: versions change, every setting is back to its default.
-        tree_.read_file("/dorvax/firmware_version", &old, kMaxText);
-        tree_.write_file("/dorvax/firmware_version", (title.empty() ? next_version(old) : title) + "\n");
-        tree_.read_file("/dorvax/fw_version", &old, kMaxText);
-        tree_.write_file("/dorvax/fw_version", next_version(old) + "\n");
+        tree_.read_file(DORVAX_FIRMWARE_VERSION, &old, kMaxText);
+        tree_.write_file(DORVAX_FIRMWARE_VERSION, (title.empty() ? next_version(old) : title) + "\n");
+        tree_.read_file(DORVAX_FW_VERSION, &old, kMaxText);
+        tree_.write_file(DORVAX_FW_VERSION, next_version(old) + "\n");
         reset_settings_to_factory(tree_.root());
     } else {
-        tree_.append_file("/dorvax/features", (title.empty() ? std::string("feature") : title) + "\n");
+        tree_.append_file(kFeatures, (title.empty() ? std::string("feature") : title) + "\n");
     }
     tree_.remove_file(package);   // a package is installed once
     trace_.event(what + " done");

@@ -1,9 +1,11 @@
 #include "device_clock.h"
 
+#include <climits>
 #include <cstdio>
-#include <cstdlib>
 
+#include "device_paths.h"
 #include "device_tree.h"
+#include "whole_number.h"
 
 bool parse_device_date(const std::string& text, time_t* out) {
     // Exactly 19 characters: digits in fixed places and the separators . . - : :
@@ -14,7 +16,11 @@ bool parse_device_date(const std::string& text, time_t* out) {
         char c = text[i];
         if (p == 'd' ? (c < '0' || c > '9') : c != p) return false;
     }
-    auto num = [&](size_t at, size_t n) { return atoi(text.substr(at, n).c_str()); };
+    auto num = [&](size_t at, size_t n) {
+        long long value = 0;
+        parse_whole_number(text.substr(at, n).c_str(), WHOLE_NUMBER_EXACT, &value);   // digits, checked above
+        return static_cast<int>(value);
+    };
     struct tm tm = {};
     tm.tm_year = num(0, 4) - 1900;
     tm.tm_mon = num(5, 2) - 1;
@@ -39,7 +45,10 @@ void device_clock::boot(const std::string& rtc_file) {
     rtc_file_ = rtc_file;
     offset_ = 0;
     std::string text;
-    if (read_host_file(rtc_file_, &text)) offset_ = strtol(text.c_str(), nullptr, 10);
+    long long offset = 0;
+    if (read_host_file(rtc_file_, &text) &&
+        parse_whole_number(text.c_str(), WHOLE_NUMBER_LEADING_OR_ZERO, LONG_MIN, LONG_MAX, &offset))
+        offset_ = static_cast<long>(offset);
 }
 
 time_t device_clock::now() const {
@@ -51,7 +60,7 @@ std::string device_clock::format_now() const {
     struct tm tm;
     localtime_r(&t, &tm);
     char buffer[32];
-    strftime(buffer, sizeof buffer, "%Y/%m/%d-%H:%M:%S", &tm);
+    strftime(buffer, sizeof buffer, DEVICE_TIME_FORMAT, &tm);
     return buffer;
 }
 

@@ -15,9 +15,18 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "device_paths.h"
+
 namespace {
 
-const char* const kDeviceRoots[] = {"/dorvax", "/tmp", "/proc", "/mnt/ovq"};
+// The four trees of the device, each as a device path ending in "/".
+const char* const kDeviceRoots[] = {DORVAX_ROOT, DEVICE_TMP, DEVICE_PROC, DEVICE_USB};
+const int kNumTrees = sizeof kDeviceRoots / sizeof kDeviceRoots[0];
+
+// A tree's device path without its closing "/" ("/dorvax").
+std::string tree_path(int tree) {
+    return std::string(kDeviceRoots[tree], strlen(kDeviceRoots[tree]) - 1);
+}
 
 bool real_path_of(const std::string& path, std::string* out) {
     char buffer[PATH_MAX];
@@ -82,8 +91,8 @@ bool device_tree::init(const std::string& root) {
     }
     trees_.clear();
     tree_fds_.clear();
-    for (const char* tree : kDeviceRoots) {
-        trees_.push_back(root_ + tree);
+    for (int tree = 0; tree < kNumTrees; ++tree) {
+        trees_.push_back(root_ + tree_path(tree));
         int fd = open(trees_.back().c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) return false;
         tree_fds_.push_back(fd);
@@ -99,9 +108,10 @@ bool device_tree::init(const std::string& root) {
 bool device_tree::split(const std::string& device_path, int* tree, std::string* inner) const {
     int matched = -1;
     size_t pos = 0;
-    for (int i = 0; i < 4; ++i) {
-        size_t n = strlen(kDeviceRoots[i]);
-        if (device_path.compare(0, n, kDeviceRoots[i]) == 0 && (device_path.size() == n || device_path[n] == '/')) {
+    for (int i = 0; i < kNumTrees; ++i) {
+        const std::string tree = tree_path(i);
+        size_t n = tree.size();
+        if (device_path.compare(0, n, tree) == 0 && (device_path.size() == n || device_path[n] == '/')) {
             matched = i;
             pos = n;
             break;
@@ -260,7 +270,7 @@ bool device_tree::stays_inside(const std::string& device_path) const {
     int tree;
     std::string inner;
     if (!split(device_path, &tree, &inner)) return false;
-    std::string prefix = kDeviceRoots[tree];
+    std::string prefix = tree_path(tree);
     std::string path = inner;
     bool last = true;
     for (;;) {
@@ -296,7 +306,7 @@ bool device_tree::remove_file(const std::string& device_path) const {
     size_t slash = inner.rfind('/');
     std::string parent = slash == std::string::npos ? std::string(".") : inner.substr(0, slash);
     std::string leaf = slash == std::string::npos ? inner : inner.substr(slash + 1);
-    int pfd = open_beneath(std::string(kDeviceRoots[tree]) + "/" + parent, O_PATH | O_DIRECTORY);
+    int pfd = open_beneath(tree_path(tree) + "/" + parent, O_PATH | O_DIRECTORY);
     if (pfd < 0) return false;
     struct stat st;
     bool ok = fstatat(pfd, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode) &&

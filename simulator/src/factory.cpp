@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "device_paths.h"
 #include "device_tree.h"
 #include "dorvax_settings.h"
 
@@ -34,24 +35,33 @@ const char kTestResults[] =
     "Real-time clock ..... passed\n"
     "Result: PASSED\n";
 const char kServiceNotes[] = "2026/01/12-09:41| Final inspection, firmware 2.4.0 installed\n";
-const char* const kScripts[] = {"set_preset",   "sync_with_rtc",  "update_firmware", "run_upgrade",
-                                "buffer_on",    "buffer_off",     "monitoring_on",   "monitoring_off",
-                                "set_mem_info"};
+const char* const kScripts[] = {
+    DEVICE_SCRIPT_SET_PRESET,     DEVICE_SCRIPT_SYNC_WITH_RTC,  DEVICE_SCRIPT_UPDATE_FIRMWARE,
+    DEVICE_SCRIPT_RUN_UPGRADE,    DEVICE_SCRIPT_BUFFER_ON,      DEVICE_SCRIPT_BUFFER_OFF,
+    DEVICE_SCRIPT_MONITORING_ON,  DEVICE_SCRIPT_MONITORING_OFF, DEVICE_SCRIPT_SET_MEM_INFO,
+};
+
+// Where a device path lies in the state folder (a folder without its closing "/").
+std::string in_state(const std::string& root, const std::string& device_path) {
+    std::string path = root + device_path;
+    if (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
 
 bool write_settings(const std::string& root) {
-    std::string settings = root + "/dorvax/settings";
     for (int preset = 0; preset < NUM_PRESETS; ++preset) {
-        std::string folder = settings + "/" + std::to_string(preset);
+        std::string folder = in_state(root, DORVAX_SETTINGS + std::to_string(preset));
         if (!make_host_dirs(folder)) return false;
         for (int s = 0; s < NUM_SETTINGS; ++s) {
             if (!write_host_file(folder + "/" + setting_name(s), setting_rows[s].default_value)) return false;
         }
     }
-    if (!make_host_dirs(settings + "/current")) return false;
+    const std::string current = in_state(root, DORVAX_CURRENT_SETTINGS);
+    if (!make_host_dirs(current)) return false;
     for (int s = 0; s < NUM_SETTINGS; ++s) {
-        if (!write_host_file(settings + "/current/" + setting_name(s), setting_rows[s].default_value)) return false;
+        if (!write_host_file(current + "/" + setting_name(s), setting_rows[s].default_value)) return false;
     }
-    return write_host_file(settings + "/current_preset", "1\n");
+    return write_host_file(in_state(root, DORVAX_CURRENT_PRESET), "1\n");
 }
 
 }  // namespace
@@ -75,40 +85,39 @@ bool state_is_empty(const std::string& root) {
 }
 
 bool write_factory_contents(const std::string& root) {
-    const std::string dorvax = root + "/dorvax";
-    bool ok = make_host_dirs(dorvax + "/users") && make_host_dirs(dorvax + "/scripts") &&
-              make_host_dirs(dorvax + "/daemons") && make_host_dirs(root + "/mnt/ovq") &&
+    bool ok = make_host_dirs(in_state(root, DORVAX_USERS)) && make_host_dirs(in_state(root, DORVAX_SCRIPTS)) &&
+              make_host_dirs(in_state(root, DORVAX_DAEMONS)) && make_host_dirs(in_state(root, DEVICE_USB)) &&
               make_host_dirs(simulator_folder(root)) && write_settings(root);
     for (const char* letter = capsule_letters; ok && *letter; ++letter) {
-        std::string folder = dorvax + "/mics/" + *letter;
+        std::string folder = in_state(root, DORVAX_MICS + std::string(1, *letter));
         ok = make_host_dirs(folder);
         for (const capsule_value& value : capsule_values) {
             ok = ok && write_host_file(folder + "/" + value.name, value.initial);
         }
     }
     for (const char* script : kScripts) {
-        ok = ok && write_host_file(dorvax + "/scripts/" + script,
+        ok = ok && write_host_file(in_state(root, DORVAX_SCRIPTS + std::string(script)),
                                    std::string("#!/bin/sh\n# oVq device script: ") + script + "\n");
     }
-    ok = ok && write_host_file(dorvax + "/daemons/dsp_set", "#!/bin/sh\n# oVq signal processing update\n");
-    ok = ok && write_host_file(dorvax + "/mics/current_mic", kFittedCapsule);
-    ok = ok && write_host_file(dorvax + "/serialnumber", kSerialNumber);
-    ok = ok && write_host_file(dorvax + "/hw_version", kHardwareVersion);
-    ok = ok && write_host_file(dorvax + "/firmware_version", kFirmwareVersion);
-    ok = ok && write_host_file(dorvax + "/fw_version", kFwVersion);
-    ok = ok && write_host_file(dorvax + "/test_results", kTestResults);
-    ok = ok && write_host_file(dorvax + "/service_notes", kServiceNotes);
+    ok = ok && write_host_file(in_state(root, DORVAX_DSP_SET), "#!/bin/sh\n# oVq signal processing update\n");
+    ok = ok && write_host_file(in_state(root, DORVAX_CURRENT_MIC), kFittedCapsule);
+    ok = ok && write_host_file(in_state(root, DORVAX_SERIAL_NUMBER), kSerialNumber);
+    ok = ok && write_host_file(in_state(root, DORVAX_HW_VERSION), kHardwareVersion);
+    ok = ok && write_host_file(in_state(root, DORVAX_FIRMWARE_VERSION), kFirmwareVersion);
+    ok = ok && write_host_file(in_state(root, DORVAX_FW_VERSION), kFwVersion);
+    ok = ok && write_host_file(in_state(root, DORVAX_TEST_RESULTS), kTestResults);
+    ok = ok && write_host_file(in_state(root, DORVAX_SERVICE_NOTES), kServiceNotes);
     return ok;
 }
 
 bool reset_settings_to_factory(const std::string& root) {
-    remove_host_tree(root + "/dorvax/settings");
+    remove_host_tree(in_state(root, DORVAX_SETTINGS));
     return write_settings(root);
 }
 
 bool prepare_boot_folders(const std::string& root) {
-    remove_host_tree(root + "/tmp");
-    remove_host_tree(root + "/proc");
-    return make_host_dirs(root + "/tmp") && make_host_dirs(root + "/proc") && make_host_dirs(root + "/mnt/ovq") &&
-           make_host_dirs(simulator_folder(root));
+    remove_host_tree(in_state(root, DEVICE_TMP));
+    remove_host_tree(in_state(root, DEVICE_PROC));
+    return make_host_dirs(in_state(root, DEVICE_TMP)) && make_host_dirs(in_state(root, DEVICE_PROC)) &&
+           make_host_dirs(in_state(root, DEVICE_USB)) && make_host_dirs(simulator_folder(root));
 }

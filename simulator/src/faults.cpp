@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "whole_number.h"
+
 namespace {
 
 bool parse_probability(const std::string& text, double* out) {
@@ -16,11 +18,9 @@ bool parse_probability(const std::string& text, double* out) {
 }
 
 bool parse_count(const std::string& text, long maximum, long* out) {
-    char* end = nullptr;
-    errno = 0;
-    long value = strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || errno != 0 || value < 0 || value > maximum) return false;
-    *out = value;
+    long long value = 0;
+    if (!parse_whole_number(text.c_str(), WHOLE_NUMBER_FIELD, 0, maximum, &value)) return false;
+    *out = static_cast<long>(value);
     return true;
 }
 

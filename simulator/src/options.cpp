@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "device_paths.h"
 #include "utils.h"
 
 int parse_options(int argc, char** argv, sim_options* out) {
@@ -19,7 +20,7 @@ int parse_options(int argc, char** argv, sim_options* out) {
         ->check(CLI::ExistingFile);
     app.add_option("--port-dir", out->port_dir, "Where the port link ovq-sim-<pid> is made")
         ->capture_default_str();
-    app.add_option("--hw-type", out->hw_type, "Content of /tmp/hw_type")->capture_default_str();
+    app.add_option("--hw-type", out->hw_type, "Content of " DEVICE_HW_TYPE_FILE)->capture_default_str();
     app.add_option("--fault", faults,
                    "Comma-separated faults: drop=P, corrupt=P, delay=MS, fragment=N, stall=MS, "
                    "resend=N, die-after=N, silent");

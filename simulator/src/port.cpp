@@ -8,10 +8,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
 #include "device_tree.h"
+#include "whole_number.h"
 
 namespace {
 
@@ -28,10 +30,8 @@ void remove_links_of_dead_simulators(const std::string& port_dir) {
     while (const dirent* entry = readdir(dir)) {
         const char* name = entry->d_name;
         if (strncmp(name, kLinkPrefix, prefix_length) != 0) continue;
-        char* end = nullptr;
-        errno = 0;
-        const long pid = strtol(name + prefix_length, &end, 10);
-        if (errno != 0 || end == name + prefix_length || *end != '\0' || pid <= 0) continue;
+        long long pid = 0;
+        if (!parse_whole_number(name + prefix_length, WHOLE_NUMBER_FIELD, 1, LONG_MAX, &pid)) continue;
         if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
         const std::string path = port_dir + "/" + name;
         struct stat st;

@@ -5,19 +5,20 @@
 
 #include "accounts.h"
 #include "device_clock.h"
+#include "device_paths.h"
 #include "device_tree.h"
 #include "dorvax_settings.h"
+#include "whole_number.h"
 
 namespace {
 
-const char kScripts[] = "/dorvax/scripts/";
-const char kDspSet[] = "/dorvax/daemons/dsp_set";
-const char kDateFormat[] = "+%Y/%m/%d-%H:%M:%S";
+const char kDateFormat[] = "+" DEVICE_TIME_FORMAT;
 const size_t kMaxCommands = 4;
 
-const char* const kPlainScripts[] = {"sync_with_rtc", "buffer_on",      "buffer_off",
-                                     "monitoring_on", "monitoring_off", "set_mem_info"};
-const char* const kInstallScripts[] = {"update_firmware", "run_upgrade"};
+const char* const kPlainScripts[] = {DEVICE_SCRIPT_SYNC_WITH_RTC, DEVICE_SCRIPT_BUFFER_ON,
+                                     DEVICE_SCRIPT_BUFFER_OFF,    DEVICE_SCRIPT_MONITORING_ON,
+                                     DEVICE_SCRIPT_MONITORING_OFF, DEVICE_SCRIPT_SET_MEM_INFO};
+const char* const kInstallScripts[] = {DEVICE_SCRIPT_UPDATE_FIRMWARE, DEVICE_SCRIPT_RUN_UPGRADE};
 
 // Bytes that would mean something to a shell (quoting, expansion, pipes,
 // redirection glued to a word, background jobs, globbing) are never accepted.
@@ -30,8 +31,9 @@ bool has_shell_syntax(const std::string& word) {
 
 // "/tmp/NAME" with a plain name: where a command may write its output.
 bool valid_output(const std::string& path) {
-    if (path.compare(0, 5, "/tmp/") != 0 || path.size() == 5) return false;
-    std::string name = path.substr(5);
+    const size_t tmp = strlen(DEVICE_TMP);
+    if (path.compare(0, tmp, DEVICE_TMP) != 0 || path.size() == tmp) return false;
+    std::string name = path.substr(tmp);
     if (name[0] == '.') return false;
     for (unsigned char c : name) {
         bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
@@ -93,7 +95,7 @@ bool parse_command(const std::vector<std::string>& w, const device_tree& tree, s
     } else if (w[0] == "rm") {
         std::string name;
         if (n == 2 && account_from_path(w[1], &name)) {
-            if (is_reserved_account(name) || name == "superadmin") {
+            if (is_reserved_account(name) || is_superadmin_account(name)) {
                 *reason = "account " + name + " cannot be removed";
                 return false;
             }
@@ -101,17 +103,19 @@ bool parse_command(const std::vector<std::string>& w, const device_tree& tree, s
             out->argument = w[1];
             return true;
         }
-    } else if (w[0] == kDspSet) {
+    } else if (w[0] == DORVAX_DSP_SET) {
         if (n == 2 && is_setting_name(w[1])) {
             out->op = shell_op::dsp_set;
             out->argument = w[1];
             return true;
         }
-    } else if (w[0].compare(0, strlen(kScripts), kScripts) == 0) {
-        std::string script = w[0].substr(strlen(kScripts));
-        if (script == "set_preset" && n == 2 && w[1].size() == 1 && w[1][0] >= '0' && w[1][0] <= '9') {
+    } else if (w[0].compare(0, strlen(DORVAX_SCRIPTS), DORVAX_SCRIPTS) == 0) {
+        std::string script = w[0].substr(strlen(DORVAX_SCRIPTS));
+        long long preset = 0;
+        if (script == DEVICE_SCRIPT_SET_PRESET && n == 2 && w[1].size() == 1 &&
+            parse_whole_number(w[1].c_str(), WHOLE_NUMBER_EXACT, 0, NUM_PRESETS - 1, &preset)) {
             out->op = shell_op::set_preset;
-            out->number = w[1][0] - '0';
+            out->number = static_cast<int>(preset);
             return true;
         }
         for (const char* s : kPlainScripts) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "device_paths.h"
 #include "device_tree.h"
 
 namespace {
@@ -28,8 +29,8 @@ void status_signals::write_number(const char* device_path, long long value) {
 }
 
 void status_signals::write_power() {
-    write_number("/tmp/power_accu", static_cast<long long>(std::floor(accu_)));
-    write_number("/tmp/power_batt", static_cast<long long>(std::floor(battery_)));
+    write_number(DEVICE_POWER_ACCU_FILE, static_cast<long long>(std::floor(accu_)));
+    write_number(DEVICE_POWER_BATT_FILE, static_cast<long long>(std::floor(battery_)));
 }
 
 void status_signals::set_buffer(bool on) {
@@ -44,11 +45,11 @@ void status_signals::set_monitoring(bool on) {
 
 void status_signals::boot(const std::string& hw_type) {
     std::lock_guard<std::mutex> lock(mutex_);
-    write_host_file(root_ + "/tmp/hw_type", hw_type);
+    write_host_file(root_ + DEVICE_HW_TYPE_FILE, hw_type);
     write_power();
     write_memory();
-    write_number("/proc/dsp_source", 0);
-    write_number("/proc/dsp_level", static_cast<long long>(kFullScale * std::pow(10.0, level_db_ / 20)));
+    write_number(DEVICE_DSP_SOURCE_FILE, 0);
+    write_number(DEVICE_DSP_LEVEL_FILE, static_cast<long long>(kFullScale * std::pow(10.0, level_db_ / 20)));
 }
 
 void status_signals::tick(double seconds) {
@@ -74,8 +75,8 @@ void status_signals::refresh_memory() {
 }
 
 void status_signals::write_memory() {
-    write_number("/tmp/mem_info_size", memory_size_kb_);
-    write_number("/tmp/mem_info_free", static_cast<long long>(memory_free_kb_));
+    write_number(DEVICE_MEM_INFO_SIZE_FILE, memory_size_kb_);
+    write_number(DEVICE_MEM_INFO_FREE_FILE, static_cast<long long>(memory_free_kb_));
 }
 
 void status_signals::refresh_level() {
@@ -87,5 +88,5 @@ void status_signals::refresh_level() {
     double db = level_db_;
     if (std::uniform_int_distribution<int>(0, 19)(engine_) == 0) db -= 20;
     long long value = std::llround(kFullScale * std::pow(10.0, db / 20));
-    write_number("/proc/dsp_level", std::max(1LL, value));
+    write_number(DEVICE_DSP_LEVEL_FILE, std::max(1LL, value));
 }

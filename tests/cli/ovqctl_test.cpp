@@ -244,4 +244,10 @@ TEST_F(ovqctl_test, device_failures)
         EXPECT_EQ(r.out, "");
     }
     EXPECT_FALSE(std::ifstream(dir + "/out.oVq").good()) << "nothing saved";
+
+    // The link's own diagnostics go to standard error as well.
+    const run_result r = run({"backup", "--port", dir + "/no-such-port", dir + "/out"});
+    EXPECT_NE(r.err.find("[utils] ERROR: open-port - open FAILED " + dir + "/no-such-port"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out, "");
 }

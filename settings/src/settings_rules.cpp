@@ -1,0 +1,157 @@
+// Rules between settings, shared by the windows of both programs.
+#include "settings_rules.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "dorvax_settings.h"
+#include "protocol.h"
+#include "whole_number.h"
+
+namespace {
+
+bool is_format(const char* format, const char* which)
+{
+    return format && std::strcmp(format, which) == 0;
+}
+
+std::vector<const char*> choices_of(int setting)
+{
+    std::vector<const char*> out;
+    for (const char* choice : setting_rows[setting].choices)
+        if (choice) out.push_back(choice);
+    return out;
+}
+
+// The settings bound to the user program's controls.
+const int USER_BOUND_SETTINGS[] = {
+    mic_label, preset_name, rec_filename_prefix, rec_file_format, rec_sample_rate, rec_bitrate,
+    roi_enable, li_enable, combine_date_prefix, rec_file_stereo, pm_prefered_power_source,
+    play_output_selection, mess_enabled, rec_mic_level, rec_line_level, play_headset_level, play_lineout_level,
+};
+
+const int OWN_VALUE_SETTINGS[] = {presets_enabled, allow_set_time, allow_set_preset};
+
+const int METADATA_SETTINGS[] = {
+    rec_meta_description0, rec_meta_description1, rec_meta_description2, rec_meta_description3,
+    rec_meta_description4, rec_meta_originator,   rec_meta_cc,           rec_meta_ooo,
+};
+
+const int LIVE_SETTINGS[] = {
+    rec_mic_level, rec_line_level, play_output_selection, play_headset_level, play_lineout_level, roi_enable, li_enable,
+};
+
+std::vector<int> sorted(std::vector<int> settings)
+{
+    std::sort(settings.begin(), settings.end());
+    settings.erase(std::unique(settings.begin(), settings.end()), settings.end());
+    return settings;
+}
+
+bool contains(const std::vector<int>& sorted_settings, int setting)
+{
+    return std::binary_search(sorted_settings.begin(), sorted_settings.end(), setting);
+}
+
+}  // namespace
+
+std::vector<const char*> bitrate_choices(const char* format)
+{
+    std::vector<const char*> all = choices_of(rec_bitrate);
+    if (all.empty()) return all;
+    if (is_format(format, RECORD_FORMAT_MP2)) {
+        all.pop_back();
+        return all;
+    }
+    return {all.back()};
+}
+
+std::vector<const char*> sample_rate_choices(const char* format)
+{
+    std::vector<const char*> all = choices_of(rec_sample_rate);
+    if (is_format(format, RECORD_FORMAT_BWF) && !all.empty()) all.erase(all.begin());
+    return all;
+}
+
+std::array<setting_value, 2> format_change_values(const char* format)
+{
+    const std::vector<const char*> bitrates = bitrate_choices(format);
+    const std::vector<const char*> rates = sample_rate_choices(format);
+    return {{{rec_bitrate, bitrates.empty() ? "" : bitrates.front()},
+             {rec_sample_rate, rates.empty() ? "" : rates.front()}}};
+}
+
+bool bound_control_wanted(int write_level, bool all_presets, int auth_level, int edited_preset)
+{
+    if (write_level < auth_level) return false;
+    if (edited_preset == 0 && auth_level > AUTH_LEVEL_SUPERADMINISTRATOR && !all_presets) return false;
+    return true;
+}
+
+bool account_may_change(int setting, int auth_level, int edited_preset)
+{
+    if (setting < 0 || setting >= NUM_SETTINGS) return false;
+    const T_SETTING_TYPES& d = settings_mapping[setting];
+    return bound_control_wanted(d.write_level, d.all_presets, auth_level, edited_preset);
+}
+
+bool value_is_one(const char* value)
+{
+    long long number = 0;
+    return parse_whole_number(value, WHOLE_NUMBER_STRICT, &number) && number == 1;
+}
+
+bool decided_by_own_value(int setting)
+{
+    return std::find(std::begin(OWN_VALUE_SETTINGS), std::end(OWN_VALUE_SETTINGS), setting) !=
+           std::end(OWN_VALUE_SETTINGS);
+}
+
+bool user_setting_permitted(int setting, int active_preset)
+{
+    if (setting < 0 || setting >= NUM_SETTINGS || active_preset < 0 || active_preset >= NUM_PRESETS) return false;
+    if (decided_by_own_value(setting)) return value_is_one(current_settings[setting][active_preset]);
+    if (active_preset == 0) return false;
+    const int right = setting_rows[setting].user_right;
+    return right == NO_USER_RIGHT || value_is_one(current_settings[right][active_preset]);
+}
+
+int user_write_level(int setting, bool permitted_and_connected)
+{
+    if (decided_by_own_value(setting)) return settings_mapping[setting].write_level;
+    return permitted_and_connected ? AUTH_LEVEL_LINKED : AUTH_LEVEL_ADMINISTRATOR;
+}
+
+const std::vector<int>& user_settings()
+{
+    static const std::vector<int> settings = [] {
+        std::vector<int> s(std::begin(OWN_VALUE_SETTINGS), std::end(OWN_VALUE_SETTINGS));
+        s.insert(s.end(), std::begin(USER_BOUND_SETTINGS), std::end(USER_BOUND_SETTINGS));
+        s.push_back(rtc_autosync);
+        s.insert(s.end(), std::begin(METADATA_SETTINGS), std::end(METADATA_SETTINGS));
+        return sorted(s);
+    }();
+    return settings;
+}
+
+const std::vector<int>& shown_settings()
+{
+    static const std::vector<int> settings = [] {
+        std::vector<int> s = user_settings();
+        for (int setting : user_settings())
+            if (setting_rows[setting].user_right != NO_USER_RIGHT) s.push_back(setting_rows[setting].user_right);
+        return sorted(s);
+    }();
+    return settings;
+}
+
+const std::vector<int>& live_settings()
+{
+    static const std::vector<int> settings = sorted({std::begin(LIVE_SETTINGS), std::end(LIVE_SETTINGS)});
+    return settings;
+}
+
+bool is_live_setting(int setting)
+{
+    return contains(live_settings(), setting);
+}
