@@ -291,11 +291,9 @@ void bwf_meta_to_settings(const BWF_META_DATA& data, int preset)
 
 void bwf_meta_read_serial(BWF_META_DATA& data)
 {
-    char path[RECORD_NAME_SIZE];
-    snprintf(path, sizeof path, "%sserialnumber", DORVAX_ROOT);
     T_COMMAND reply;
     memset(data.serial_number, 0, sizeof data.serial_number);
-    if (device_read_file(path, &reply, 1) && reply.is_text) {
+    if (device_read_file(DORVAX_SERIAL_NUMBER, &reply, 1) && reply.is_text) {
         char text[RECORD_PAYLOAD_SIZE];
         const size_t n = strnlen(reply.payload, RECORD_PAYLOAD_SIZE - 1);
         memcpy(text, reply.payload, n);

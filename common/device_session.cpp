@@ -8,19 +8,13 @@
 #include <algorithm>
 
 #include "comport.h"
+#include "device_paths.h"
 #include "ovq_cfg.h"
 #include "protocol.h"
 #include "transactions.h"
 #include "utils.h"
 
 const wxChar NO_DEVICE_FOUND[] = wxT("no device found");
-
-namespace {
-
-const char KEEPALIVE_COMMAND[] = "date +%Y/%m/%d-%H:%M:%S > /tmp/datestring";
-const char DEVICE_TIME_FILE[] = "/tmp/datestring";
-
-}  // namespace
 
 device_session::device_session(wxChoice* port_chooser, wxToggleButton* connect_button)
     : port_chooser_(port_chooser), connect_button_(connect_button)
@@ -93,9 +87,9 @@ bool device_session::keep_alive(const char* tag, device_time_text* time, bool* t
         if (!link_ok) return false;
     }
     comport_lock lock;
-    device_run_command(tag, KEEPALIVE_COMMAND, true);
+    device_run_command(tag, DEVICE_KEEPALIVE_COMMAND, true);
     char text[RECORD_PAYLOAD_SIZE];
-    if (device_read_text(DEVICE_TIME_FILE, text, sizeof text)) {
+    if (device_read_text(DEVICE_DATE_FILE, text, sizeof text)) {
         time->text = wxString::FromAscii(text);
         *time_read = true;
     }

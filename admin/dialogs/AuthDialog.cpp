@@ -9,10 +9,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include <algorithm>
-
 #include "FontProvider.h"
 #include "admin_window.h"
+#include "device_accounts.h"
 #include "dialog_layout.h"
 #include "protocol.h"
 #include "string_conversion.h"
@@ -21,44 +20,14 @@
 
 namespace {
 
-const char kUsersPrefix[] = "/dorvax/users/";
 const wchar_t kUserPlaceholder[] = L"username";
 const wchar_t kPasswordPlaceholder[] = L"password";
 
 }  // namespace
 
-bool is_user_name_char(wchar_t c)
-{
-    for (int i = 0; i < NUM_STRICT_CHARS; ++i) {
-        if (HOST_valid_chars[i] == c) return true;
-    }
-    return false;
-}
-
-bool is_valid_user_name(const wxString& name)
-{
-    if (name.empty()) return false;
-    for (wxString::const_iterator it = name.begin(); it != name.end(); ++it) {
-        if (!is_user_name_char(static_cast<wchar_t>((*it).GetValue()))) return false;
-    }
-    return true;
-}
-
-bool account_path(const char* device_name, char* out, size_t out_size)
-{
-    const int length = snprintf(out, out_size, "%s%s", kUsersPrefix, device_name);
-    return length >= 0 && static_cast<size_t>(length) < out_size;
-}
-
 void wipe_secret(wxString& text)
 {
     for (wxString::iterator it = text.begin(); it != text.end(); ++it) *it = wxT(' ');
-    text.clear();
-}
-
-void wipe_secret(std::wstring& text)
-{
-    std::fill(text.begin(), text.end(), L'\0');
     text.clear();
 }
 
@@ -185,27 +154,13 @@ void AuthDialog::auth_btnClick(wxCommandEvent& WXUNUSED(event))
     // stay in the window, whatever the answer.
     ResetFields();
 
-    bool ok = false;
     int level = 0;
     std::wstring host_name(name.wc_str());
     std::wstring host_secret(secret.wc_str());
     wipe_secret(secret);
-
-    // Only names made of account-name characters are sent; they always fit the
-    // record's name field together with the prefix.
-    const size_t max_name = RECORD_NAME_SIZE - (sizeof kUsersPrefix - 1) - 1;
-    if (is_valid_user_name(name) && host_name.size() <= max_name &&
-        host_secret.size() < RECORD_PAYLOAD_SIZE) {
-        char path[RECORD_NAME_SIZE];
-        char device_name[RECORD_NAME_SIZE - (sizeof kUsersPrefix - 1)];
-        char device_secret[RECORD_PAYLOAD_SIZE];
-        convert_host_to_device_string(host_name, device_name, true, sizeof device_name);
-        account_path(device_name, path, sizeof path);
-        convert_host_to_device_string(host_secret, device_secret, true, sizeof device_secret);
-        wipe_secret(host_secret);
-        ok = device_login(path, device_secret, &level);
-        explicit_bzero(device_secret, sizeof device_secret);
-    }
+    // A password too long for the record is refused, never cut: a cut one
+    // would be another password.
+    const bool ok = host_secret.size() < RECORD_PAYLOAD_SIZE && account_login(host_name, host_secret, &level) == LOGIN_OK;
     wipe_secret(host_secret);
 
     if (ok) {

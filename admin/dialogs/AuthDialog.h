@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "device_accounts.h"   // wipe_secret for host strings
+
 class admin_window;
 class wxButton;
 class wxPanel;
@@ -57,14 +59,5 @@ private:
     wxDECLARE_EVENT_TABLE();
 };
 
-// Characters allowed in account names: letters a-z, A-Z, the six umlauts,
-// digits and "_".
-bool is_user_name_char(wchar_t c);
-bool is_valid_user_name(const wxString& name);
-// "/dorvax/users/NAME" for a name already in the device character set;
-// false when it does not fit.
-bool account_path(const char* device_name, char* out, size_t out_size);
-
 // Overwrite a string that held a secret before it is released.
 void wipe_secret(wxString& text);
-void wipe_secret(std::wstring& text);

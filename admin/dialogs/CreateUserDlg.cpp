@@ -17,6 +17,7 @@
 #include "FontProvider.h"
 #include "comport.h"
 #include "dialog_layout.h"
+#include "device_accounts.h"
 #include "protocol.h"
 #include "service_text.h"
 #include "string_conversion.h"
@@ -25,14 +26,10 @@
 
 namespace {
 
-const char kUserListFile[] = "/tmp/userlist";
-const wchar_t* const kReservedNames[] = {L"service", L"distributor", L"controller"};
 const wxColour kFieldOk(255, 255, 255);
 const wxColour kFieldRejected(255, 200, 200);
 
 enum {
-    LEVEL_SUPERADMINISTRATOR = 3,
-    LEVEL_ADMINISTRATOR = 4,
     FIELD_MAX_LENGTH = 20,
 };
 
@@ -43,14 +40,6 @@ void paint(wxWindow* field, const wxColour& colour)
 }
 
 }  // namespace
-
-bool is_reserved_user_name(const wxString& name)
-{
-    for (const wchar_t* reserved : kReservedNames) {
-        if (name == reserved) return true;
-    }
-    return false;
-}
 
 wxBEGIN_EVENT_TABLE(CreateUserDlg, wxDialog)
     EVT_LISTBOX(CreateUserDlg::ID_LISTBOX, CreateUserDlg::ExistingUsersSelected)
@@ -168,17 +157,15 @@ void CreateUserDlg::PatchControlsForMAC()
 
 void CreateUserDlg::get_users()
 {
-    char command[RECORD_PAYLOAD_SIZE];
-    snprintf(command, sizeof command, "ls -1 %susers/ > %s", DORVAX_ROOT, kUserListFile);
     // The reply to the listing is awaited but not judged: the read follows anyway.
-    device_run_command("SYSTEMCALL", command, true);
+    device_run_command(DEVICE_TAG_USER_LIST, DEVICE_USER_LIST_COMMAND, true);
 
     listBox->Clear();
-    device_read_lines(kUserListFile, [this](const char* line) {
+    device_read_lines(DEVICE_USER_LIST_FILE, [this](const char* line) {
         std::wstring host;
         convert_device_to_host_string(line, host);
         const wxString name = trim_trailing_white(wxString(host));
-        if (name.empty() || is_reserved_user_name(name)) return;
+        if (name.empty() || is_reserved_user_name(name.ToStdWstring())) return;
         listBox->Append(name);
     });
 }
@@ -201,13 +188,11 @@ void CreateUserDlg::CreateButtonClick(wxCommandEvent& WXUNUSED(event))
 
     // The name becomes a file name on the device: only account-name
     // characters; the field shows what is stored.
-    name = trim_trailing_white(name);
-    std::wstring host_name(name.wc_str());
-    clean_host_string(host_name, true);
+    const std::wstring host_name = clean_user_name(name.ToStdWstring());
     name = wxString(host_name);
     UserName->ChangeValue(name);
 
-    if (name.empty() || is_reserved_user_name(name)) {
+    if (name.empty() || is_reserved_user_name(host_name)) {
         paint(UserName, kFieldRejected);
         return;
     }
@@ -229,8 +214,8 @@ void CreateUserDlg::CreateButtonClick(wxCommandEvent& WXUNUSED(event))
     Pwd->ChangeValue(wxEmptyString);
     RepeatPwd->ChangeValue(wxEmptyString);
 
-    int level = UserLevel->GetSelection() == 1 ? LEVEL_SUPERADMINISTRATOR : LEVEL_ADMINISTRATOR;
-    if (name == wxT("superadmin")) level = LEVEL_SUPERADMINISTRATOR;
+    const int level = account_level_to_store(
+        host_name, UserLevel->GetSelection() == 1 ? AUTH_LEVEL_SUPERADMINISTRATOR : AUTH_LEVEL_ADMINISTRATOR);
 
     char device_name[RECORD_NAME_SIZE];
     char path[RECORD_NAME_SIZE];
@@ -260,7 +245,7 @@ void CreateUserDlg::DeleteButtonClick(wxCommandEvent& WXUNUSED(event))
     if (selection == wxNOT_FOUND) return;
     wxString name = listBox->GetString(selection);
 
-    if (name == wxT("superadmin")) {
+    if (name == SUPERADMIN_USER_NAME) {
         ovq_message_box(wxT("Deleting the user \"superadmin\" is not allowed!"),
                         wxT("Deletion failed"), wxOK | wxICON_WARNING, this);
         return;
@@ -272,15 +257,15 @@ void CreateUserDlg::DeleteButtonClick(wxCommandEvent& WXUNUSED(event))
     }
     // The name goes into a shell line: anything but account-name characters
     // (a name the device listed, not one typed here) is not sent.
-    if (!is_valid_user_name(name)) return;
+    if (!is_valid_user_name(name.ToStdWstring())) return;
 
     char device_name[RECORD_NAME_SIZE];
     char command[RECORD_PAYLOAD_SIZE];
     convert_host_to_device_string(std::wstring(name.wc_str()), device_name, true,
                                   sizeof device_name);
-    int n = snprintf(command, sizeof command, "rm %susers/%s", DORVAX_ROOT, device_name);
+    int n = snprintf(command, sizeof command, DEVICE_USER_DELETE_FORMAT, device_name);
     if (n < 0 || n >= static_cast<int>(sizeof command)) return;
-    device_run_command("CALLUSERDELETE", command, true);
+    device_run_command(DEVICE_TAG_USER_DELETE, command, true);
 
     // The list box may have changed while the confirmation was open.
     int now = listBox->FindString(name, true);

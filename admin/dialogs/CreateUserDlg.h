@@ -54,5 +54,3 @@ private:
     wxDECLARE_EVENT_TABLE();
 };
 
-// Names of the device's reserved accounts, never listed nor editable here.
-bool is_reserved_user_name(const wxString& name);

@@ -9,6 +9,7 @@
 #include "dialog_layout.h"
 #include "dorvax_settings.h"
 #include "service_text.h"
+#include "device_paths.h"
 
 wxBEGIN_EVENT_TABLE(DevInfoDialog, wxDialog)
     EVT_BUTTON(ID_DEVDLGOKAYBT, DevInfoDialog::devDlgOkayBtClick)
@@ -71,10 +72,10 @@ void DevInfoDialog::ReadDevInfo()
 {
     wxString hw_version = "undefined", serial = "undefined", fw_version = "undefined",
              firmware_version = "undefined";
-    read_service_file("hw_version", &hw_version);
-    read_service_file("serialnumber", &serial);
-    read_service_file("fw_version", &fw_version);
-    read_service_file("firmware_version", &firmware_version);
+    read_service_file(DORVAX_HW_VERSION, &hw_version);
+    read_service_file(DORVAX_SERIAL_NUMBER, &serial);
+    read_service_file(DORVAX_FW_VERSION, &fw_version);
+    read_service_file(DORVAX_FIRMWARE_VERSION, &firmware_version);
     const wxString type = HardwareTypeName(get_hw_type());
 
     devDlgSerNum->SetLabel(serial);

@@ -79,7 +79,7 @@ void SerialNoDlg::PatchControlsForMAC()
 void SerialNoDlg::GetSN()
 {
     wxString serial;
-    if (!read_service_file("serialnumber", &serial)) return;
+    if (!read_service_file(DORVAX_SERIAL_NUMBER, &serial)) return;
     DeviceSerialNumber->ChangeValue(serial);
     NewSerialNumber->ChangeValue(serial);
 }
@@ -101,7 +101,7 @@ void SerialNoDlg::Write_SNClick(wxCommandEvent&)
     DeviceSerialNumber->ChangeValue(serial);
     bytes += "\n";
     // The reply is not examined.
-    device_write_file(dorvax_file("serialnumber").c_str(), bytes.c_str());
+    device_write_file(DORVAX_SERIAL_NUMBER, bytes.c_str());
 }
 
 void SerialNoDlg::WxButton2Click(wxCommandEvent&)

@@ -80,7 +80,7 @@ std::string ServiceNotesDlg::FormatNoteLine(const wxDateTime& when, const wxStri
 void ServiceNotesDlg::get_notes()
 {
     NotesWindow->Clear();
-    NotesWindow->ChangeValue(read_service_listing("service_notes"));
+    NotesWindow->ChangeValue(read_service_listing(DORVAX_SERVICE_NOTES));
     NotesWindow->SetFocus();
     NotesWindow->SetInsertionPointEnd();
     NotesWindow->ShowPosition(NotesWindow->GetLastPosition());
@@ -106,7 +106,7 @@ void ServiceNotesDlg::AddNoteButtonClick(wxCommandEvent&)
     if (note.empty()) return;
     const std::string line = FormatNoteLine(wxDateTime::Now(), note);
     // The reply is not examined.
-    device_append_line(dorvax_file("service_notes").c_str(), line.c_str());
+    device_append_line(DORVAX_SERVICE_NOTES, line.c_str());
     NotesWindow->AppendText(service_text_from_bytes(line.c_str()));
     NewNote->ChangeValue(wxEmptyString);
     accepted_note_.clear();

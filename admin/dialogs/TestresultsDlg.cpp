@@ -8,6 +8,7 @@
 #include "FontProvider.h"
 #include "dialog_layout.h"
 #include "service_text.h"
+#include "device_paths.h"
 
 wxBEGIN_EVENT_TABLE(TestresultsDlg, wxDialog)
     EVT_BUTTON(ID_CLOSEBUTTON, TestresultsDlg::CloseButtonClick)
@@ -46,7 +47,7 @@ void TestresultsDlg::PatchControlsForMAC()
 void TestresultsDlg::get_results()
 {
     ResultWindow->Clear();
-    ResultWindow->ChangeValue(read_service_listing("test_results"));
+    ResultWindow->ChangeValue(read_service_listing(DORVAX_TEST_RESULTS));
     ResultWindow->SetInsertionPoint(0);
 }
 

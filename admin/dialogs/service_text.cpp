@@ -36,24 +36,17 @@ wxString trim_trailing_white(const wxString& text)
     return text.Left(end);
 }
 
-std::string dorvax_file(const char* name)
-{
-    char path[RECORD_NAME_SIZE];
-    snprintf(path, sizeof path, "%s%s", DORVAX_ROOT, name);
-    return path;
-}
-
-bool read_service_file(const char* name, wxString* text)
+bool read_service_file(const char* path, wxString* text)
 {
     char content[RECORD_PAYLOAD_SIZE];
-    if (!device_read_text(dorvax_file(name).c_str(), content, sizeof content)) return false;
+    if (!device_read_text(path, content, sizeof content)) return false;
     *text = trim_trailing_white(service_text_from_bytes(content));
     return true;
 }
 
-wxString read_service_listing(const char* name)
+wxString read_service_listing(const char* path)
 {
     wxString listing;
-    device_read_lines(dorvax_file(name).c_str(), [&](const char* line) { listing += service_text_from_bytes(line); });
+    device_read_lines(path, [&](const char* line) { listing += service_text_from_bytes(line); });
     return listing;
 }

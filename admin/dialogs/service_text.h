@@ -17,11 +17,9 @@ wxString service_text_from_bytes(const char* bytes);
 // Removes trailing blanks, tabs and line ends.
 wxString trim_trailing_white(const wxString& text);
 
-// A device file directly under "/dorvax/" ("serialnumber" -> "/dorvax/serialnumber").
-std::string dorvax_file(const char* name);
 // Reads a small text file of the device (one reply, trailing white space
 // removed); false when there was no reply with the file's content.
-bool read_service_file(const char* name, wxString* text);
+bool read_service_file(const char* path, wxString* text);
 // All lines of a device file (line ends kept) as host text; empty when
 // nothing arrived.
-wxString read_service_listing(const char* name);
+wxString read_service_listing(const char* path);

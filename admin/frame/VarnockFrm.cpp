@@ -19,6 +19,7 @@
 #include "AuthDialog.h"
 #include "ProtocolGuardDlg.h"
 #include "comport.h"
+#include "device_paths.h"
 #include "device_session.h"
 #include "ovq_cfg.h"
 #include "setting_binder.h"
@@ -85,12 +86,6 @@ wxBEGIN_EVENT_TABLE(VarnockFrm, wxFrame)
     EVT_TOGGLEBUTTON(VarnockFrm::ID_CONNECT_BUTTON, VarnockFrm::ConnectButtonClick1)
 wxEND_EVENT_TABLE()
 // clang-format on
-
-namespace {
-
-const char KEEPALIVE_TAG[] = "SYSTEMCALL_TEMPTIME";
-
-}  // namespace
 
 VarnockFrm::VarnockFrm(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& position,
                        const wxSize& size, long style)
@@ -165,7 +160,7 @@ void VarnockFrm::PollTimerTimer(wxTimerEvent& WXUNUSED(event))
 {
     device_time_text time;
     bool time_read = false;
-    if (session->keep_alive(KEEPALIVE_TAG, &time, &time_read)) {
+    if (session->keep_alive(DEVICE_TAG_KEEPALIVE_ADMIN, &time, &time_read)) {
         if (time_read) DeviceTimeString->SetLabel(wxString(wxT("Device time: ")) + time.text);
         return;
     }

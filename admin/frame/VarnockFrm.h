@@ -23,6 +23,7 @@
 
 #include "TheParent.h"   // TheParent: set to the main window while it exists
 #include "admin_window.h"
+#include "preset_button.h"
 #include "dorvax_settings.h"
 
 class wxBoxSizer;
@@ -59,11 +60,6 @@ class device_session;
 // TheParent (a wxWindow*, defined in common/) is set to the main window.
 class VarnockFrm;
 
-// One button of the preset strip.
-struct T_PRESET_BTN {
-    int index;                 // preset number 0..9
-    wxToggleButton* button;
-};
 
 // One row of the level-rider page: the setting, the caption label above the
 // control, the control (slider or spin button; for the two on/off check boxes

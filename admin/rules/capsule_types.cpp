@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "device_paths.h"
+
 const T_MIC_TYPE mic_type_table[NUM_MIC_TYPES] = {
     {0, "a", "Type A", 1037},  {1, "b", "Type B", 1038},  {2, "c", "Type C", 1039},
     {3, "d", "Type D", 1040},  {4, "e", "Type E", 1041},  {5, "f", "Type F", 1042},
@@ -32,6 +34,6 @@ int mic_type_from_menu_id(int menu_id)
 bool mic_value_path(int type_index, const char* value_name, char* out, int out_size)
 {
     if (type_index < 0 || type_index >= NUM_MIC_TYPES || out_size <= 0) return false;
-    int n = snprintf(out, out_size, "%s%s/%s", "/dorvax/mics/", mic_types[type_index], value_name);
+    int n = snprintf(out, out_size, "%s%s/%s", DORVAX_MICS, mic_types[type_index], value_name);
     return n > 0 && n < out_size;
 }

@@ -3,12 +3,13 @@
 // its installation script.
 #pragma once
 
+// The device's names of one kind of package (device_paths.h).
 struct T_PACKAGE_KIND {
-    const char* package;        // "/mnt/ovq/firmware.fwp"
-    const char* check_format;   // "ls %s > /tmp/update_check"
-    const char* check_tag;      // "SYSTEMCALL_UPDATECHECK"
-    const char* result_file;    // "/tmp/update_check"
-    const char* script_format;  // "%supdate_firmware", filled with "/dorvax/scripts/"
+    const char* package;          // where the user places it
+    const char* check_command;    // lists the package into result_file
+    const char* check_tag;        // record name of the listing
+    const char* result_file;
+    const char* install_command;  // the installation script's line
 };
 extern const T_PACKAGE_KIND FIRMWARE_PACKAGE;
 extern const T_PACKAGE_KIND UPGRADE_PACKAGE;
