@@ -7,25 +7,18 @@
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 
-#include <cerrno>
 #include <climits>
-#include <cwchar>
 
 #include "string_conversion.h"
+#include "whole_number.h"
 
 namespace {
 
-// A decimal integer, optionally signed, with nothing but trailing white space after it.
+// A stored number: a whole decimal number with white space around it allowed.
 bool parse_decimal(const std::wstring& text, int* out)
 {
-    if (text.empty()) return false;
-    const wchar_t* start = text.c_str();
-    wchar_t* end = nullptr;
-    errno = 0;
-    const long value = std::wcstol(start, &end, 10);
-    if (end == start || errno == ERANGE || value < INT_MIN || value > INT_MAX) return false;
-    while (*end == L' ' || *end == L'\t' || *end == L'\r' || *end == L'\n') ++end;
-    if (*end != L'\0') return false;
+    long long value = 0;
+    if (!parse_whole_number(text, WHOLE_NUMBER_PADDED, INT_MIN, INT_MAX, &value)) return false;
     *out = static_cast<int>(value);
     return true;
 }

@@ -12,6 +12,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <climits>
 #include <cmath>
 #include <string>
 
@@ -22,6 +23,7 @@
 #include "string_conversion.h"
 #include "transactions.h"
 #include "ui_prompts.h"
+#include "whole_number.h"
 
 int current_mic_type = 0;
 
@@ -81,11 +83,9 @@ bool parse_number(wxString text, double* value)
 
 bool parse_long(const char* text, long* value)
 {
-    if (!*text) return false;
-    char* end = nullptr;
-    long v = strtol(text, &end, 10);
-    if (*end != '\0') return false;
-    *value = v;
+    long long v = 0;
+    if (!parse_whole_number(text, WHOLE_NUMBER_FIELD, LONG_MIN, LONG_MAX, &v)) return false;
+    *value = static_cast<long>(v);
     return true;
 }
 

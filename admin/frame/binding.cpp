@@ -15,46 +15,21 @@
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
-#include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <cstring>
 
 #include "permissions.h"
 #include "protocol.h"
 #include "setting_binder.h"
+#include "settings_rules.h"
+#include "whole_number.h"
 #include "string_conversion.h"
 
 namespace {
 
-// A decimal integer, optionally signed, with nothing but trailing white space
-// after it.
-bool parse_decimal(const std::wstring& text, int* out)
-{
-    if (text.empty()) return false;
-    const wchar_t* start = text.c_str();
-    wchar_t* end = nullptr;
-    errno = 0;
-    const long value = std::wcstol(start, &end, 10);
-    if (end == start || errno == ERANGE || value < INT_MIN || value > INT_MAX) return false;
-    while (*end == L' ' || *end == L'\t' || *end == L'\r' || *end == L'\n') ++end;
-    if (*end != L'\0') return false;
-    *out = static_cast<int>(value);
-    return true;
-}
-
 bool value_is(int setting, int preset, const char* text)
 {
     return std::strcmp(current_settings[setting][preset], text) == 0;
-}
-
-// Whether the logged-in account may change a setting in the edited preset
-// (the rule of the permissions, so that a dependency rule never enables a
-// control the account may not use).
-bool account_may_change(int setting, int edited_preset)
-{
-    const T_SETTING_TYPES& d = settings_mapping[setting];
-    return bound_control_wanted(d.write_level, d.all_presets, auth_level, edited_preset);
 }
 
 const int qlx_rider_settings[] = {he_th,        he_pga_down, he_step_timeout, he_max_overs,   roi_up_th,
@@ -157,28 +132,19 @@ void VarnockFrm::OnValueChanges(int setting, int preset, bool fromControl)
             }
         } else if (edited) {
             enable_setting(rec_var_autostop_enabled, edited_preset, 1);
-            var_auto_stop->Enable(account_may_change(rec_var_autostop_enabled, edited_preset));
+            var_auto_stop->Enable(account_may_change(rec_var_autostop_enabled, auth_level, edited_preset));
         }
         break;
 
     case rec_file_format:
         if (!edited) break;
         {
-            const bool mp2 = value_is(rec_file_format, preset, "MP2");
-            const bool bwf = value_is(rec_file_format, preset, "BWF");
-            const T_SETTING_TYPES& bitrates = settings_mapping[rec_bitrate];
-            const int bitrate_count = bitrates.choices.count;
+            const char* format = current_settings[rec_file_format][preset];
+            const bool bwf = std::strcmp(format, RECORD_FORMAT_BWF) == 0;
             rec_compr_rate->Clear();
-            if (!mp2) {
-                if (bitrate_count > 0) rec_compr_rate->Append(wxString::FromAscii(bitrates.choices.text[bitrate_count - 1]));
-            } else {
-                for (int i = 0; i < bitrate_count - 1; ++i)
-                    rec_compr_rate->Append(wxString::FromAscii(bitrates.choices.text[i]));
-            }
-            const T_SETTING_TYPES& rates = settings_mapping[::rec_sample_rate];
+            for (const char* item : bitrate_choices(format)) rec_compr_rate->Append(wxString::FromAscii(item));
             rec_sample_rate->Clear();
-            for (int i = bwf ? 1 : 0; i < rates.choices.count; ++i)
-                rec_sample_rate->Append(wxString::FromAscii(rates.choices.text[i]));
+            for (const char* item : sample_rate_choices(format)) rec_sample_rate->Append(wxString::FromAscii(item));
             permission_inputs in;
             in.auth_level = auth_level;
             in.connected = connected;
@@ -199,10 +165,9 @@ void VarnockFrm::OnValueChanges(int setting, int preset, bool fromControl)
 
     case ::rec_sample_rate:
         if (edited) {
-            std::wstring text;
-            convert_device_to_host_string(current_settings[::rec_sample_rate][preset], text);
-            int rate = 0;
-            if (parse_decimal(text, &rate) && rate > 0) ilm_sample_rate_notify(static_cast<unsigned>(rate));
+            long long rate = 0;
+            if (parse_whole_number(current_settings[::rec_sample_rate][preset], WHOLE_NUMBER_PADDED, 1, INT_MAX, &rate))
+                ilm_sample_rate_notify(static_cast<unsigned>(rate));
         }
         break;
 
@@ -232,7 +197,7 @@ void VarnockFrm::OnValueChanges(int setting, int preset, bool fromControl)
             const bool on = (rider ? roi_enable_checkbox : li_enable_checkbox)->IsChecked();
             auto apply = [&](int target) {
                 enable_setting(target, edited_preset, on ? 1 : 0);
-                if (wxWindow* c = control_of(target)) c->Enable(on && account_may_change(target, edited_preset));
+                if (wxWindow* c = control_of(target)) c->Enable(on && account_may_change(target, auth_level, edited_preset));
             };
             if (rider)
                 for (int target : qlx_rider_settings) apply(target);

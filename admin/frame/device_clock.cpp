@@ -7,15 +7,9 @@
 #include <wx/datetime.h>
 #include <wx/spinctrl.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-
 #include "VarnockFrm.h"
 #include "comport.h"
 #include "transactions.h"
-
-const char SETTIME_TAG[] = "SETTIME";
 
 namespace {
 
@@ -25,31 +19,6 @@ int clamp(int value, int low, int high)
 }
 
 }  // namespace
-
-std::string settime_command_line(int year, int month, int day, int hour, int minute, int second)
-{
-    char line[128];
-    std::snprintf(line, sizeof line, "date -s %04d.%02d.%02d-%02d:%02d:%02d; %ssync_with_rtc",
-                  clamp(year, 0, 9999), clamp(month, 1, 12), clamp(day, 1, 31), clamp(hour, 0, 23),
-                  clamp(minute, 0, 59), clamp(second, 0, 60), DORVAX_SCRIPTS);
-    return line;
-}
-
-std::string current_rtc_autosync_path()
-{
-    return std::string(DORVAX_SETTINGS) + "current/" + setting_name(rtc_autosync);
-}
-
-bool rtc_autosync_requested(const char* text)
-{
-    if (!text) return false;
-    errno = 0;
-    char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    if (end == text || errno != 0) return false;
-    while (*end == ' ' || *end == '\t' || *end == '\r' || *end == '\n') ++end;
-    return *end == '\0' && value == 1;
-}
 
 void VarnockFrm::SetDeviceClock(wxDateTime* when)
 {

@@ -6,10 +6,11 @@
 #include <wx/spinbutt.h>
 #include <wx/textctrl.h>
 
-#include <cstdlib>
+#include <climits>
 
 #include "VarnockFrm.h"
 #include "dorvax_settings.h"
+#include "whole_number.h"
 
 // ---------------------------------------------------------------- control -> field
 
@@ -68,10 +69,10 @@ void VarnockFrm::ilm_update_labels_notify()
         const T_SETTING_TYPES& noise = settings_mapping[roi_no_th];
         roi_no_th_slider->SetRange(static_cast<int>(noise.range.minimum), static_cast<int>(noise.range.maximum));
         if (edited_preset >= 0 && edited_preset < NUM_PRESETS) {
-            const char* text = current_settings[roi_no_th][edited_preset];
-            char* end = nullptr;
-            const long v = std::strtol(text, &end, 10);
-            if (end != text) roi_no_th_slider->SetValue(static_cast<int>(v));
+            long long v = 0;
+            if (parse_whole_number(current_settings[roi_no_th][edited_preset], WHOLE_NUMBER_LEADING, INT_MIN, INT_MAX,
+                                   &v))
+                roi_no_th_slider->SetValue(static_cast<int>(v));
         }
     }
     // The look-ahead field shows its value within the range of the current rate.

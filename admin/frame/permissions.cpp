@@ -16,6 +16,7 @@
 #include "dorvax_settings.h"
 #include "ilm_rider.h"
 #include "protocol.h"
+#include "settings_rules.h"
 
 #define ITEM(id, rule) {PERM_TARGET_MENU_ITEM, VarnockFrm::id, rule, #id}
 #define MENU(pos, rule) {PERM_TARGET_MENU, VarnockFrm::pos, rule, #pos}
@@ -61,7 +62,7 @@ void VarnockFrm::UpdatePermissions()
     in.auth_level = auth_level;
     in.connected = connected;
     in.offline_mode = offline_mode;
-    in.bwf_selected = rec_format && rec_format->GetStringSelection() == wxT("BWF");
+    in.bwf_selected = rec_format && rec_format->GetStringSelection() == wxString::FromAscii(RECORD_FORMAT_BWF);
 
     if (ConnectButton) {
         if (offline_mode)

@@ -4,7 +4,7 @@
 
 // The inputs the rules look at.
 struct permission_inputs {
-    int auth_level = 6;        // smaller means more rights
+    int auth_level = 6;        // smaller means more rights (AUTH_LEVEL_NO_LINK)
     bool connected = false;
     bool offline_mode = false;
     bool bwf_selected = false; // the record format choice shows "BWF"
@@ -23,8 +23,3 @@ enum permission_rule {
     PERM_METADATA,           // level 4 or lower, "BWF" selected, not offline
 };
 bool permission_allows(permission_rule rule, const permission_inputs& in);
-
-// Whether a bound control of a setting may be changed: its write level admits
-// the user, and in the default preset an Administrator reaches only the
-// device-wide settings.
-bool bound_control_wanted(int write_level, bool all_presets, int auth_level, int edited_preset);

@@ -44,20 +44,6 @@ void manual_clock(VarnockFrm* frame)
 
 }  // namespace
 
-TEST(DeviceClockLines, Format)
-{
-    EXPECT_EQ(settime_command_line(2024, 3, 5, 7, 9, 0), "date -s 2024.03.05-07:09:00; /dorvax/scripts/sync_with_rtc");
-    EXPECT_EQ(settime_command_line(1999, 12, 31, 23, 59, 58),
-              "date -s 1999.12.31-23:59:58; /dorvax/scripts/sync_with_rtc");
-    EXPECT_EQ(current_rtc_autosync_path(), "/dorvax/settings/current/rtc_autosync");
-    struct {
-        const char* text;
-        bool requested;
-    } answers[] = {{"1", true}, {"1\n", true}, {" 1 ", true}, {"0", false}, {"", false},
-                   {"abc", false}, {"2", false}, {"1x", false}};
-    for (const auto& a : answers) EXPECT_EQ(rtc_autosync_requested(a.text), a.requested) << '"' << a.text << '"';
-}
-
 TEST_F(MenusTest, SyncNowSendsThePickedDateWithSecondsZero)
 {
     ASSERT_TRUE(connect_device(4));
