@@ -1,6 +1,5 @@
 #include "comport.h"
 
-#include <chrono>
 
 link_semaphore COMPORT(1, 1);
 
@@ -22,17 +21,6 @@ link_sema_result link_semaphore::TryWait()
 {
     std::lock_guard<std::mutex> lock(mutex_);
     if (count_ <= 0) return LINK_SEMA_BUSY;
-    --count_;
-    owner_ = std::this_thread::get_id();
-    return LINK_SEMA_NO_ERROR;
-}
-
-link_sema_result link_semaphore::WaitTimeout(unsigned long milliseconds)
-{
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (!available_.wait_for(lock, std::chrono::milliseconds(milliseconds),
-                             [this] { return count_ > 0; }))
-        return LINK_SEMA_TIMEOUT;
     --count_;
     owner_ = std::this_thread::get_id();
     return LINK_SEMA_NO_ERROR;

@@ -19,7 +19,6 @@ public:
     link_semaphore(int initial_count, int max_count);
     link_sema_result Wait();
     link_sema_result TryWait();
-    link_sema_result WaitTimeout(unsigned long milliseconds);
     link_sema_result Post();
     // True while the count is 0 and the calling thread was the last to take it.
     bool HeldByCurrentThread();
