@@ -10,8 +10,7 @@ bool VarnockFrmApp::OnInit()
 {
     // GTK has no application menu: the "About" item (1036) and the "Help"
     // menu stay where the menu bar puts them.
-    frame_ = new VarnockFrm(nullptr, 1, wxT("oVQ Administration Software"), wxDefaultPosition,
-                            wxDefaultSize,
+    frame_ = new VarnockFrm(nullptr, 1, wxT("oVQ Administration Software"), wxDefaultPosition, wxDefaultSize,
                             wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX);
     frame_->Show();
     return true;

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "dorvax_settings.h"
 #include "floor.h"
-#include "preset_transfer.h"
-#include "protocol.h"
+#include "serial-link/protocol.h"
+#include "serial-link/transactions.h"
+#include "serial-link/utils.h"
+#include "settings/dorvax_settings.h"
+#include "settings/preset_transfer.h"
 #include "simulator_process.h"
-#include "transactions.h"
-#include "utils.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ double settings_pass_ms(bool write, std::vector<std::string>* values)
     return std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {

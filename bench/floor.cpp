@@ -13,12 +13,12 @@
 #include <cstring>
 #include <string>
 
-#include "dorvax_settings.h"
-#include "preset_transfer.h"
-#include "protocol.h"
+#include "serial-link/protocol.h"
+#include "serial-link/utils.h"
+#include "serial-link/whole_number.h"
+#include "settings/dorvax_settings.h"
+#include "settings/preset_transfer.h"
 #include "simulator_process.h"
-#include "utils.h"
-#include "whole_number.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ double us_since(clock_type::time_point start)
     return std::chrono::duration<double, std::micro>(clock_type::now() - start).count();
 }
 
-}  // namespace
+}   // namespace
 
 double median(std::vector<double> v)
 {
@@ -81,7 +81,7 @@ floor_figures measure_floor(int exchanges, bool with_link)
         for (int i = 0; i < exchanges + 100; ++i) {
             const auto start = clock_type::now();
             if (write(fd, out, RECORD_SIZE) != RECORD_SIZE || !read_full(fd, in, RECORD_SIZE)) break;
-            if (i >= 100) raw.push_back(us_since(start));  // the first ones warm up
+            if (i >= 100) raw.push_back(us_since(start));   // the first ones warm up
         }
         if (with_link) {
             T_COMMAND request, reply;

@@ -7,8 +7,8 @@
 #include <vector>
 
 struct floor_figures {
-    double raw_us = -1;   // plain write and read
-    double link_us = -1;  // the same through send_command and recv_command_safe
+    double raw_us = -1;    // plain write and read
+    double link_us = -1;   // the same through send_command and recv_command_safe
 };
 
 // Median round trips in microseconds over `exchanges` exchanges, after 100

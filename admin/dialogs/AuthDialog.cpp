@@ -9,21 +9,21 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "FontProvider.h"
 #include "admin_window.h"
-#include "device_accounts.h"
-#include "dialog_layout.h"
-#include "protocol.h"
-#include "string_conversion.h"
-#include "transactions.h"
-#include "ui_prompts.h"
+#include "common/FontProvider.h"
+#include "common/dialog_layout.h"
+#include "common/ui_prompts.h"
+#include "serial-link/device_accounts.h"
+#include "serial-link/protocol.h"
+#include "serial-link/string_conversion.h"
+#include "serial-link/transactions.h"
 
 namespace {
 
 const wchar_t kUserPlaceholder[] = L"username";
 const wchar_t kPasswordPlaceholder[] = L"password";
 
-}  // namespace
+}   // namespace
 
 void wipe_secret(wxString& text)
 {
@@ -31,14 +31,11 @@ void wipe_secret(wxString& text)
     text.clear();
 }
 
-wxBEGIN_EVENT_TABLE(AuthDialog, wxDialog)
-    EVT_CLOSE(AuthDialog::OnClose)
-    EVT_SHOW(AuthDialog::OnShow)
+wxBEGIN_EVENT_TABLE(AuthDialog, wxDialog) EVT_CLOSE(AuthDialog::OnClose) EVT_SHOW(AuthDialog::OnShow)
     EVT_BUTTON(AuthDialog::ID_AUTH_BTN, AuthDialog::auth_btnClick)
-    EVT_BUTTON(AuthDialog::ID_CANCEL_BTN, AuthDialog::cancel_btnClick)
-wxEND_EVENT_TABLE()
+        EVT_BUTTON(AuthDialog::ID_CANCEL_BTN, AuthDialog::cancel_btnClick) wxEND_EVENT_TABLE()
 
-AuthDialog::AuthDialog(wxWindow* parent, admin_window* owner)
+            AuthDialog::AuthDialog(wxWindow* parent, admin_window* owner)
     : wxDialog(parent, wxID_ANY, wxT("User Authentication"), wxDefaultPosition, wxSize(280, 180),
                wxCAPTION | wxSTAY_ON_TOP)
 {
@@ -53,25 +50,21 @@ void AuthDialog::CreateGUIControls()
     // Every control takes the shared small font from the dialog.
     SetFont(*FontProvider::smallFont());
 
-    WxPanel1 = new wxPanel(this, ID_WXPANEL1, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
-                           wxT("WxPanel1"));
-    wxStaticText* label_user = new wxStaticText(WxPanel1, ID_WXSTATICTEXT1, wxT("Username:"),
-                                                wxDefaultPosition, wxDefaultSize, 0,
-                                                wxT("WxStaticText1"));
-    wxStaticText* label_pwd = new wxStaticText(WxPanel1, ID_WXSTATICTEXT2, wxT("Password:"),
-                                               wxDefaultPosition, wxDefaultSize, 0,
-                                               wxT("WxStaticText2"));
-    username = new wxTextCtrl(WxPanel1, ID_USERNAME, kUserPlaceholder, wxDefaultPosition,
-                              wxSize(150, -1), 0, wxDefaultValidator, wxT("username"));
-    password = new wxTextCtrl(WxPanel1, ID_PASSWORD, kPasswordPlaceholder, wxDefaultPosition,
-                              wxSize(150, -1), wxTE_PASSWORD, wxDefaultValidator, wxT("password"));
+    WxPanel1 = new wxPanel(this, ID_WXPANEL1, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, wxT("WxPanel1"));
+    wxStaticText* label_user = new wxStaticText(WxPanel1, ID_WXSTATICTEXT1, wxT("Username:"), wxDefaultPosition,
+                                                wxDefaultSize, 0, wxT("WxStaticText1"));
+    wxStaticText* label_pwd = new wxStaticText(WxPanel1, ID_WXSTATICTEXT2, wxT("Password:"), wxDefaultPosition,
+                                               wxDefaultSize, 0, wxT("WxStaticText2"));
+    username = new wxTextCtrl(WxPanel1, ID_USERNAME, kUserPlaceholder, wxDefaultPosition, wxSize(150, -1), 0,
+                              wxDefaultValidator, wxT("username"));
+    password = new wxTextCtrl(WxPanel1, ID_PASSWORD, kPasswordPlaceholder, wxDefaultPosition, wxSize(150, -1),
+                              wxTE_PASSWORD, wxDefaultValidator, wxT("password"));
 
-    WxPanel2 = new wxPanel(WxPanel1, ID_WXPANEL2, wxDefaultPosition, wxDefaultSize,
-                           wxTAB_TRAVERSAL, wxT("WxPanel2"));
-    auth_btn = new wxButton(WxPanel2, ID_AUTH_BTN, wxT("OK"), wxDefaultPosition, wxDefaultSize, 0,
-                            wxDefaultValidator, wxT("auth_btn"));
-    cancel_btn = new wxButton(WxPanel2, ID_CANCEL_BTN, wxT("Cancel"), wxDefaultPosition,
-                              wxDefaultSize, 0, wxDefaultValidator, wxT("cancel_btn"));
+    WxPanel2 = new wxPanel(WxPanel1, ID_WXPANEL2, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, wxT("WxPanel2"));
+    auth_btn = new wxButton(WxPanel2, ID_AUTH_BTN, wxT("OK"), wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
+                            wxT("auth_btn"));
+    cancel_btn = new wxButton(WxPanel2, ID_CANCEL_BTN, wxT("Cancel"), wxDefaultPosition, wxDefaultSize, 0,
+                              wxDefaultValidator, wxT("cancel_btn"));
 
     // Focus events do not propagate, so they are bound on the fields themselves.
     username->Bind(wxEVT_SET_FOCUS, &AuthDialog::username_activate, this);
@@ -160,7 +153,8 @@ void AuthDialog::auth_btnClick(wxCommandEvent& WXUNUSED(event))
     wipe_secret(secret);
     // A password too long for the record is refused, never cut: a cut one
     // would be another password.
-    const bool ok = host_secret.size() < RECORD_PAYLOAD_SIZE && account_login(host_name, host_secret, &level) == LOGIN_OK;
+    const bool ok =
+        host_secret.size() < RECORD_PAYLOAD_SIZE && account_login(host_name, host_secret, &level) == LOGIN_OK;
     wipe_secret(host_secret);
 
     if (ok) {
@@ -170,8 +164,7 @@ void AuthDialog::auth_btnClick(wxCommandEvent& WXUNUSED(event))
         return;
     }
 
-    ovq_message_box(wxT("Wrong username or password!"), wxT("Authentication error"),
-                    wxOK | wxICON_WARNING, this);
+    ovq_message_box(wxT("Wrong username or password!"), wxT("Authentication error"), wxOK | wxICON_WARNING, this);
     if (IsShown()) PrepareInput();
 }
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "device_accounts.h"   // wipe_secret for host strings
+#include "serial-link/device_accounts.h"   // wipe_secret for host strings
 
 class admin_window;
 class wxButton;
@@ -30,7 +30,7 @@ public:
     void ResetFields();
 
     wxPanel* WxPanel1 = nullptr;
-    wxPanel* WxPanel2 = nullptr;    // button panel
+    wxPanel* WxPanel2 = nullptr;   // button panel
     wxTextCtrl* username = nullptr;
     wxTextCtrl* password = nullptr;
     wxButton* auth_btn = nullptr;

@@ -14,15 +14,15 @@
 #include <string>
 
 #include "AuthDialog.h"
-#include "FontProvider.h"
-#include "comport.h"
-#include "dialog_layout.h"
-#include "device_accounts.h"
-#include "protocol.h"
+#include "common/FontProvider.h"
+#include "common/dialog_layout.h"
+#include "common/ui_prompts.h"
+#include "serial-link/comport.h"
+#include "serial-link/device_accounts.h"
+#include "serial-link/protocol.h"
+#include "serial-link/string_conversion.h"
+#include "serial-link/transactions.h"
 #include "service_text.h"
-#include "string_conversion.h"
-#include "transactions.h"
-#include "ui_prompts.h"
 
 namespace {
 
@@ -39,18 +39,16 @@ void paint(wxWindow* field, const wxColour& colour)
     field->Refresh();
 }
 
-}  // namespace
+}   // namespace
 
 wxBEGIN_EVENT_TABLE(CreateUserDlg, wxDialog)
     EVT_LISTBOX(CreateUserDlg::ID_LISTBOX, CreateUserDlg::ExistingUsersSelected)
-    EVT_BUTTON(CreateUserDlg::ID_CREATEBUTTON, CreateUserDlg::CreateButtonClick)
-    EVT_BUTTON(CreateUserDlg::ID_DELETEBUTTON, CreateUserDlg::DeleteButtonClick)
-    EVT_BUTTON(CreateUserDlg::ID_CLOSEBUTTON, CreateUserDlg::CloseButtonClick1)
-wxEND_EVENT_TABLE()
+        EVT_BUTTON(CreateUserDlg::ID_CREATEBUTTON, CreateUserDlg::CreateButtonClick)
+            EVT_BUTTON(CreateUserDlg::ID_DELETEBUTTON, CreateUserDlg::DeleteButtonClick)
+                EVT_BUTTON(CreateUserDlg::ID_CLOSEBUTTON, CreateUserDlg::CloseButtonClick1) wxEND_EVENT_TABLE()
 
-CreateUserDlg::CreateUserDlg(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, wxT("Edit users"), wxDefaultPosition, wxSize(388, 225),
-               wxCAPTION | wxSTAY_ON_TOP)
+                    CreateUserDlg::CreateUserDlg(wxWindow* parent)
+    : wxDialog(parent, wxID_ANY, wxT("Edit users"), wxDefaultPosition, wxSize(388, 225), wxCAPTION | wxSTAY_ON_TOP)
 {
     CreateGUIControls();
     centre_when_shown(this, wxBOTH | wxCENTRE_ON_SCREEN);
@@ -63,55 +61,46 @@ void CreateUserDlg::CreateGUIControls()
     // Every control takes the shared small font from the dialog.
     SetFont(*FontProvider::smallFont());
 
-    WxPanel1 = new wxPanel(this, ID_WXPANEL1, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
-                           wxT("WxPanel1"));
-    wxStaticText* list_label = new wxStaticText(WxPanel1, wxID_ANY, wxT("Existing users:"),
-                                                wxDefaultPosition, wxDefaultSize, 0,
-                                                wxT("WxStaticText1"));
-    listBox = new wxListBox(WxPanel1, ID_LISTBOX, wxDefaultPosition, wxSize(121, 96), 0, nullptr,
-                            wxLB_SINGLE, wxDefaultValidator, wxT("listBox"));
+    WxPanel1 = new wxPanel(this, ID_WXPANEL1, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, wxT("WxPanel1"));
+    wxStaticText* list_label = new wxStaticText(WxPanel1, wxID_ANY, wxT("Existing users:"), wxDefaultPosition,
+                                                wxDefaultSize, 0, wxT("WxStaticText1"));
+    listBox = new wxListBox(WxPanel1, ID_LISTBOX, wxDefaultPosition, wxSize(121, 96), 0, nullptr, wxLB_SINGLE,
+                            wxDefaultValidator, wxT("listBox"));
 
-    wxStaticText* name_label = new wxStaticText(WxPanel1, wxID_ANY, wxT("Username:"),
-                                                wxDefaultPosition, wxDefaultSize, 0,
-                                                wxT("WxStaticText2"));
-    UserName = new wxTextCtrl(WxPanel1, ID_USERNAME, wxEmptyString, wxDefaultPosition,
-                              wxSize(121, -1), 0, wxDefaultValidator, wxT("UserName"));
+    wxStaticText* name_label = new wxStaticText(WxPanel1, wxID_ANY, wxT("Username:"), wxDefaultPosition, wxDefaultSize,
+                                                0, wxT("WxStaticText2"));
+    UserName = new wxTextCtrl(WxPanel1, ID_USERNAME, wxEmptyString, wxDefaultPosition, wxSize(121, -1), 0,
+                              wxDefaultValidator, wxT("UserName"));
     UserName->SetMaxLength(FIELD_MAX_LENGTH);
 
-    wxStaticText* level_label = new wxStaticText(WxPanel1, wxID_ANY, wxT("User level:"),
-                                                 wxDefaultPosition, wxDefaultSize, 0,
-                                                 wxT("WxStaticText3"));
+    wxStaticText* level_label = new wxStaticText(WxPanel1, wxID_ANY, wxT("User level:"), wxDefaultPosition,
+                                                 wxDefaultSize, 0, wxT("WxStaticText3"));
     wxArrayString levels;
     levels.Add(wxT("Administrator"));
     levels.Add(wxT("Superadministrator"));
-    UserLevel = new wxChoice(WxPanel1, ID_USERLEVEL, wxDefaultPosition, wxDefaultSize, levels, 0,
-                             wxDefaultValidator, wxT("UserLevel"));
+    UserLevel = new wxChoice(WxPanel1, ID_USERLEVEL, wxDefaultPosition, wxDefaultSize, levels, 0, wxDefaultValidator,
+                             wxT("UserLevel"));
     UserLevel->SetSelection(0);
 
-    wxStaticText* pwd_label = new wxStaticText(WxPanel1, wxID_ANY, wxT("Password:"),
-                                               wxDefaultPosition, wxDefaultSize, 0,
-                                               wxT("WxStaticText4"));
-    Pwd = new wxTextCtrl(WxPanel1, ID_PWD, wxEmptyString, wxDefaultPosition, wxSize(121, -1),
-                         wxTE_PASSWORD, wxDefaultValidator, wxT("Pwd"));
+    wxStaticText* pwd_label = new wxStaticText(WxPanel1, wxID_ANY, wxT("Password:"), wxDefaultPosition, wxDefaultSize,
+                                               0, wxT("WxStaticText4"));
+    Pwd = new wxTextCtrl(WxPanel1, ID_PWD, wxEmptyString, wxDefaultPosition, wxSize(121, -1), wxTE_PASSWORD,
+                         wxDefaultValidator, wxT("Pwd"));
     Pwd->SetMaxLength(FIELD_MAX_LENGTH);
 
-    wxStaticText* repeat_label = new wxStaticText(WxPanel1, wxID_ANY, wxT("Repeat password:"),
-                                                  wxDefaultPosition, wxDefaultSize, 0,
-                                                  wxT("WxStaticText5"));
-    RepeatPwd = new wxTextCtrl(WxPanel1, ID_REPEATPWD, wxEmptyString, wxDefaultPosition,
-                               wxSize(121, -1), wxTE_PASSWORD, wxDefaultValidator,
-                               wxT("RepeatPwd"));
+    wxStaticText* repeat_label = new wxStaticText(WxPanel1, wxID_ANY, wxT("Repeat password:"), wxDefaultPosition,
+                                                  wxDefaultSize, 0, wxT("WxStaticText5"));
+    RepeatPwd = new wxTextCtrl(WxPanel1, ID_REPEATPWD, wxEmptyString, wxDefaultPosition, wxSize(121, -1), wxTE_PASSWORD,
+                               wxDefaultValidator, wxT("RepeatPwd"));
     RepeatPwd->SetMaxLength(FIELD_MAX_LENGTH);
 
-    WxPanel2 = new wxPanel(WxPanel1, ID_WXPANEL2, wxDefaultPosition, wxDefaultSize,
-                           wxTAB_TRAVERSAL, wxT("WxPanel2"));
-    DeleteButton = new wxButton(WxPanel2, ID_DELETEBUTTON, wxT("Delete"), wxDefaultPosition,
-                                wxDefaultSize, 0, wxDefaultValidator, wxT("DeleteButton"));
-    CloseButton = new wxButton(WxPanel2, ID_CLOSEBUTTON, wxT("Close"), wxDefaultPosition,
-                               wxDefaultSize, 0, wxDefaultValidator, wxT("CloseButton"));
-    CreateButton = new wxButton(WxPanel2, ID_CREATEBUTTON, wxT("Create / change"),
-                                wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
-                                wxT("CreateButton"));
+    WxPanel2 = new wxPanel(WxPanel1, ID_WXPANEL2, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, wxT("WxPanel2"));
+    DeleteButton = new wxButton(WxPanel2, ID_DELETEBUTTON, wxT("Delete"), wxDefaultPosition, wxDefaultSize, 0,
+                                wxDefaultValidator, wxT("DeleteButton"));
+    CloseButton = new wxButton(WxPanel2, ID_CLOSEBUTTON, wxT("Close"), wxDefaultPosition, wxDefaultSize, 0,
+                               wxDefaultValidator, wxT("CloseButton"));
+    CreateButton = new wxButton(WxPanel2, ID_CREATEBUTTON, wxT("Create / change"), wxDefaultPosition, wxDefaultSize, 0,
+                                wxDefaultValidator, wxT("CreateButton"));
 
     // Left column: the list; right column: the form, labels right-aligned.
     wxBoxSizer* list_column = new wxBoxSizer(wxVERTICAL);
@@ -246,13 +235,12 @@ void CreateUserDlg::DeleteButtonClick(wxCommandEvent& WXUNUSED(event))
     wxString name = listBox->GetString(selection);
 
     if (name == SUPERADMIN_USER_NAME) {
-        ovq_message_box(wxT("Deleting the user \"superadmin\" is not allowed!"),
-                        wxT("Deletion failed"), wxOK | wxICON_WARNING, this);
+        ovq_message_box(wxT("Deleting the user \"superadmin\" is not allowed!"), wxT("Deletion failed"),
+                        wxOK | wxICON_WARNING, this);
         return;
     }
-    if (ovq_message_box(wxT("This deletes the selected user.\nAre you sure?"),
-                        wxT("Confirm action"), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION,
-                        this) != wxYES) {
+    if (ovq_message_box(wxT("This deletes the selected user.\nAre you sure?"), wxT("Confirm action"),
+                        wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, this) != wxYES) {
         return;
     }
     // The name goes into a shell line: anything but account-name characters
@@ -261,8 +249,7 @@ void CreateUserDlg::DeleteButtonClick(wxCommandEvent& WXUNUSED(event))
 
     char device_name[RECORD_NAME_SIZE];
     char command[RECORD_PAYLOAD_SIZE];
-    convert_host_to_device_string(std::wstring(name.wc_str()), device_name, true,
-                                  sizeof device_name);
+    convert_host_to_device_string(std::wstring(name.wc_str()), device_name, true, sizeof device_name);
     int n = snprintf(command, sizeof command, DEVICE_USER_DELETE_FORMAT, device_name);
     if (n < 0 || n >= static_cast<int>(sizeof command)) return;
     device_run_command(DEVICE_TAG_USER_DELETE, command, true);

@@ -24,7 +24,7 @@ public:
     void CloseButtonClick1(wxCommandEvent& event);
 
     wxPanel* WxPanel1 = nullptr;
-    wxPanel* WxPanel2 = nullptr;    // button panel
+    wxPanel* WxPanel2 = nullptr;   // button panel
     wxListBox* listBox = nullptr;
     wxTextCtrl* UserName = nullptr;
     wxChoice* UserLevel = nullptr;
@@ -53,4 +53,3 @@ private:
 
     wxDECLARE_EVENT_TABLE();
 };
-

@@ -5,17 +5,16 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "FontProvider.h"
-#include "dialog_layout.h"
-#include "dorvax_settings.h"
+#include "common/FontProvider.h"
+#include "common/dialog_layout.h"
+#include "serial-link/device_paths.h"
 #include "service_text.h"
-#include "device_paths.h"
+#include "settings/dorvax_settings.h"
 
-wxBEGIN_EVENT_TABLE(DevInfoDialog, wxDialog)
-    EVT_BUTTON(ID_DEVDLGOKAYBT, DevInfoDialog::devDlgOkayBtClick)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(DevInfoDialog, wxDialog) EVT_BUTTON(ID_DEVDLGOKAYBT, DevInfoDialog::devDlgOkayBtClick)
+    wxEND_EVENT_TABLE()
 
-DevInfoDialog::DevInfoDialog(wxWindow* parent)
+        DevInfoDialog::DevInfoDialog(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, wxT("Device information"), wxDefaultPosition, wxSize(330, 240),
                wxCAPTION | wxSTAY_ON_TOP, "DevInfoDialog")
 {
@@ -47,8 +46,8 @@ void DevInfoDialog::CreateGUIControls()
 void DevInfoDialog::PatchControlsForMAC()
 {
     auto* grid = new wxFlexGridSizer(4, 2, 10, 16);
-    for (wxStaticText* t : {devDlgBW, devDlgSerNum, devDlgType, devDlgTypeVer, devDlgHW, devDlgHWVer, devDlgSW,
-                            devDlgSWVer})
+    for (wxStaticText* t :
+         {devDlgBW, devDlgSerNum, devDlgType, devDlgTypeVer, devDlgHW, devDlgHWVer, devDlgSW, devDlgSWVer})
         grid->Add(t, 0, wxALIGN_CENTER_VERTICAL);
     grid->AddGrowableCol(1);
 
@@ -62,16 +61,15 @@ void DevInfoDialog::PatchControlsForMAC()
 wxString DevInfoDialog::HardwareTypeName(int hw_type)
 {
     switch (hw_type) {
-        case HW_TYPE_ONE: return "oVq Skellmoor";
-        case HW_TYPE_STANDARD: return "oVq";
-        default: return "UNKNNOWN";
+    case HW_TYPE_ONE: return "oVq Skellmoor";
+    case HW_TYPE_STANDARD: return "oVq";
+    default: return "UNKNNOWN";
     }
 }
 
 void DevInfoDialog::ReadDevInfo()
 {
-    wxString hw_version = "undefined", serial = "undefined", fw_version = "undefined",
-             firmware_version = "undefined";
+    wxString hw_version = "undefined", serial = "undefined", fw_version = "undefined", firmware_version = "undefined";
     read_service_file(DORVAX_HW_VERSION, &hw_version);
     read_service_file(DORVAX_SERIAL_NUMBER, &serial);
     read_service_file(DORVAX_FW_VERSION, &fw_version);

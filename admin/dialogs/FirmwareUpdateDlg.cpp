@@ -5,21 +5,19 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
-#include "FontProvider.h"
-#include "dialog_layout.h"
 #include "UpdateAndUpgrade.h"
 #include "admin_window.h"
+#include "common/FontProvider.h"
+#include "common/dialog_layout.h"
 
-wxBEGIN_EVENT_TABLE(FirmwareUpdateDlg, wxDialog)
-    EVT_ACTIVATE(FirmwareUpdateDlg::FirmwareUpdateDlgActivate)
+wxBEGIN_EVENT_TABLE(FirmwareUpdateDlg, wxDialog) EVT_ACTIVATE(FirmwareUpdateDlg::FirmwareUpdateDlgActivate)
     EVT_BUTTON(ID_FWSAVEBUTTON, FirmwareUpdateDlg::FWSaveButtonClick)
-    EVT_BUTTON(ID_FWUPDATEBTN, FirmwareUpdateDlg::FWUpdateBtnClick)
-    EVT_BUTTON(ID_FWCANCELBTN, FirmwareUpdateDlg::FWCancelBtnClick)
-wxEND_EVENT_TABLE()
+        EVT_BUTTON(ID_FWUPDATEBTN, FirmwareUpdateDlg::FWUpdateBtnClick)
+            EVT_BUTTON(ID_FWCANCELBTN, FirmwareUpdateDlg::FWCancelBtnClick) wxEND_EVENT_TABLE()
 
-FirmwareUpdateDlg::FirmwareUpdateDlg(wxWindow* parent, admin_window* owner)
-    : wxDialog(parent, wxID_ANY, wxT("Firmware Update"), wxDefaultPosition, wxSize(520, 280),
-               wxCAPTION | wxSTAY_ON_TOP, "FirmwareUpdateDlg"),
+                FirmwareUpdateDlg::FirmwareUpdateDlg(wxWindow* parent, admin_window* owner)
+    : wxDialog(parent, wxID_ANY, wxT("Firmware Update"), wxDefaultPosition, wxSize(520, 280), wxCAPTION | wxSTAY_ON_TOP,
+               "FirmwareUpdateDlg"),
       owner_(owner)
 {
     CreateGUIControls();
@@ -29,8 +27,7 @@ FirmwareUpdateDlg::FirmwareUpdateDlg(wxWindow* parent, admin_window* owner)
 
 wxString FirmwareUpdateDlg::WarningText()
 {
-    return wxString("Warning!\n") +
-           "You are about to replace the existing firmware on the oVq device.\n\n" +
+    return wxString("Warning!\n") + "You are about to replace the existing firmware on the oVq device.\n\n" +
            "This will destroy all settings on the device. Therefore it is strongly recommended to save your "
            "settings " +
            "before proceeding with the update.\n\n" +
@@ -44,8 +41,7 @@ void FirmwareUpdateDlg::CreateGUIControls()
     WxPanel1->SetFont(*FontProvider::smallFont());
 
     FWWarningText = new wxTextCtrl(WxPanel1, ID_FWWARNINGTEXT, WarningText(), wxDefaultPosition, wxSize(465, 165),
-                                   wxTE_MULTILINE | wxTE_READONLY | wxTE_WORDWRAP, wxDefaultValidator,
-                                   "FWWarningText");
+                                   wxTE_MULTILINE | wxTE_READONLY | wxTE_WORDWRAP, wxDefaultValidator, "FWWarningText");
     FWWarningText->SetFont(*FontProvider::normalFont());
 
     WxPanel2 = new wxPanel(WxPanel1, ID_WXPANEL2, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "WxPanel2");

@@ -30,8 +30,8 @@ public:
     void FWUpdateBtnClick(wxCommandEvent& event);
     void FWCancelBtnClick(wxCommandEvent& event);
 
-    wxPanel* WxPanel1 = nullptr;      // inner panel
-    wxPanel* WxPanel2 = nullptr;      // button panel
+    wxPanel* WxPanel1 = nullptr;   // inner panel
+    wxPanel* WxPanel2 = nullptr;   // button panel
     wxTextCtrl* FWWarningText = nullptr;
     wxButton* FWUpdateBtn = nullptr;
     wxButton* FWSaveButton = nullptr;

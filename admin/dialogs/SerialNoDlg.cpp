@@ -7,18 +7,16 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "FontProvider.h"
-#include "dialog_layout.h"
+#include "common/FontProvider.h"
+#include "common/dialog_layout.h"
+#include "common/ui_prompts.h"
+#include "serial-link/transactions.h"
 #include "service_text.h"
-#include "transactions.h"
-#include "ui_prompts.h"
 
-wxBEGIN_EVENT_TABLE(SerialNoDlg, wxDialog)
-    EVT_BUTTON(ID_WRITE_SN, SerialNoDlg::Write_SNClick)
-    EVT_BUTTON(ID_WXBUTTON2, SerialNoDlg::WxButton2Click)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(SerialNoDlg, wxDialog) EVT_BUTTON(ID_WRITE_SN, SerialNoDlg::Write_SNClick)
+    EVT_BUTTON(ID_WXBUTTON2, SerialNoDlg::WxButton2Click) wxEND_EVENT_TABLE()
 
-SerialNoDlg::SerialNoDlg(wxWindow* parent)
+        SerialNoDlg::SerialNoDlg(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, wxT("Device serial number"), wxDefaultPosition, wxSize(250, 165),
                wxCAPTION | wxSTAY_ON_TOP, "SerialNoDlg")
 {
@@ -30,21 +28,21 @@ void SerialNoDlg::CreateGUIControls()
 {
     WxPanel1 = new wxPanel(this, ID_WXPANEL1, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "WxPanel1");
     WxPanel1->SetFont(*FontProvider::smallFont());
-    WxStaticText1 = new wxStaticText(WxPanel1, ID_WXSTATICTEXT1, "SN in device:", wxDefaultPosition, wxDefaultSize,
-                                     0, "WxStaticText1");
+    WxStaticText1 = new wxStaticText(WxPanel1, ID_WXSTATICTEXT1, "SN in device:", wxDefaultPosition, wxDefaultSize, 0,
+                                     "WxStaticText1");
     DeviceSerialNumber = new wxTextCtrl(WxPanel1, ID_DEVICESERIALNUMBER, wxEmptyString, wxDefaultPosition,
                                         wxSize(121, -1), wxTE_READONLY, wxDefaultValidator, "DeviceSerialNumber");
-    WxStaticText2 = new wxStaticText(WxPanel1, ID_WXSTATICTEXT2, "New SN:", wxDefaultPosition, wxDefaultSize, 0,
-                                     "WxStaticText2");
-    NewSerialNumber = new wxTextCtrl(WxPanel1, ID_NEWSERIALNUMBER, wxEmptyString, wxDefaultPosition,
-                                     wxSize(121, -1), 0, wxDefaultValidator, "NewSerialNumber");
+    WxStaticText2 =
+        new wxStaticText(WxPanel1, ID_WXSTATICTEXT2, "New SN:", wxDefaultPosition, wxDefaultSize, 0, "WxStaticText2");
+    NewSerialNumber = new wxTextCtrl(WxPanel1, ID_NEWSERIALNUMBER, wxEmptyString, wxDefaultPosition, wxSize(121, -1), 0,
+                                     wxDefaultValidator, "NewSerialNumber");
     NewSerialNumber->SetMaxLength(MAX_SERIAL_BYTES);
 
     WxPanel2 = new wxPanel(WxPanel1, ID_WXPANEL2, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "WxPanel2");
-    Write_SN = new wxButton(WxPanel2, ID_WRITE_SN, "Write SN", wxDefaultPosition, wxDefaultSize, 0,
-                            wxDefaultValidator, "Write_SN");
-    WxButton2 = new wxButton(WxPanel2, ID_WXBUTTON2, "Close", wxDefaultPosition, wxDefaultSize, 0,
-                             wxDefaultValidator, "WxButton2");
+    Write_SN = new wxButton(WxPanel2, ID_WRITE_SN, "Write SN", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
+                            "Write_SN");
+    WxButton2 = new wxButton(WxPanel2, ID_WXBUTTON2, "Close", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
+                             "WxButton2");
     for (wxWindow* w : std::initializer_list<wxWindow*>{WxStaticText1, WxStaticText2, WxPanel2, Write_SN, WxButton2})
         w->SetFont(*FontProvider::smallFont());
 
@@ -94,8 +92,8 @@ void SerialNoDlg::Write_SNClick(wxCommandEvent&)
     std::string bytes = service_text_to_bytes(serial);
     // The field counts characters; the record holds bytes.
     if (bytes.size() > MAX_SERIAL_BYTES) {
-        ovq_message_box("The serial number is too long for the device.", "Device serial number",
-                        wxOK | wxICON_WARNING, this);
+        ovq_message_box("The serial number is too long for the device.", "Device serial number", wxOK | wxICON_WARNING,
+                        this);
         return;
     }
     DeviceSerialNumber->ChangeValue(serial);

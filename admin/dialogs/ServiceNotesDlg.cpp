@@ -7,20 +7,18 @@
 
 #include <cstdio>
 
-#include "FontProvider.h"
-#include "dialog_layout.h"
+#include "common/FontProvider.h"
+#include "common/dialog_layout.h"
+#include "serial-link/transactions.h"
 #include "service_text.h"
-#include "transactions.h"
 
-wxBEGIN_EVENT_TABLE(ServiceNotesDlg, wxDialog)
-    EVT_BUTTON(ID_ADDNOTEBUTTON, ServiceNotesDlg::AddNoteButtonClick)
-    EVT_BUTTON(ID_CLOSEBUTTON, ServiceNotesDlg::CloseButtonClick)
-    EVT_TEXT(ID_NEWNOTE, ServiceNotesDlg::NewNoteUpdated)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(ServiceNotesDlg, wxDialog) EVT_BUTTON(ID_ADDNOTEBUTTON, ServiceNotesDlg::AddNoteButtonClick)
+    EVT_BUTTON(ID_CLOSEBUTTON, ServiceNotesDlg::CloseButtonClick) EVT_TEXT(ID_NEWNOTE, ServiceNotesDlg::NewNoteUpdated)
+        wxEND_EVENT_TABLE()
 
-ServiceNotesDlg::ServiceNotesDlg(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, wxT("Service notes"), wxDefaultPosition, wxSize(560, 325),
-               wxCAPTION | wxSTAY_ON_TOP, "ServiceNotesDlg")
+            ServiceNotesDlg::ServiceNotesDlg(wxWindow* parent)
+    : wxDialog(parent, wxID_ANY, wxT("Service notes"), wxDefaultPosition, wxSize(560, 325), wxCAPTION | wxSTAY_ON_TOP,
+               "ServiceNotesDlg")
 {
     CreateGUIControls();
     centre_when_shown(this);
@@ -38,8 +36,8 @@ void ServiceNotesDlg::CreateGUIControls()
 
     WxPanel2 = new wxPanel(WxPanel1, ID_WXPANEL2, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "WxPanel2");
     WxPanel2->SetFont(*FontProvider::smallFont());
-    AddNoteButton = new wxButton(WxPanel2, ID_ADDNOTEBUTTON, "Add service note", wxDefaultPosition,
-                                 wxDefaultSize, 0, wxDefaultValidator, "AddNoteButton");
+    AddNoteButton = new wxButton(WxPanel2, ID_ADDNOTEBUTTON, "Add service note", wxDefaultPosition, wxDefaultSize, 0,
+                                 wxDefaultValidator, "AddNoteButton");
     CloseButton = new wxButton(WxPanel2, ID_CLOSEBUTTON, "Close", wxDefaultPosition, wxDefaultSize, 0,
                                wxDefaultValidator, "CloseButton");
     AddNoteButton->SetFont(*FontProvider::smallFont());

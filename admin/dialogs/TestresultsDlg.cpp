@@ -5,16 +5,15 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
-#include "FontProvider.h"
-#include "dialog_layout.h"
+#include "common/FontProvider.h"
+#include "common/dialog_layout.h"
+#include "serial-link/device_paths.h"
 #include "service_text.h"
-#include "device_paths.h"
 
-wxBEGIN_EVENT_TABLE(TestresultsDlg, wxDialog)
-    EVT_BUTTON(ID_CLOSEBUTTON, TestresultsDlg::CloseButtonClick)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(TestresultsDlg, wxDialog) EVT_BUTTON(ID_CLOSEBUTTON, TestresultsDlg::CloseButtonClick)
+    wxEND_EVENT_TABLE()
 
-TestresultsDlg::TestresultsDlg(wxWindow* parent)
+        TestresultsDlg::TestresultsDlg(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, wxT("Production test results"), wxDefaultPosition, wxSize(515, 330),
                wxCAPTION | wxSTAY_ON_TOP, "TestresultsDlg")
 {

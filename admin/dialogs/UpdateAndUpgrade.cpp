@@ -6,11 +6,11 @@
 #include <cstring>
 
 #include "admin_window.h"
-#include "comport.h"
+#include "common/ui_prompts.h"
+#include "serial-link/comport.h"
+#include "serial-link/transactions.h"
+#include "serial-link/utils.h"
 #include "service_text.h"
-#include "transactions.h"
-#include "ui_prompts.h"
-#include "utils.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ void focus_main_window(admin_window* owner)
     if (owner) owner->main_window()->SetFocus();
 }
 
-}  // namespace
+}   // namespace
 
 void run_firmware_update(admin_window* owner)
 {

@@ -16,14 +16,14 @@
 #include <cmath>
 #include <string>
 
-#include "FontProvider.h"
-#include "comport.h"
-#include "dialog_layout.h"
-#include "protocol.h"
-#include "string_conversion.h"
-#include "transactions.h"
-#include "ui_prompts.h"
-#include "whole_number.h"
+#include "common/FontProvider.h"
+#include "common/dialog_layout.h"
+#include "common/ui_prompts.h"
+#include "serial-link/comport.h"
+#include "serial-link/protocol.h"
+#include "serial-link/string_conversion.h"
+#include "serial-link/transactions.h"
+#include "serial-link/whole_number.h"
 
 int current_mic_type = 0;
 
@@ -39,19 +39,17 @@ enum {
 };
 
 const char* const kValueNames[NUM_MIC_VALUES] = {
-    "mic_sensitivity",
-    "mic_filter1_freq", "mic_filter2_freq", "mic_filter3_freq",
-    "mic_filter1_gain", "mic_filter2_gain", "mic_filter3_gain",
-    "mic_filter1_q", "mic_filter2_q", "mic_filter3_q",
+    "mic_sensitivity",    "mic_filter1_freq",   "mic_filter2_freq",   "mic_filter3_freq", "mic_filter1_gain",
+    "mic_filter2_gain",   "mic_filter3_gain",   "mic_filter1_q",      "mic_filter2_q",    "mic_filter3_q",
     "mic_filter1_enable", "mic_filter2_enable", "mic_filter3_enable",
 };
 
 // Accepted range of the three kinds of number field, the value that stands
 // in for an unreadable entry, and the decimals shown.
 struct T_FIELD_RULE {
-    double low;          // values below it are corrected
-    double low_value;    // ... to this
-    double high;         // values above it are corrected to it
+    double low;         // values below it are corrected
+    double low_value;   // ... to this
+    double high;        // values above it are corrected to it
     double unreadable;
     int decimals;
 };
@@ -99,24 +97,23 @@ bool parse_double(const char* text, double* value)
     return true;
 }
 
-}  // namespace
+}   // namespace
 
-wxBEGIN_EVENT_TABLE(MicSettings, wxDialog)
-    EVT_TEXT_ENTER(MicSettings::ID_MIC_F1FREQ, MicSettings::FreqEdit)
+wxBEGIN_EVENT_TABLE(MicSettings, wxDialog) EVT_TEXT_ENTER(MicSettings::ID_MIC_F1FREQ, MicSettings::FreqEdit)
     EVT_TEXT_ENTER(MicSettings::ID_MIC_F2FREQ, MicSettings::FreqEdit)
-    EVT_TEXT_ENTER(MicSettings::ID_MIC_F3FREQ, MicSettings::FreqEdit)
-    EVT_TEXT_ENTER(MicSettings::ID_MIC_F1LEV, MicSettings::GainEdit)
-    EVT_TEXT_ENTER(MicSettings::ID_MIC_F2LEV, MicSettings::GainEdit)
-    EVT_TEXT_ENTER(MicSettings::ID_MIC_F3LEV, MicSettings::GainEdit)
-    EVT_TEXT_ENTER(MicSettings::ID_MIC_F1Q, MicSettings::QEdit)
-    EVT_TEXT_ENTER(MicSettings::ID_MIC_F2Q, MicSettings::QEdit)
-    EVT_TEXT_ENTER(MicSettings::ID_MIC_F3Q, MicSettings::QEdit)
-    EVT_CHECKBOX(MicSettings::ID_MIC_F1ACT, MicSettings::ActiveEdit)
-    EVT_BUTTON(MicSettings::ID_CONFIRM_BUTTON, MicSettings::WxButton1Click)
-    EVT_BUTTON(MicSettings::ID_CANCELBUTTON, MicSettings::CancelButtonClick)
-wxEND_EVENT_TABLE()
+        EVT_TEXT_ENTER(MicSettings::ID_MIC_F3FREQ, MicSettings::FreqEdit)
+            EVT_TEXT_ENTER(MicSettings::ID_MIC_F1LEV, MicSettings::GainEdit)
+                EVT_TEXT_ENTER(MicSettings::ID_MIC_F2LEV, MicSettings::GainEdit)
+                    EVT_TEXT_ENTER(MicSettings::ID_MIC_F3LEV, MicSettings::GainEdit)
+                        EVT_TEXT_ENTER(MicSettings::ID_MIC_F1Q, MicSettings::QEdit)
+                            EVT_TEXT_ENTER(MicSettings::ID_MIC_F2Q, MicSettings::QEdit)
+                                EVT_TEXT_ENTER(MicSettings::ID_MIC_F3Q, MicSettings::QEdit)
+                                    EVT_CHECKBOX(MicSettings::ID_MIC_F1ACT, MicSettings::ActiveEdit)
+                                        EVT_BUTTON(MicSettings::ID_CONFIRM_BUTTON, MicSettings::WxButton1Click)
+                                            EVT_BUTTON(MicSettings::ID_CANCELBUTTON, MicSettings::CancelButtonClick)
+                                                wxEND_EVENT_TABLE()
 
-MicSettings::MicSettings(wxWindow* parent)
+                                                    MicSettings::MicSettings(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, wxT("Microphone settings"), wxDefaultPosition, wxSize(475, 240),
                wxCAPTION | wxSTAY_ON_TOP)
 {
@@ -143,42 +140,37 @@ void MicSettings::CreateGUIControls()
     // Every control takes the shared small font from the dialog.
     SetFont(*FontProvider::smallFont());
 
-    WxPanel1 = new wxPanel(this, ID_WXPANEL1, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
-                           wxT("WxPanel1"));
+    WxPanel1 = new wxPanel(this, ID_WXPANEL1, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, wxT("WxPanel1"));
     auto label = [this](const wxString& text, const char* name) {
         return new wxStaticText(WxPanel1, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, 0,
                                 wxString::FromAscii(name));
     };
     auto number_field = [this](int id, int width, const char* name) {
-        wxTextCtrl* field = new wxTextCtrl(WxPanel1, id, wxEmptyString, wxDefaultPosition,
-                                           wxSize(width, -1), wxTE_RIGHT | wxTE_PROCESS_ENTER,
-                                           wxDefaultValidator, wxString::FromAscii(name));
+        wxTextCtrl* field =
+            new wxTextCtrl(WxPanel1, id, wxEmptyString, wxDefaultPosition, wxSize(width, -1),
+                           wxTE_RIGHT | wxTE_PROCESS_ENTER, wxDefaultValidator, wxString::FromAscii(name));
         text_ctrl_list.push_back(field);
         return field;
     };
     auto band_switch = [this](int id, const char* name) {
-        wxCheckBox* box = new wxCheckBox(WxPanel1, id, wxEmptyString, wxDefaultPosition,
-                                         wxDefaultSize, 0, wxDefaultValidator,
-                                         wxString::FromAscii(name));
+        wxCheckBox* box = new wxCheckBox(WxPanel1, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
+                                         wxDefaultValidator, wxString::FromAscii(name));
         check_box_list.push_back(box);
         return box;
     };
 
     wxStaticText* sensitivity_label = label(wxT("Mic sensitivity"), "WxStaticText1");
-    wxSpinCtrl1 = new wxSpinCtrl(WxPanel1, ID_WXSPINCTRL, wxT("0"), wxDefaultPosition,
-                                 wxDefaultSize, wxSP_ARROW_KEYS, -60, 0, 0, wxT("wxSpinCtrl"));
+    wxSpinCtrl1 = new wxSpinCtrl(WxPanel1, ID_WXSPINCTRL, wxT("0"), wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
+                                 -60, 0, 0, wxT("wxSpinCtrl"));
     // Wide enough for "-60" next to the spin buttons at the current font.
     wxSpinCtrl1->SetMinSize(wxSpinCtrl1->GetSizeFromTextSize(wxSpinCtrl1->GetTextExtent(wxT("-6000")).x));
     spin_ctrl_list.push_back(wxSpinCtrl1);
     wxStaticText* db_label = label(wxT("dB"), "WxStaticText5");
 
-    const char* const column_names[4] = {"WxStaticText6", "WxStaticText7", "WxStaticText8",
-                                         "WxStaticText9"};
-    const wchar_t* const column_texts[4] = {L"Frequency (Hz)", L"Level (dB)", L"Bandwidth (Q)",
-                                            L"active"};
+    const char* const column_names[4] = {"WxStaticText6", "WxStaticText7", "WxStaticText8", "WxStaticText9"};
+    const wchar_t* const column_texts[4] = {L"Frequency (Hz)", L"Level (dB)", L"Bandwidth (Q)", L"active"};
     const char* const row_names[3] = {"WxStaticText2", "WxStaticText3", "WxStaticText4"};
-    const wchar_t* const row_texts[3] = {L"Parametric Filter 1", L"Parametric Filter 2",
-                                         L"Parametric Filter 3"};
+    const wchar_t* const row_texts[3] = {L"Parametric Filter 1", L"Parametric Filter 2", L"Parametric Filter 3"};
 
     mic_f1freq = number_field(ID_MIC_F1FREQ, 80, "mic_f1freq");
     mic_f2freq = number_field(ID_MIC_F2FREQ, 80, "mic_f2freq");
@@ -202,24 +194,22 @@ void MicSettings::CreateGUIControls()
     // points back at its entry.
     wxWindow* const controls[NUM_MIC_VALUES] = {
         wxSpinCtrl1, mic_f1freq, mic_f2freq, mic_f3freq, mic_f1lev, mic_f2lev, mic_f3lev,
-        mic_f1q, mic_f2q, mic_f3q, mic_f1act, mic_f2act, mic_f3act,
+        mic_f1q,     mic_f2q,    mic_f3q,    mic_f1act,  mic_f2act, mic_f3act,
     };
     for (int i = 0; i < NUM_MIC_VALUES; ++i) {
         T_MIC_ENTRY& e = entries_[i];
         e.index = i;
-        e.kind = i == MIC_SENSITIVITY ? MIC_CTRL_SPIN
-                 : i >= MIC_FIRST_ENABLE ? MIC_CTRL_CHECKBOX : MIC_CTRL_TEXT;
+        e.kind = i == MIC_SENSITIVITY ? MIC_CTRL_SPIN : i >= MIC_FIRST_ENABLE ? MIC_CTRL_CHECKBOX : MIC_CTRL_TEXT;
         snprintf(e.name, sizeof e.name, "%s", kValueNames[i]);
         e.control = controls[i];
         e.control->SetClientData(&e);
     }
 
-    WxPanel2 = new wxPanel(WxPanel1, ID_WXPANEL2, wxDefaultPosition, wxDefaultSize,
-                           wxTAB_TRAVERSAL, wxT("WxPanel2"));
-    Confirm_Button = new wxButton(WxPanel2, ID_CONFIRM_BUTTON, wxT("Confirm"), wxDefaultPosition,
-                                  wxDefaultSize, 0, wxDefaultValidator, wxT("Confirm_Button"));
-    CancelButton = new wxButton(WxPanel2, ID_CANCELBUTTON, wxT("Cancel"), wxDefaultPosition,
-                                wxDefaultSize, 0, wxDefaultValidator, wxT("CancelButton"));
+    WxPanel2 = new wxPanel(WxPanel1, ID_WXPANEL2, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, wxT("WxPanel2"));
+    Confirm_Button = new wxButton(WxPanel2, ID_CONFIRM_BUTTON, wxT("Confirm"), wxDefaultPosition, wxDefaultSize, 0,
+                                  wxDefaultValidator, wxT("Confirm_Button"));
+    CancelButton = new wxButton(WxPanel2, ID_CANCELBUTTON, wxT("Cancel"), wxDefaultPosition, wxDefaultSize, 0,
+                                wxDefaultValidator, wxT("CancelButton"));
 
     // Sensitivity row.
     wxBoxSizer* sensitivity = new wxBoxSizer(wxHORIZONTAL);
@@ -230,8 +220,7 @@ void MicSettings::CreateGUIControls()
     // The three bands: column captions, then one row per band.
     wxFlexGridSizer* grid = new wxFlexGridSizer(4, 5, 6, 12);
     grid->Add(0, 0);
-    for (int c = 0; c < 4; ++c)
-        grid->Add(label(column_texts[c], column_names[c]), 0, wxALIGN_CENTER_HORIZONTAL);
+    for (int c = 0; c < 4; ++c) grid->Add(label(column_texts[c], column_names[c]), 0, wxALIGN_CENTER_HORIZONTAL);
     wxTextCtrl* const freq[3] = {mic_f1freq, mic_f2freq, mic_f3freq};
     wxTextCtrl* const lev[3] = {mic_f1lev, mic_f2lev, mic_f3lev};
     wxTextCtrl* const q[3] = {mic_f1q, mic_f2q, mic_f3q};
@@ -390,14 +379,12 @@ void MicSettings::StringSettingsToControls()
             if ((parsed = parse_double(text, &real)))
                 static_cast<wxTextCtrl*>(e.control)->ChangeValue(wxString::FromCDouble(real, 1));
         } else {
-            if ((parsed = parse_long(text, &number)))
-                static_cast<wxCheckBox*>(e.control)->SetValue(number == 1);
+            if ((parsed = parse_long(text, &number))) static_cast<wxCheckBox*>(e.control)->SetValue(number == 1);
         }
         if (!parsed) {
             std::wstring shown;
             convert_device_to_host_string(text, shown);
-            ovq_message_box(wxString::Format(wxT("Could not interpret: %s _"),
-                                             wxString::FromAscii(e.name)) +
+            ovq_message_box(wxString::Format(wxT("Could not interpret: %s _"), wxString::FromAscii(e.name)) +
                                 wxString(shown) + wxT("_"),
                             wxT("Communication error"), wxOK | wxICON_NONE, this);
         }
@@ -411,8 +398,8 @@ void MicSettings::WxButton1Click(wxCommandEvent& WXUNUSED(event))
         if (!Control_to_Settings(e.control)) all_acceptable = false;
     }
     if (!all_acceptable) {
-        ovq_message_box(wxT("Some entered values where out of range.\nPlease re-check!"),
-                        wxT("Configuration error"), wxOK | wxICON_WARNING, this);
+        ovq_message_box(wxT("Some entered values where out of range.\nPlease re-check!"), wxT("Configuration error"),
+                        wxOK | wxICON_WARNING, this);
         return;
     }
 
@@ -429,8 +416,8 @@ void MicSettings::WxButton1Click(wxCommandEvent& WXUNUSED(event))
         }
     }
     if (!written) {
-        ovq_message_box(wxT("An error occured while transfering settings to the device."),
-                        wxT("Communication error"), wxOK | wxICON_WARNING, this);
+        ovq_message_box(wxT("An error occured while transfering settings to the device."), wxT("Communication error"),
+                        wxOK | wxICON_WARNING, this);
     }
     Hide();
 }

@@ -63,7 +63,7 @@ public:
 
     // Controls.
     wxPanel* WxPanel1 = nullptr;
-    wxPanel* WxPanel2 = nullptr;    // button panel
+    wxPanel* WxPanel2 = nullptr;   // button panel
     wxSpinCtrl* wxSpinCtrl1 = nullptr;
     wxTextCtrl* mic_f1freq = nullptr;
     wxTextCtrl* mic_f2freq = nullptr;

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "transactions.h"
+#include "serial-link/transactions.h"
 
 std::string service_text_to_bytes(const wxString& text)
 {

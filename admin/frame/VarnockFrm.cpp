@@ -17,17 +17,17 @@
 #include <cstring>
 
 #include "AuthDialog.h"
-#include "ProtocolGuardDlg.h"
-#include "comport.h"
-#include "device_paths.h"
-#include "device_session.h"
-#include "ovq_cfg.h"
-#include "setting_binder.h"
-#include "protocol.h"
-#include "transactions.h"
-#include "ui_prompts.h"
-#include "utils.h"
-#include "validation.h"
+#include "common/ProtocolGuardDlg.h"
+#include "common/device_session.h"
+#include "common/ovq_cfg.h"
+#include "common/setting_binder.h"
+#include "common/ui_prompts.h"
+#include "serial-link/comport.h"
+#include "serial-link/device_paths.h"
+#include "serial-link/protocol.h"
+#include "serial-link/transactions.h"
+#include "serial-link/utils.h"
+#include "settings/validation.h"
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(VarnockFrm, wxFrame)
@@ -85,10 +85,10 @@ wxBEGIN_EVENT_TABLE(VarnockFrm, wxFrame)
     EVT_CHECKBOX(VarnockFrm::ID_VAR_ON_AFTER_BOOT, VarnockFrm::var_on_after_bootClick1)
     EVT_TOGGLEBUTTON(VarnockFrm::ID_CONNECT_BUTTON, VarnockFrm::ConnectButtonClick1)
 wxEND_EVENT_TABLE()
-// clang-format on
+    // clang-format on
 
-VarnockFrm::VarnockFrm(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& position,
-                       const wxSize& size, long style)
+    VarnockFrm::VarnockFrm(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& position,
+                           const wxSize& size, long style)
     : wxFrame(parent, id, title, position, size, style)
 {
     TheParent = this;

@@ -21,10 +21,10 @@
 #include <memory>
 #include <vector>
 
-#include "TheParent.h"   // TheParent: set to the main window while it exists
 #include "admin_window.h"
-#include "preset_button.h"
-#include "dorvax_settings.h"
+#include "common/TheParent.h"   // TheParent: set to the main window while it exists
+#include "common/preset_button.h"
+#include "settings/dorvax_settings.h"
 
 class wxBoxSizer;
 class wxButton;
@@ -60,13 +60,12 @@ class device_session;
 // TheParent (a wxWindow*, defined in common/) is set to the main window.
 class VarnockFrm;
 
-
 // One row of the level-rider page: the setting, the caption label above the
 // control, the control (slider or spin button; for the two on/off check boxes
 // the check box, caption and field null) and its read-only value field.
 // After showing or hiding rows, call Pages[PAGE_QLX]->Layout().
 struct T_ILM_ROW {
-    int setting;               // T_SETTING_ELEMENTS
+    int setting;   // T_SETTING_ELEMENTS
     wxStaticText* caption;
     wxWindow* control;
     wxTextCtrl* value_field;
@@ -74,10 +73,8 @@ struct T_ILM_ROW {
 
 class VarnockFrm : public wxFrame, public admin_window {
 public:
-    VarnockFrm(wxWindow* parent, wxWindowID id = 1,
-               const wxString& title = wxT("oVQ Administration Software"),
-               const wxPoint& pos = wxDefaultPosition,
-               const wxSize& size = wxDefaultSize,
+    VarnockFrm(wxWindow* parent, wxWindowID id = 1, const wxString& title = wxT("oVQ Administration Software"),
+               const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
                long style = wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX);
     ~VarnockFrm() override;
 
@@ -262,20 +259,20 @@ public:
     };
 
     // ---- State ----------------------------------------------------------------
-    int edited_preset = 1;         // preset shown in and edited through the controls
-    bool preset_mode = false;      // all ten presets may be edited
-    bool connected = false;        // link up (from a successful connect to any disconnect)
-    bool offline_mode = false;     // check state of "File" / "Offline mode" (set by UpdatePermissions)
+    int edited_preset = 1;             // preset shown in and edited through the controls
+    bool preset_mode = false;          // all ten presets may be edited
+    bool connected = false;            // link up (from a successful connect to any disconnect)
+    bool offline_mode = false;         // check state of "File" / "Offline mode" (set by UpdatePermissions)
     int hw_type = HW_TYPE_NO_DEVICE;   // T_HW_TYPE of the connected device
 
     // ---- Control lists (not owning; controls belong to the window) -------------
     std::vector<std::unique_ptr<T_PRESET_BTN>> preset_button_list;   // presets 0..9
-    std::vector<wxSpinCtrl*> spin_ctrl_list;       // 7
-    std::vector<wxSpinButton*> spin_button_list;   // 16
-    std::vector<wxCheckBox*> check_box_list;       // 37
-    std::vector<wxChoice*> choice_list;            // 10
-    std::vector<wxTextCtrl*> text_ctrl_list;       // 3
-    std::vector<wxSlider*> slider_list;            // 5
+    std::vector<wxSpinCtrl*> spin_ctrl_list;                         // 7
+    std::vector<wxSpinButton*> spin_button_list;                     // 16
+    std::vector<wxCheckBox*> check_box_list;                         // 37
+    std::vector<wxChoice*> choice_list;                              // 10
+    std::vector<wxTextCtrl*> text_ctrl_list;                         // 3
+    std::vector<wxSlider*> slider_list;                              // 5
     // Level-rider page rows, in page order (see T_ILM_ROW).
     std::vector<T_ILM_ROW> ilm_rows;
 
@@ -312,12 +309,12 @@ public:
 
     // ---- Panels ---------------------------------------------------------------
     wxPanel* BackgroundPanel = nullptr;
-    wxPanel* MainPanel = nullptr;        // 1001
-    wxPanel* TopPanel = nullptr;         // top area
-    wxPanel* PresetStripPanel = nullptr; // the ten preset buttons
-    wxNotebook* WxNotebook1 = nullptr;   // 1066
-    wxPanel* Pages[NUM_PAGES] = {};      // notebook pages in order
-    wxPanel* MessagingPanel = nullptr;   // inner panel of the "Messaging" page
+    wxPanel* MainPanel = nullptr;          // 1001
+    wxPanel* TopPanel = nullptr;           // top area
+    wxPanel* PresetStripPanel = nullptr;   // the ten preset buttons
+    wxNotebook* WxNotebook1 = nullptr;     // 1066
+    wxPanel* Pages[NUM_PAGES] = {};        // notebook pages in order
+    wxPanel* MessagingPanel = nullptr;     // inner panel of the "Messaging" page
 
     // ---- Top area ----------------------------------------------------------
     wxStaticText* EditPresetText = nullptr;
@@ -422,8 +419,8 @@ public:
     wxStaticText* DeviceTimeString = nullptr;
     wxCheckBox* rtc_autosync_enable = nullptr;
     wxDatePickerCtrl* DatePicker = nullptr;
-    wxSpinCtrl* rtc_hour = nullptr;      // 1250, 0..23, wraps
-    wxSpinCtrl* rtc_minute = nullptr;    // 1251, 0..59
+    wxSpinCtrl* rtc_hour = nullptr;     // 1250, 0..23, wraps
+    wxSpinCtrl* rtc_minute = nullptr;   // 1251, 0..59
     wxButton* rtc_sync_now = nullptr;
     wxCheckBox* rtc_use_realtime = nullptr;
 

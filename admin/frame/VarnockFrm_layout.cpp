@@ -32,17 +32,17 @@
 #include "CreateUserDlg.h"
 #include "DevInfoDialog.h"
 #include "FirmwareUpdateDlg.h"
-#include "FontProvider.h"
 #include "SerialNoDlg.h"
 #include "ServiceNotesDlg.h"
 #include "TestresultsDlg.h"
+#include "common/FontProvider.h"
+#include "common/device_session.h"
+#include "common/ovq_cfg.h"
+#include "common/program_version.h"
+#include "common/setting_binder.h"
 #include "ilm_rider.h"
 #include "micsettings.h"
-#include "device_session.h"
-#include "ovq_cfg.h"
-#include "program_version.h"
-#include "setting_binder.h"
-#include "utils.h"
+#include "serial-link/utils.h"
 
 namespace {
 
@@ -53,8 +53,14 @@ namespace {
 // child take it over as an explicit font, and on GTK an explicit font costs
 // a style provider and a style recalculation per control; so only the
 // controls with another font get one.
-wxFont mid_font() { return *FontProvider::midFont(); }
-wxFont big_font() { return *FontProvider::bigFont(); }
+wxFont mid_font()
+{
+    return *FontProvider::midFont();
+}
+wxFont big_font()
+{
+    return *FontProvider::bigFont();
+}
 
 // ---- The control table ------------------------------------------------------
 
@@ -81,34 +87,34 @@ enum row_kind {
     ROW_SPINBUTTON = CONTROL_KIND_SPINBUTTON,
     ROW_WARNING = 100,   // big "!" and a warning text
     ROW_BUTTON,
-    ROW_LABEL,           // a label of its own (the device time)
-    ROW_DATE,            // date picker
+    ROW_LABEL,   // a label of its own (the device time)
+    ROW_DATE,    // date picker
 };
 
 enum row_flags {
-    F_HIDDEN = 1,        // created invisible (the expert rows of the level rider)
-    F_SAME_LINE = 2,     // joins the control cell of the row before it
-    F_WRAP = 4,          // spin control wraps around
-    F_CHECKED = 8,       // check box starts checked
-    F_MID_RIGHT = 16,    // mid font, box to the right of the caption
-    F_READONLY = 32,     // read-only text field
+    F_HIDDEN = 1,       // created invisible (the expert rows of the level rider)
+    F_SAME_LINE = 2,    // joins the control cell of the row before it
+    F_WRAP = 4,         // spin control wraps around
+    F_CHECKED = 8,      // check box starts checked
+    F_MID_RIGHT = 16,   // mid font, box to the right of the caption
+    F_READONLY = 32,    // read-only text field
 };
 
 enum { PAGE_TOP = -1 };
 
 struct control_row {
     int page = PAGE_TOP;
-    int group = 0;             // column of a page (QLX: grid row)
-    int column = 0;            // QLX: grid column
+    int group = 0;    // column of a page (QLX: grid row)
+    int column = 0;   // QLX: grid column
     int kind = ROW_LABEL;
-    int setting = -1;          // bound setting, -1 for none
-    const char* beside = "";   // caption of the label beside (QLX: above) the control
-    const char* caption = "";  // the control's own caption
+    int setting = -1;           // bound setting, -1 for none
+    const char* beside = "";    // caption of the label beside (QLX: above) the control
+    const char* caption = "";   // the control's own caption
     const char* name = "";
     int id = wxID_ANY;
     int minimum = 0, maximum = 0, initial = 0;
-    const char* choices = "";  // '|'-separated items
-    const char* selected = ""; // initially selected item ("" none)
+    const char* choices = "";    // '|'-separated items
+    const char* selected = "";   // initially selected item ("" none)
     member_slot member;
     // Read-only value field of a spin button or slider.
     const char* field_name = nullptr;
@@ -117,8 +123,17 @@ struct control_row {
     member_slot field_member;
     unsigned flags = 0;
 
-    control_row& at(int row, int col) { group = row; column = col; return *this; }
-    control_row& with(unsigned f) { flags |= f; return *this; }
+    control_row& at(int row, int col)
+    {
+        group = row;
+        column = col;
+        return *this;
+    }
+    control_row& with(unsigned f)
+    {
+        flags |= f;
+        return *this;
+    }
     control_row& field(const char* fname, int fid, member_slot fmember, const char* text = nullptr)
     {
         field_name = fname;
@@ -129,12 +144,19 @@ struct control_row {
     }
 };
 
-control_row check(int page, int group, const char* beside, const char* caption, const char* name, int id,
-                  int setting, member_slot member)
+control_row check(int page, int group, const char* beside, const char* caption, const char* name, int id, int setting,
+                  member_slot member)
 {
     control_row r;
-    r.page = page; r.group = group; r.kind = ROW_CHECKBOX; r.setting = setting;
-    r.beside = beside; r.caption = caption; r.name = name; r.id = id; r.member = std::move(member);
+    r.page = page;
+    r.group = group;
+    r.kind = ROW_CHECKBOX;
+    r.setting = setting;
+    r.beside = beside;
+    r.caption = caption;
+    r.name = name;
+    r.id = id;
+    r.member = std::move(member);
     return r;
 }
 
@@ -142,18 +164,33 @@ control_row spinctrl(int page, int group, const char* beside, const char* name, 
                      int maximum, int initial, member_slot member)
 {
     control_row r;
-    r.page = page; r.group = group; r.kind = ROW_SPINCTRL; r.setting = setting;
-    r.beside = beside; r.name = name; r.id = id;
-    r.minimum = minimum; r.maximum = maximum; r.initial = initial; r.member = std::move(member);
+    r.page = page;
+    r.group = group;
+    r.kind = ROW_SPINCTRL;
+    r.setting = setting;
+    r.beside = beside;
+    r.name = name;
+    r.id = id;
+    r.minimum = minimum;
+    r.maximum = maximum;
+    r.initial = initial;
+    r.member = std::move(member);
     return r;
 }
 
-control_row choice(int page, int group, const char* beside, const char* name, int id, int setting,
-                   const char* items, const char* selected, member_slot member)
+control_row choice(int page, int group, const char* beside, const char* name, int id, int setting, const char* items,
+                   const char* selected, member_slot member)
 {
     control_row r;
-    r.page = page; r.group = group; r.kind = ROW_CHOICE; r.setting = setting;
-    r.beside = beside; r.name = name; r.id = id; r.choices = items; r.selected = selected;
+    r.page = page;
+    r.group = group;
+    r.kind = ROW_CHOICE;
+    r.setting = setting;
+    r.beside = beside;
+    r.name = name;
+    r.id = id;
+    r.choices = items;
+    r.selected = selected;
     r.member = std::move(member);
     return r;
 }
@@ -161,8 +198,14 @@ control_row choice(int page, int group, const char* beside, const char* name, in
 control_row text(int page, int group, const char* beside, const char* name, int id, int setting, member_slot member)
 {
     control_row r;
-    r.page = page; r.group = group; r.kind = ROW_TEXTCTRL; r.setting = setting;
-    r.beside = beside; r.name = name; r.id = id; r.member = std::move(member);
+    r.page = page;
+    r.group = group;
+    r.kind = ROW_TEXTCTRL;
+    r.setting = setting;
+    r.beside = beside;
+    r.name = name;
+    r.id = id;
+    r.member = std::move(member);
     return r;
 }
 
@@ -170,34 +213,58 @@ control_row spinbutton(int page, int group, const char* beside, const char* name
                        int maximum, int initial, member_slot member)
 {
     control_row r;
-    r.page = page; r.group = group; r.kind = ROW_SPINBUTTON; r.setting = setting;
-    r.beside = beside; r.name = name; r.id = id;
-    r.minimum = minimum; r.maximum = maximum; r.initial = initial; r.member = std::move(member);
+    r.page = page;
+    r.group = group;
+    r.kind = ROW_SPINBUTTON;
+    r.setting = setting;
+    r.beside = beside;
+    r.name = name;
+    r.id = id;
+    r.minimum = minimum;
+    r.maximum = maximum;
+    r.initial = initial;
+    r.member = std::move(member);
     return r;
 }
 
 control_row slider(int page, const char* caption, const char* name, int id, int setting, member_slot member)
 {
     control_row r;
-    r.page = page; r.kind = ROW_SLIDER; r.setting = setting;
-    r.beside = caption; r.name = name; r.id = id;
-    r.minimum = 0; r.maximum = 32767; r.initial = 0; r.member = std::move(member);
+    r.page = page;
+    r.kind = ROW_SLIDER;
+    r.setting = setting;
+    r.beside = caption;
+    r.name = name;
+    r.id = id;
+    r.minimum = 0;
+    r.maximum = 32767;
+    r.initial = 0;
+    r.member = std::move(member);
     return r;
 }
 
 control_row warning(int page, int group, const char* name, const char* message, member_slot member)
 {
     control_row r;
-    r.page = page; r.group = group; r.kind = ROW_WARNING;
-    r.caption = message; r.name = name; r.member = std::move(member);
+    r.page = page;
+    r.group = group;
+    r.kind = ROW_WARNING;
+    r.caption = message;
+    r.name = name;
+    r.member = std::move(member);
     return r;
 }
 
 control_row button(int page, int group, const char* caption, const char* name, int id, member_slot member)
 {
     control_row r;
-    r.page = page; r.group = group; r.kind = ROW_BUTTON;
-    r.caption = caption; r.name = name; r.id = id; r.member = std::move(member);
+    r.page = page;
+    r.group = group;
+    r.kind = ROW_BUTTON;
+    r.caption = caption;
+    r.name = name;
+    r.id = id;
+    r.member = std::move(member);
     return r;
 }
 
@@ -215,22 +282,32 @@ struct qlx_window {
     member_slot field_member;
 };
 
-#define QLX(setting, kind, KIND, ID)                                                                            \
-    {setting, #setting "_" #kind, F::ID_##ID##_##KIND, &F::setting##_##kind, #setting "_label", F::ID_##ID##_LABEL, \
-     &F::setting##_label}
+#define QLX(setting, kind, KIND, ID)                                                                                   \
+    {                                                                                                                  \
+        setting, #setting "_" #kind, F::ID_##ID##_##KIND, &F::setting##_##kind, #setting "_label", F::ID_##ID##_LABEL, \
+            &F::setting##_label                                                                                        \
+    }
 const qlx_window* qlx_window_of(int setting)
 {
     static const qlx_window windows[] = {
-        QLX(he_th, slider, SLIDER, HE_TH), QLX(he_pga_down, spinbutton, SPINBUTTON, HE_PGA_DOWN),
-        QLX(he_step_timeout, spinbutton, SPINBUTTON, HE_STEP_TIMEOUT), QLX(he_max_overs, spinbutton, SPINBUTTON, HE_MAX_OVERS),
+        QLX(he_th, slider, SLIDER, HE_TH),
+        QLX(he_pga_down, spinbutton, SPINBUTTON, HE_PGA_DOWN),
+        QLX(he_step_timeout, spinbutton, SPINBUTTON, HE_STEP_TIMEOUT),
+        QLX(he_max_overs, spinbutton, SPINBUTTON, HE_MAX_OVERS),
         {roi_enable, "roi_enable_checkbox", F::ID_ROI_ENABLE_CHECKBOX, &F::roi_enable_checkbox, nullptr, 0, {}},
-        QLX(roi_up_th, slider, SLIDER, ROI_UP_TH), QLX(roi_pga_down, spinbutton, SPINBUTTON, ROI_PGA_DOWN),
-        QLX(roi_pga_down_hold, spinbutton, SPINBUTTON, ROI_PGA_DOWN_HOLD), QLX(roi_att, spinbutton, SPINBUTTON, ROI_ATT),
-        QLX(roi_low_th, slider, SLIDER, ROI_LOW_TH), QLX(roi_pga_up, spinbutton, SPINBUTTON, ROI_PGA_UP),
-        QLX(roi_pga_up_hold, spinbutton, SPINBUTTON, ROI_PGA_UP_HOLD), QLX(roi_rel, spinbutton, SPINBUTTON, ROI_REL),
+        QLX(roi_up_th, slider, SLIDER, ROI_UP_TH),
+        QLX(roi_pga_down, spinbutton, SPINBUTTON, ROI_PGA_DOWN),
+        QLX(roi_pga_down_hold, spinbutton, SPINBUTTON, ROI_PGA_DOWN_HOLD),
+        QLX(roi_att, spinbutton, SPINBUTTON, ROI_ATT),
+        QLX(roi_low_th, slider, SLIDER, ROI_LOW_TH),
+        QLX(roi_pga_up, spinbutton, SPINBUTTON, ROI_PGA_UP),
+        QLX(roi_pga_up_hold, spinbutton, SPINBUTTON, ROI_PGA_UP_HOLD),
+        QLX(roi_rel, spinbutton, SPINBUTTON, ROI_REL),
         QLX(roi_no_th, slider, SLIDER, ROI_NO_TH),
         {li_enable, "li_enable_checkbox", F::ID_LI_ENABLE_CHECKBOX, &F::li_enable_checkbox, nullptr, 0, {}},
-        QLX(li_th, slider, SLIDER, LI_TH), QLX(li_att, spinbutton, SPINBUTTON, LI_ATT), QLX(li_rel, spinbutton, SPINBUTTON, LI_REL),
+        QLX(li_th, slider, SLIDER, LI_TH),
+        QLX(li_att, spinbutton, SPINBUTTON, LI_ATT),
+        QLX(li_rel, spinbutton, SPINBUTTON, LI_REL),
         QLX(li_adv, spinbutton, SPINBUTTON, LI_ADV),
     };
     for (const qlx_window& w : windows)
@@ -249,9 +326,7 @@ control_row qlx_row(const ilm_row_spec& spec)
     case CONTROL_KIND_CHECKBOX:
         r = check(F::PAGE_QLX, 0, "", spec.caption, w->name, w->id, spec.setting, w->member);
         break;
-    case CONTROL_KIND_SLIDER:
-        r = slider(F::PAGE_QLX, spec.caption, w->name, w->id, spec.setting, w->member);
-        break;
+    case CONTROL_KIND_SLIDER: r = slider(F::PAGE_QLX, spec.caption, w->name, w->id, spec.setting, w->member); break;
     default:
         r = spinbutton(F::PAGE_QLX, 0, spec.caption, w->name, w->id, spec.setting, spec.minimum, spec.maximum,
                        spec.minimum > 0 ? spec.minimum : 0, w->member);
@@ -357,8 +432,8 @@ const std::vector<control_row>& control_table()
         warning(F::PAGE_ENCODING, 0, "Exclamation2", "Switch to other SR may have effect on limiter settings",
                 &F::Exclamation2),
         choice(F::PAGE_ENCODING, 0,
-               "Data compression rate (kbit/s)\nPlease note that these values\nrefer to a mono file!",
-               "rec_compr_rate", F::ID_REC_COMPR_RATE, rec_bitrate, "---", "", &F::rec_compr_rate),
+               "Data compression rate (kbit/s)\nPlease note that these values\nrefer to a mono file!", "rec_compr_rate",
+               F::ID_REC_COMPR_RATE, rec_bitrate, "---", "", &F::rec_compr_rate),
         check(F::PAGE_ENCODING, 0, "Record as stereo file", "", "rec_file_stereo", F::ID_REC_FILE_STEREO,
               rec_file_stereo, &F::rec_file_stereo),
         text(F::PAGE_ENCODING, 0, "Filename prefix", "rec_filename_prefix", F::ID_REC_FILENAME_PREFIX,
@@ -374,16 +449,16 @@ const std::vector<control_row>& control_table()
                "start of recorded file", &F::play_start_at),
         choice(F::PAGE_PLAYBACK, 0, "Output selection", "play_output_selection", F::ID_PLAY_OUTPUT_SELECTION,
                play_output_selection, "Headphone|Lineout|Lineout (balanced)", "Headphone", &F::play_output_selection),
-        spinbutton(F::PAGE_PLAYBACK, 0, "Headphone amp level", "play_headset_level_spin",
-                   F::ID_PLAY_HEADSET_LEVEL_SPIN, play_headset_level, -68, 0, 0, &F::play_headset_level_spin)
+        spinbutton(F::PAGE_PLAYBACK, 0, "Headphone amp level", "play_headset_level_spin", F::ID_PLAY_HEADSET_LEVEL_SPIN,
+                   play_headset_level, -68, 0, 0, &F::play_headset_level_spin)
             .field("play_headset_level_text", F::ID_PLAY_HEADSET_LEVEL_TEXT, &F::play_headset_level_text, "0dB"),
         spinbutton(F::PAGE_PLAYBACK, 0, "Lineout level", "play_lineout_level_spin", F::ID_PLAY_LINEOUT_LEVEL_SPIN,
                    play_lineout_level, -68, 0, 0, &F::play_lineout_level_spin)
             .field("play_lineout_level_text", F::ID_PLAY_LINEOUT_LEVEL_TEXT, &F::play_lineout_level_text, "0dB"),
 
         // Page "Messaging" (on its inner panel).
-        check(F::PAGE_MESSAGING, 0, "", "Enable messaging", "messaging_enabled", F::ID_MESSAGING_ENABLED,
-              mess_enabled, &F::messaging_enabled)
+        check(F::PAGE_MESSAGING, 0, "", "Enable messaging", "messaging_enabled", F::ID_MESSAGING_ENABLED, mess_enabled,
+              &F::messaging_enabled)
             .with(F_MID_RIGHT),
         check(F::PAGE_MESSAGING, 0, "Message on low power", "", "mess_empty_battery", F::ID_MESS_EMPTY_BATTERY,
               mess2_empty_battery, &F::mess_empty_battery),
@@ -413,19 +488,27 @@ const std::vector<control_row>& control_table()
         // Page "Clock".
         [] {
             control_row r;
-            r.page = F::PAGE_CLOCK; r.kind = ROW_LABEL; r.caption = "Device Time"; r.name = "DeviceTimeString";
-            r.id = F::ID_DEVICE_TIME_STRING; r.member = &F::DeviceTimeString;
+            r.page = F::PAGE_CLOCK;
+            r.kind = ROW_LABEL;
+            r.caption = "Device Time";
+            r.name = "DeviceTimeString";
+            r.id = F::ID_DEVICE_TIME_STRING;
+            r.member = &F::DeviceTimeString;
             return r;
         }(),
         check(F::PAGE_CLOCK, 0, "Autom. sync with PC clock when SW connected to mic", "", "rtc_autosync_enable",
               F::ID_RTC_AUTOSYNC_ENABLE, rtc_autosync, &F::rtc_autosync_enable),
         [] {
             control_row r;
-            r.page = F::PAGE_CLOCK; r.kind = ROW_DATE; r.name = "DatePicker"; r.id = F::ID_DATE_PICKER;
+            r.page = F::PAGE_CLOCK;
+            r.kind = ROW_DATE;
+            r.name = "DatePicker";
+            r.id = F::ID_DATE_PICKER;
             r.member = &F::DatePicker;
             return r;
         }(),
-        spinctrl(F::PAGE_CLOCK, 0, "", "rtc_hour", F::ID_RTC_HOUR, -1, 0, 23, 0, &F::rtc_hour).with(F_SAME_LINE | F_WRAP),
+        spinctrl(F::PAGE_CLOCK, 0, "", "rtc_hour", F::ID_RTC_HOUR, -1, 0, 23, 0, &F::rtc_hour)
+            .with(F_SAME_LINE | F_WRAP),
         spinctrl(F::PAGE_CLOCK, 0, "", "rtc_minute", F::ID_RTC_MINUTE, -1, 0, 59, 0, &F::rtc_minute).with(F_SAME_LINE),
         button(F::PAGE_CLOCK, 0, "Sync now", "rtc_sync_now", F::ID_RTC_SYNC_NOW, &F::rtc_sync_now).with(F_SAME_LINE),
         check(F::PAGE_CLOCK, 0, "", "Use host time", "rtc_use_realtime", F::ID_RTC_USE_REALTIME, -1,
@@ -441,55 +524,76 @@ const std::vector<control_row>& control_table()
 }
 
 // The bound controls by kind, in the order their generic handlers are bound.
-wxSpinCtrl* VarnockFrm::* const spin_ctrl_order[] = {
-    &F::rec_mic_level, &F::rec_var_start_threshold, &F::rec_presence_filter_gain, &F::rec_buffer_length,
-    &F::rec_line_level, &F::rec_var_stop_threshold, &F::rec_var_hold_time,
+wxSpinCtrl* VarnockFrm::*const spin_ctrl_order[] = {
+    &F::rec_mic_level,  &F::rec_var_start_threshold, &F::rec_presence_filter_gain, &F::rec_buffer_length,
+    &F::rec_line_level, &F::rec_var_stop_threshold,  &F::rec_var_hold_time,
 };
-wxSpinButton* VarnockFrm::* const spin_button_order[] = {
-    &F::play_headset_level_spin,      &F::play_lineout_level_spin,    &F::mess_level_group2_spin,
-    &F::pm_shutdown_time_spin,        &F::he_pga_down_spinbutton,     &F::he_step_timeout_spinbutton,
-    &F::he_max_overs_spinbutton,      &F::roi_pga_down_spinbutton,    &F::roi_pga_down_hold_spinbutton,
-    &F::roi_att_spinbutton,           &F::roi_pga_up_spinbutton,      &F::roi_pga_up_hold_spinbutton,
-    &F::roi_rel_spinbutton,           &F::li_att_spinbutton,          &F::li_rel_spinbutton,
+wxSpinButton* VarnockFrm::*const spin_button_order[] = {
+    &F::play_headset_level_spin, &F::play_lineout_level_spin, &F::mess_level_group2_spin,
+    &F::pm_shutdown_time_spin,   &F::he_pga_down_spinbutton,  &F::he_step_timeout_spinbutton,
+    &F::he_max_overs_spinbutton, &F::roi_pga_down_spinbutton, &F::roi_pga_down_hold_spinbutton,
+    &F::roi_att_spinbutton,      &F::roi_pga_up_spinbutton,   &F::roi_pga_up_hold_spinbutton,
+    &F::roi_rel_spinbutton,      &F::li_att_spinbutton,       &F::li_rel_spinbutton,
     &F::li_adv_spinbutton,
 };
-wxCheckBox* VarnockFrm::* const check_box_order[] = {
-    &F::combine_label_prefix,        &F::presets_enabled,
-    &F::allow_switch_ilm_roi,        &F::allow_switch_ilm_li,
-    &F::allow_set_time,              &F::allow_set_preset,
-    &F::allow_set_messaging,         &F::allow_set_filename_prefix,
-    &F::allow_set_format,            &F::allow_set_bitrate,
-    &F::allow_set_sample_rate,       &F::allow_set_mic_gain,
-    &F::allow_set_line_gain,         &F::allow_set_output_selection,
-    &F::allow_set_lineout_level,     &F::allow_set_hp_level,
-    &F::allow_set_file_stereo,       &F::allow_set_filename_date,
-    &F::allow_edit_meta_data,        &F::rec_monitoring_while_record,
-    &F::var_on_after_boot,           &F::var_auto_stop,
-    &F::rec_buffer_on,               &F::pres_filter_on,
-    &F::hpf_on,                      &F::rec_stop_double,
-    &F::rec_file_stereo,             &F::messaging_enabled,
-    &F::mess_empty_battery,          &F::mess_full_memory,
-    &F::mess_file_nr_on_mode,        &F::mess_file_nr_play_mode,
-    &F::pm_shutdown_enable_checkbox, &F::pm_shutdown_onvar_checkbox,
-    &F::rtc_autosync_enable,         &F::roi_enable_checkbox,
+wxCheckBox* VarnockFrm::*const check_box_order[] = {
+    &F::combine_label_prefix,
+    &F::presets_enabled,
+    &F::allow_switch_ilm_roi,
+    &F::allow_switch_ilm_li,
+    &F::allow_set_time,
+    &F::allow_set_preset,
+    &F::allow_set_messaging,
+    &F::allow_set_filename_prefix,
+    &F::allow_set_format,
+    &F::allow_set_bitrate,
+    &F::allow_set_sample_rate,
+    &F::allow_set_mic_gain,
+    &F::allow_set_line_gain,
+    &F::allow_set_output_selection,
+    &F::allow_set_lineout_level,
+    &F::allow_set_hp_level,
+    &F::allow_set_file_stereo,
+    &F::allow_set_filename_date,
+    &F::allow_edit_meta_data,
+    &F::rec_monitoring_while_record,
+    &F::var_on_after_boot,
+    &F::var_auto_stop,
+    &F::rec_buffer_on,
+    &F::pres_filter_on,
+    &F::hpf_on,
+    &F::rec_stop_double,
+    &F::rec_file_stereo,
+    &F::messaging_enabled,
+    &F::mess_empty_battery,
+    &F::mess_full_memory,
+    &F::mess_file_nr_on_mode,
+    &F::mess_file_nr_play_mode,
+    &F::pm_shutdown_enable_checkbox,
+    &F::pm_shutdown_onvar_checkbox,
+    &F::rtc_autosync_enable,
+    &F::roi_enable_checkbox,
     &F::li_enable_checkbox,
 };
-wxChoice* VarnockFrm::* const choice_order[] = {
-    &F::rec_break_mode, &F::hpf_freq,      &F::rec_sample_rate,       &F::rec_compr_rate,
-    &F::rec_format,     &F::rec_filename_date, &F::play_continuous_playback, &F::play_start_at,
-    &F::play_output_selection, &F::pm_prefered_power_source,
+wxChoice* VarnockFrm::*const choice_order[] = {
+    &F::rec_break_mode,           &F::hpf_freq,      &F::rec_sample_rate,
+    &F::rec_compr_rate,           &F::rec_format,    &F::rec_filename_date,
+    &F::play_continuous_playback, &F::play_start_at, &F::play_output_selection,
+    &F::pm_prefered_power_source,
 };
-wxTextCtrl* VarnockFrm::* const text_ctrl_order[] = {
-    &F::mic_label, &F::preset_name, &F::rec_filename_prefix,
+wxTextCtrl* VarnockFrm::*const text_ctrl_order[] = {
+    &F::mic_label,
+    &F::preset_name,
+    &F::rec_filename_prefix,
 };
-wxSlider* VarnockFrm::* const slider_order[] = {
+wxSlider* VarnockFrm::*const slider_order[] = {
     &F::he_th_slider, &F::roi_up_th_slider, &F::roi_low_th_slider, &F::roi_no_th_slider, &F::li_th_slider,
 };
 
 // ---- Menus ----------------------------------------------------------------
 
 struct menu_item_row {
-    int menu;           // MENU_POS_*
+    int menu;   // MENU_POS_*
     const char* label;
     int id;
     bool check;
@@ -530,9 +634,12 @@ int single_line_height(wxChoice* reference)
     return reference->GetBestSize().GetHeight();
 }
 
-wxString items_to_text(const char* text) { return wxString::FromUTF8(text); }
+wxString items_to_text(const char* text)
+{
+    return wxString::FromUTF8(text);
+}
 
-}  // namespace
+}   // namespace
 
 // ---- Construction ---------------------------------------------------------------
 
@@ -541,12 +648,12 @@ void VarnockFrm::CreateGUIControls()
     // 1. Panels, top area, preset strip, notebook and pages with their controls.
     // Panels and controls keep the default control font (the small font).
     BackgroundPanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, wxT("WxPanel1"));
-    MainPanel = new wxPanel(BackgroundPanel, ID_MAIN_PANEL, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
-                            wxT("WxPanel2"));
+    MainPanel =
+        new wxPanel(BackgroundPanel, ID_MAIN_PANEL, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, wxT("WxPanel2"));
     auto* main_sizer = new wxBoxSizer(wxVERTICAL);
     BuildTopArea(MainPanel, main_sizer);
-    WxNotebook1 = new wxNotebook(MainPanel, ID_NOTEBOOK, wxDefaultPosition, wxDefaultSize, wxNB_DEFAULT,
-                                 wxT("WxNotebook1"));
+    WxNotebook1 =
+        new wxNotebook(MainPanel, ID_NOTEBOOK, wxDefaultPosition, wxDefaultSize, wxNB_DEFAULT, wxT("WxNotebook1"));
     main_sizer->Add(WxNotebook1, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, BORDER);
     BuildPages();
     MainPanel->SetSizer(main_sizer);
@@ -609,10 +716,10 @@ void VarnockFrm::BuildTopArea(wxWindow* parent, wxBoxSizer* sizer)
     EditPresetText = new wxStaticText(TopPanel, ID_EDIT_PRESET_TEXT, wxT("Edit Preset:"), wxDefaultPosition,
                                       wxDefaultSize, 0, wxT("WxStaticText1"));
     row1->Add(EditPresetText, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, GAP);
-    PresetStripPanel = new wxPanel(TopPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
-                                   wxT("WxPanel4"));
+    PresetStripPanel =
+        new wxPanel(TopPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, wxT("WxPanel4"));
     auto* strip = new wxBoxSizer(wxHORIZONTAL);
-    wxToggleButton* VarnockFrm::* const buttons[NUM_PRESETS] = {
+    wxToggleButton* VarnockFrm::*const buttons[NUM_PRESETS] = {
         &VarnockFrm::BTN_PRESET0, &VarnockFrm::BTN_PRESET1, &VarnockFrm::BTN_PRESET2, &VarnockFrm::BTN_PRESET3,
         &VarnockFrm::BTN_PRESET4, &VarnockFrm::BTN_PRESET5, &VarnockFrm::BTN_PRESET6, &VarnockFrm::BTN_PRESET7,
         &VarnockFrm::BTN_PRESET8, &VarnockFrm::BTN_PRESET9,
@@ -651,19 +758,18 @@ void VarnockFrm::BuildTopArea(wxWindow* parent, wxBoxSizer* sizer)
             r.member.assign(*this, t);
             t->SetClientData(&settings_mapping[r.setting]);
         } else {
-            auto* c = new wxCheckBox(TopPanel, r.id, wxString::FromUTF8(r.caption), wxDefaultPosition, wxDefaultSize,
-                                     0, wxDefaultValidator, wxString::FromUTF8(r.name));
+            auto* c = new wxCheckBox(TopPanel, r.id, wxString::FromUTF8(r.caption), wxDefaultPosition, wxDefaultSize, 0,
+                                     wxDefaultValidator, wxString::FromUTF8(r.name));
             r.member.assign(*this, c);
             c->SetClientData(&settings_mapping[r.setting]);
             checks->Add(c, 0, wxBOTTOM, GAP / 2);
         }
     }
-    ActivePresetChooser = new wxChoice(TopPanel, ID_ACTIVE_PRESET_CHOOSER, wxDefaultPosition, wxDefaultSize, 0,
-                                       nullptr, 0, wxDefaultValidator, wxT("ActivePresetChooser"));
+    ActivePresetChooser = new wxChoice(TopPanel, ID_ACTIVE_PRESET_CHOOSER, wxDefaultPosition, wxDefaultSize, 0, nullptr,
+                                       0, wxDefaultValidator, wxT("ActivePresetChooser"));
     ActivePresetChooser->Disable();
     add_field(mic_label_text, ID_MIC_LABEL_TEXT, "Microphone label:", "mic_label_text", mic_label);
-    add_field(active_preset_text, ID_ACTIVE_PRESET_TEXT, "Active Preset:", "active_preset_text",
-              ActivePresetChooser);
+    add_field(active_preset_text, ID_ACTIVE_PRESET_TEXT, "Active Preset:", "active_preset_text", ActivePresetChooser);
     add_field(preset_name_text, ID_PRESET_NAME_TEXT, "Preset name:", "preset_name_text", preset_name);
     row2->Add(fields, 0, wxRIGHT, 2 * BORDER);
     row2->Add(checks, 0, wxRIGHT, 2 * BORDER);
@@ -680,8 +786,8 @@ void VarnockFrm::BuildTopArea(wxWindow* parent, wxBoxSizer* sizer)
         const int text = dc.GetTextExtent(wxT("no device found")).GetWidth();
         PortChoice->SetMinSize(wxSize(text + 60, -1));
     }
-    ConnectButton = new wxToggleButton(TopPanel, ID_CONNECT_BUTTON, wxT("Connect"), wxDefaultPosition, wxDefaultSize,
-                                       0, wxDefaultValidator, wxT("ConnectButton"));
+    ConnectButton = new wxToggleButton(TopPanel, ID_CONNECT_BUTTON, wxT("Connect"), wxDefaultPosition, wxDefaultSize, 0,
+                                       wxDefaultValidator, wxT("ConnectButton"));
     {
         // Room for the longest of its labels, so that none is cut.
         wxClientDC dc(ConnectButton);
@@ -801,8 +907,8 @@ void VarnockFrm::BuildPages()
             control->SetMinSize(wxSize(200, line_height));
             break;
         case ROW_SPINBUTTON: {
-            auto* s = new wxSpinButton(parent, r.id, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS,
-                                       name);
+            auto* s =
+                new wxSpinButton(parent, r.id, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS, name);
             s->SetRange(r.minimum, r.maximum);
             s->SetValue(r.initial);
             control = s;
@@ -830,8 +936,8 @@ void VarnockFrm::BuildPages()
                                    wxDefaultValidator, name);
             break;
         case ROW_LABEL:
-            control = new wxStaticText(parent, r.id, wxString::FromUTF8(r.caption), wxDefaultPosition, wxDefaultSize,
-                                       0, name);
+            control = new wxStaticText(parent, r.id, wxString::FromUTF8(r.caption), wxDefaultPosition, wxDefaultSize, 0,
+                                       name);
             break;
         case ROW_DATE:
             control = new wxDatePickerCtrl(parent, r.id, wxDateTime::Now(), wxDefaultPosition, wxDefaultSize,
@@ -1011,8 +1117,8 @@ void VarnockFrm::PatchControlsForMAC(wxWindow* parent)
         w->InvalidateBestSize();
         if (auto* text = dynamic_cast<wxTextCtrl*>(w)) {
             if (!text->IsMultiLine()) {
-                const int width = text->GetMinSize().GetWidth() > 0 ? text->GetMinSize().GetWidth()
-                                                                    : text->GetBestSize().GetWidth();
+                const int width =
+                    text->GetMinSize().GetWidth() > 0 ? text->GetMinSize().GetWidth() : text->GetBestSize().GetWidth();
                 text->SetMinSize(wxSize(width, entry_height));
             }
         }

@@ -18,12 +18,12 @@
 #include <climits>
 #include <cstring>
 
+#include "common/setting_binder.h"
 #include "permissions.h"
-#include "protocol.h"
-#include "setting_binder.h"
-#include "settings_rules.h"
-#include "whole_number.h"
-#include "string_conversion.h"
+#include "serial-link/protocol.h"
+#include "serial-link/string_conversion.h"
+#include "serial-link/whole_number.h"
+#include "settings/settings_rules.h"
 
 namespace {
 
@@ -32,12 +32,12 @@ bool value_is(int setting, int preset, const char* text)
     return std::strcmp(current_settings[setting][preset], text) == 0;
 }
 
-const int qlx_rider_settings[] = {he_th,        he_pga_down, he_step_timeout, he_max_overs,   roi_up_th,
-                                  roi_pga_down, roi_pga_down_hold, roi_att,   roi_low_th,     roi_pga_up,
-                                  roi_pga_up_hold, roi_rel,  roi_no_th};
+const int qlx_rider_settings[] = {he_th,           he_pga_down,       he_step_timeout, he_max_overs, roi_up_th,
+                                  roi_pga_down,    roi_pga_down_hold, roi_att,         roi_low_th,   roi_pga_up,
+                                  roi_pga_up_hold, roi_rel,           roi_no_th};
 const int qlx_limiter_settings[] = {li_th, li_att, li_rel, li_adv};
 
-}  // namespace
+}   // namespace
 
 // ---- Generic handlers ----------------------------------------------------------
 
@@ -197,7 +197,8 @@ void VarnockFrm::OnValueChanges(int setting, int preset, bool fromControl)
             const bool on = (rider ? roi_enable_checkbox : li_enable_checkbox)->IsChecked();
             auto apply = [&](int target) {
                 enable_setting(target, edited_preset, on ? 1 : 0);
-                if (wxWindow* c = control_of(target)) c->Enable(on && account_may_change(target, auth_level, edited_preset));
+                if (wxWindow* c = control_of(target))
+                    c->Enable(on && account_may_change(target, auth_level, edited_preset));
             };
             if (rider)
                 for (int target : qlx_rider_settings) apply(target);
@@ -206,8 +207,7 @@ void VarnockFrm::OnValueChanges(int setting, int preset, bool fromControl)
         }
         break;
 
-    default:
-        break;
+    default: break;
     }
 }
 

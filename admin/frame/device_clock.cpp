@@ -8,8 +8,8 @@
 #include <wx/spinctrl.h>
 
 #include "VarnockFrm.h"
-#include "comport.h"
-#include "transactions.h"
+#include "serial-link/comport.h"
+#include "serial-link/transactions.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ int clamp(int value, int low, int high)
     return value < low ? low : (value > high ? high : value);
 }
 
-}  // namespace
+}   // namespace
 
 void VarnockFrm::SetDeviceClock(wxDateTime* when)
 {

@@ -1,4 +1,4 @@
 // The Clock page's device clock; the rules of the clock line live in the core.
 #pragma once
 
-#include "device_clock_rules.h"
+#include "settings/device_clock_rules.h"

@@ -9,8 +9,8 @@
 #include <climits>
 
 #include "VarnockFrm.h"
-#include "dorvax_settings.h"
-#include "whole_number.h"
+#include "serial-link/whole_number.h"
+#include "settings/dorvax_settings.h"
 
 // ---------------------------------------------------------------- control -> field
 
@@ -21,7 +21,7 @@ void show(wxTextCtrl* field, const std::string& text)
     if (field) field->ChangeValue(wxString::FromUTF8(text.c_str()));
 }
 
-}  // namespace
+}   // namespace
 
 void ilm_slider_to_dB(wxSlider* slider, wxTextCtrl* field, float full_scale)
 {
@@ -131,18 +131,54 @@ void VarnockFrm::roi_no_th_sliderScroll(wxScrollEvent& event)
     ilm_refresh_field(roi_no_th);
 }
 
-void VarnockFrm::he_pga_down_spinbuttonUpdated(wxSpinEvent&) { ilm_refresh_field(he_pga_down); }
-void VarnockFrm::he_step_timeout_spinbuttonUpdated(wxSpinEvent&) { ilm_refresh_field(he_step_timeout); }
-void VarnockFrm::he_max_overs_spinbuttonUpdated(wxSpinEvent&) { ilm_refresh_field(he_max_overs); }
-void VarnockFrm::roi_pga_down_spinbuttonUpdated(wxSpinEvent&) { ilm_refresh_field(roi_pga_down); }
-void VarnockFrm::roi_pga_down_hold_spinbuttonUpdated(wxSpinEvent&) { ilm_refresh_field(roi_pga_down_hold); }
-void VarnockFrm::roi_att_spinbuttonUpdated(wxSpinEvent&) { ilm_refresh_field(roi_att); }
-void VarnockFrm::roi_pga_up_spinbuttonUpdated(wxSpinEvent&) { ilm_refresh_field(roi_pga_up); }
-void VarnockFrm::roi_pga_up_hold_spinbuttonUpdated(wxSpinEvent&) { ilm_refresh_field(roi_pga_up_hold); }
-void VarnockFrm::roi_rel_spinbuttonUpdated(wxSpinEvent&) { ilm_refresh_field(roi_rel); }
-void VarnockFrm::li_att_spinbuttonUpdated(wxSpinEvent&) { ilm_refresh_field(li_att); }
-void VarnockFrm::li_rel_spinbuttonUpdated(wxSpinEvent&) { ilm_refresh_field(li_rel); }
-void VarnockFrm::li_adv_spinbuttonUpdated(wxSpinEvent&) { ilm_refresh_field(li_adv); }
+void VarnockFrm::he_pga_down_spinbuttonUpdated(wxSpinEvent&)
+{
+    ilm_refresh_field(he_pga_down);
+}
+void VarnockFrm::he_step_timeout_spinbuttonUpdated(wxSpinEvent&)
+{
+    ilm_refresh_field(he_step_timeout);
+}
+void VarnockFrm::he_max_overs_spinbuttonUpdated(wxSpinEvent&)
+{
+    ilm_refresh_field(he_max_overs);
+}
+void VarnockFrm::roi_pga_down_spinbuttonUpdated(wxSpinEvent&)
+{
+    ilm_refresh_field(roi_pga_down);
+}
+void VarnockFrm::roi_pga_down_hold_spinbuttonUpdated(wxSpinEvent&)
+{
+    ilm_refresh_field(roi_pga_down_hold);
+}
+void VarnockFrm::roi_att_spinbuttonUpdated(wxSpinEvent&)
+{
+    ilm_refresh_field(roi_att);
+}
+void VarnockFrm::roi_pga_up_spinbuttonUpdated(wxSpinEvent&)
+{
+    ilm_refresh_field(roi_pga_up);
+}
+void VarnockFrm::roi_pga_up_hold_spinbuttonUpdated(wxSpinEvent&)
+{
+    ilm_refresh_field(roi_pga_up_hold);
+}
+void VarnockFrm::roi_rel_spinbuttonUpdated(wxSpinEvent&)
+{
+    ilm_refresh_field(roi_rel);
+}
+void VarnockFrm::li_att_spinbuttonUpdated(wxSpinEvent&)
+{
+    ilm_refresh_field(li_att);
+}
+void VarnockFrm::li_rel_spinbuttonUpdated(wxSpinEvent&)
+{
+    ilm_refresh_field(li_rel);
+}
+void VarnockFrm::li_adv_spinbuttonUpdated(wxSpinEvent&)
+{
+    ilm_refresh_field(li_adv);
+}
 
 void VarnockFrm::roi_enable_checkboxClick(wxCommandEvent&)
 {

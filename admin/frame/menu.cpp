@@ -11,16 +11,16 @@
 #include "CreateUserDlg.h"
 #include "DevInfoDialog.h"
 #include "FirmwareUpdateDlg.h"
-#include "MetaDataDlg.h"
 #include "SerialNoDlg.h"
 #include "ServiceNotesDlg.h"
 #include "TestresultsDlg.h"
 #include "UpdateAndUpgrade.h"
 #include "VarnockFrm.h"
+#include "common/MetaDataDlg.h"
+#include "common/program_version.h"
+#include "common/ui_prompts.h"
 #include "micsettings.h"
-#include "preset_transfer.h"
-#include "program_version.h"
-#include "ui_prompts.h"
+#include "settings/preset_transfer.h"
 
 // ---------------------------------------------------------------- transfers
 
@@ -79,7 +79,7 @@ void select_in_chooser(wxChoice* chooser, int preset)
     chooser->SetSelection(preset);
 }
 
-}  // namespace
+}   // namespace
 
 bool VarnockFrm::PresetToDevice(int preset, bool single)
 {
@@ -95,9 +95,9 @@ void VarnockFrm::PresetFromDevice(int preset)
 
 void VarnockFrm::OnSendSettingsToDevice(wxCommandEvent&)
 {
-    const int answer = ovq_message_box(wxString::FromUTF8(SEND_CONFIRM_MESSAGE),
-                                       wxString::FromUTF8(SEND_CONFIRM_CAPTION),
-                                       wxYES_NO | wxNO_DEFAULT | wxICON_WARNING, this);
+    const int answer =
+        ovq_message_box(wxString::FromUTF8(SEND_CONFIRM_MESSAGE), wxString::FromUTF8(SEND_CONFIRM_CAPTION),
+                        wxYES_NO | wxNO_DEFAULT | wxICON_WARNING, this);
     if (answer != wxYES) return;
     // Timers ran while the question was open: the link may be gone.
     if (!connected) return;
@@ -161,7 +161,7 @@ void present(wxWindow* dialog)
     dialog->Raise();
 }
 
-}  // namespace
+}   // namespace
 
 // Serial number and device information are read before their window shows;
 // the account list, test results and service notes fill the shown window.

@@ -3,8 +3,7 @@
 
 #include <wx/string.h>
 
-#include "help_document.h"
+#include "common/help_document.h"
 
 // The about box text: "oVq Administration Software\n\nVersion: 2.2.4".
 wxString about_text();
-

@@ -13,14 +13,23 @@
 #include <wx/tglbtn.h>
 
 #include "VarnockFrm.h"
-#include "dorvax_settings.h"
 #include "ilm_rider.h"
-#include "protocol.h"
-#include "settings_rules.h"
+#include "serial-link/protocol.h"
+#include "settings/dorvax_settings.h"
+#include "settings/settings_rules.h"
 
-#define ITEM(id, rule) {PERM_TARGET_MENU_ITEM, VarnockFrm::id, rule, #id}
-#define MENU(pos, rule) {PERM_TARGET_MENU, VarnockFrm::pos, rule, #pos}
-#define WINDOW(id, rule) {PERM_TARGET_WINDOW, VarnockFrm::id, rule, #id}
+#define ITEM(id, rule)                                   \
+    {                                                    \
+        PERM_TARGET_MENU_ITEM, VarnockFrm::id, rule, #id \
+    }
+#define MENU(pos, rule)                               \
+    {                                                 \
+        PERM_TARGET_MENU, VarnockFrm::pos, rule, #pos \
+    }
+#define WINDOW(id, rule)                              \
+    {                                                 \
+        PERM_TARGET_WINDOW, VarnockFrm::id, rule, #id \
+    }
 
 const permission_row permission_table[] = {
     WINDOW(ID_CONNECT_BUTTON, PERM_NOT_OFFLINE),
@@ -90,9 +99,9 @@ void VarnockFrm::UpdatePermissions()
     for (int s = 0; s < NUM_SETTINGS; ++s) {
         T_SETTING_TYPES& descriptor = settings_mapping[s];
         if (descriptor.control) {
-            enable_control(static_cast<wxWindow*>(descriptor.control),
-                           bound_control_wanted(descriptor.write_level, descriptor.all_presets, auth_level,
-                                                edited_preset));
+            enable_control(
+                static_cast<wxWindow*>(descriptor.control),
+                bound_control_wanted(descriptor.write_level, descriptor.all_presets, auth_level, edited_preset));
         }
         ilm_layout_changed |= UpdateIlmPermissions(&descriptor, auth_level);
     }

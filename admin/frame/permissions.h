@@ -15,7 +15,7 @@ struct permission_row {
     permission_target target;
     int id;
     permission_rule rule;
-    const char* what;        // for messages of the tests
+    const char* what;   // for messages of the tests
 };
 extern const permission_row permission_table[];
 extern const int permission_table_size;

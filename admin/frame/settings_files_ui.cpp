@@ -6,8 +6,8 @@
 #include <string>
 
 #include "VarnockFrm.h"
-#include "settings_file.h"
-#include "ui_prompts.h"
+#include "common/ui_prompts.h"
+#include "settings/settings_file.h"
 
 namespace {
 
@@ -31,13 +31,13 @@ void show_outcome(wxWindow* parent, settings_file_result result)
                     wxString::FromUTF8(settings_file_caption(result)), wxOK | icon_of(result), parent);
 }
 
-}  // namespace
+}   // namespace
 
 void VarnockFrm::Save_to_PC(wxCommandEvent&)
 {
-    const wxString chosen = ovq_choose_file(this, wxString::FromUTF8(SETTINGS_FILE_SAVE_PROMPT),
-                                            wxString::FromUTF8(SETTINGS_FILE_WILDCARD),
-                                            wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    const wxString chosen =
+        ovq_choose_file(this, wxString::FromUTF8(SETTINGS_FILE_SAVE_PROMPT), wxString::FromUTF8(SETTINGS_FILE_WILDCARD),
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (chosen.empty()) return;
     const std::string path = local_path(chosen);
     if (path.empty()) {
@@ -49,10 +49,10 @@ void VarnockFrm::Save_to_PC(wxCommandEvent&)
     // replaced without asking.
     const std::string target = settings_file_name_with_extension(path);
     if (target != path && wxFileExists(wxString(target.c_str(), *wxConvFileName))) {
-        const int answer = ovq_message_box(
-            wxString::Format(wxT("The file \"%s\" already exists.\nDo you want to replace it?"),
-                             wxString(target.c_str(), *wxConvFileName)),
-            wxT("Confirm action"), wxYES_NO | wxNO_DEFAULT | wxICON_WARNING, this);
+        const int answer =
+            ovq_message_box(wxString::Format(wxT("The file \"%s\" already exists.\nDo you want to replace it?"),
+                                             wxString(target.c_str(), *wxConvFileName)),
+                            wxT("Confirm action"), wxYES_NO | wxNO_DEFAULT | wxICON_WARNING, this);
         if (answer != wxYES) return;
     }
     const settings_file_result result = save_settings_file(target);
@@ -61,9 +61,9 @@ void VarnockFrm::Save_to_PC(wxCommandEvent&)
 
 void VarnockFrm::Load_from_PC(wxCommandEvent&)
 {
-    const wxString chosen = ovq_choose_file(this, wxString::FromUTF8(SETTINGS_FILE_LOAD_PROMPT),
-                                            wxString::FromUTF8(SETTINGS_FILE_WILDCARD),
-                                            wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    const wxString chosen =
+        ovq_choose_file(this, wxString::FromUTF8(SETTINGS_FILE_LOAD_PROMPT), wxString::FromUTF8(SETTINGS_FILE_WILDCARD),
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (chosen.empty()) return;
     const std::string path = local_path(chosen);
     if (path.empty()) {
@@ -73,11 +73,7 @@ void VarnockFrm::Load_from_PC(wxCommandEvent&)
     const settings_file_result result = load_settings_file(path);
     switch (result) {
     case SETTINGS_FILE_LOADED:
-    case SETTINGS_FILE_LOADED_WITH_REPORT:
-        StringSettingsToControls(-1);
-        break;
-    default:
-        show_outcome(this, result);
-        break;
+    case SETTINGS_FILE_LOADED_WITH_REPORT: StringSettingsToControls(-1); break;
+    default: show_outcome(this, result); break;
     }
 }

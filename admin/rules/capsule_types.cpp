@@ -2,16 +2,14 @@
 
 #include <cstdio>
 
-#include "device_paths.h"
+#include "serial-link/device_paths.h"
 
 const T_MIC_TYPE mic_type_table[NUM_MIC_TYPES] = {
-    {0, "a", "Type A", 1037},  {1, "b", "Type B", 1038},  {2, "c", "Type C", 1039},
-    {3, "d", "Type D", 1040},  {4, "e", "Type E", 1041},  {5, "f", "Type F", 1042},
-    {6, "g", "Type G", 1043},  {7, "h", "Type H", 1044},  {8, "i", "Type I", 1045},
-    {9, "j", "Type J", 1046},  {10, "k", "Type K", 1047}, {11, "l", "Type L", 1048},
-    {12, "m", "Type M", 1318}, {13, "n", "Type N", 1319}, {14, "o", "Type O", 1320},
-    {15, "p", "Type P", 1321}, {16, "q", "Type Q", 1322}, {17, "r", "Type R", 1323},
-    {18, "s", "Type S", 1324},
+    {0, "a", "Type A", 1037},  {1, "b", "Type B", 1038},  {2, "c", "Type C", 1039},  {3, "d", "Type D", 1040},
+    {4, "e", "Type E", 1041},  {5, "f", "Type F", 1042},  {6, "g", "Type G", 1043},  {7, "h", "Type H", 1044},
+    {8, "i", "Type I", 1045},  {9, "j", "Type J", 1046},  {10, "k", "Type K", 1047}, {11, "l", "Type L", 1048},
+    {12, "m", "Type M", 1318}, {13, "n", "Type N", 1319}, {14, "o", "Type O", 1320}, {15, "p", "Type P", 1321},
+    {16, "q", "Type Q", 1322}, {17, "r", "Type R", 1323}, {18, "s", "Type S", 1324},
 };
 
 // The letters of the table, by index.

@@ -5,7 +5,7 @@
 enum {
     NUM_MIC_TYPES = 19,
     NUM_MIC_VALUES = 13,
-    MIC_VALUE_SIZE = 61,      // 60 characters and the terminating zero
+    MIC_VALUE_SIZE = 61,   // 60 characters and the terminating zero
     MIC_VALUE_NAME_SIZE = 64,
 };
 

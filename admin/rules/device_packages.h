@@ -5,11 +5,11 @@
 
 // The device's names of one kind of package (device_paths.h).
 struct T_PACKAGE_KIND {
-    const char* package;          // where the user places it
-    const char* check_command;    // lists the package into result_file
-    const char* check_tag;        // record name of the listing
+    const char* package;         // where the user places it
+    const char* check_command;   // lists the package into result_file
+    const char* check_tag;       // record name of the listing
     const char* result_file;
-    const char* install_command;  // the installation script's line
+    const char* install_command;   // the installation script's line
 };
 extern const T_PACKAGE_KIND FIRMWARE_PACKAGE;
 extern const T_PACKAGE_KIND UPGRADE_PACKAGE;

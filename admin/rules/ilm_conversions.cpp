@@ -8,7 +8,7 @@
 #include <locale>
 #include <sstream>
 
-#include "dorvax_settings.h"
+#include "settings/dorvax_settings.h"
 
 uint32_t ilmSampleRate = 44100;
 
@@ -29,7 +29,7 @@ std::string fixed_text(double value, int decimals, const char* unit)
     return out.str();
 }
 
-}  // namespace
+}   // namespace
 
 // Page order. The hard end stage and the rider's gains and times are for
 // service staff only (write level 2); the thresholds, the on/off switches and
@@ -104,8 +104,7 @@ std::string ilm_rider_time_text(int v)
 std::string ilm_limiter_time_text(int v, uint32_t rate)
 {
     float ms = 0;
-    if (v != 0 && rate != 0)
-        ms = static_cast<float>(LN_0_11 / (rate * std::log(1.0 - std::pow(2.0, -v)) / 1000.0));
+    if (v != 0 && rate != 0) ms = static_cast<float>(LN_0_11 / (rate * std::log(1.0 - std::pow(2.0, -v)) / 1000.0));
     return fixed_text(ms, 1, " ms");
 }
 

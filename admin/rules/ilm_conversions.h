@@ -26,15 +26,15 @@ enum ilm_conversion {
 // ilm_update_labels_notify refreshes the fields). The layout, the expert
 // rows' visibility and the value fields all read this table.
 struct ilm_row_spec {
-    int setting;            // T_SETTING_ELEMENTS
-    const char* caption;    // caption label above the control (check box: its own caption)
-    int control_kind;       // CONTROL_KIND_CHECKBOX, _SLIDER or _SPINBUTTON
-    int grid_row;           // place on the page's grid
+    int setting;           // T_SETTING_ELEMENTS
+    const char* caption;   // caption label above the control (check box: its own caption)
+    int control_kind;      // CONTROL_KIND_CHECKBOX, _SLIDER or _SPINBUTTON
+    int grid_row;          // place on the page's grid
     int grid_column;
     int minimum, maximum;   // range of a spin button (a slider spans 0..32767)
     ilm_conversion conversion;
-    double full_scale;      // ILM_LEVEL_DB only
-    bool expert;            // shown only to accounts whose level the setting's write level allows
+    double full_scale;   // ILM_LEVEL_DB only
+    bool expert;         // shown only to accounts whose level the setting's write level allows
 };
 enum { ILM_ROW_COUNT = 19 };
 extern const ilm_row_spec ilm_row_table[ILM_ROW_COUNT];
@@ -43,13 +43,13 @@ extern const int ilm_row_count;
 const ilm_row_spec* ilm_row_of(int setting);
 
 // Value texts (locale-independent: a point as the decimal separator).
-std::string ilm_level_dB_text(int v, double full_scale);   // "%.1f dB" or "-Inf dB"
-std::string ilm_gain_step_text(int v);                      // "%.1f dB"
-std::string ilm_timeout_step_text(int v);                   // "%d ms"
-std::string ilm_count_text(int v);                          // "%d"
-std::string ilm_rider_time_text(int v);                     // "%.2f s"
-std::string ilm_limiter_time_text(int v, uint32_t rate);    // "%.1f ms"
-std::string ilm_lookahead_time_text(int v, uint32_t rate);  // "%.2f ms"
+std::string ilm_level_dB_text(int v, double full_scale);     // "%.1f dB" or "-Inf dB"
+std::string ilm_gain_step_text(int v);                       // "%.1f dB"
+std::string ilm_timeout_step_text(int v);                    // "%d ms"
+std::string ilm_count_text(int v);                           // "%d"
+std::string ilm_rider_time_text(int v);                      // "%.2f s"
+std::string ilm_limiter_time_text(int v, uint32_t rate);     // "%.1f ms"
+std::string ilm_lookahead_time_text(int v, uint32_t rate);   // "%.2f ms"
 // The text of a row's conversion for raw value v at ilmSampleRate.
 std::string ilm_value_text(const ilm_row_spec& row, int v);
 

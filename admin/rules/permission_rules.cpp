@@ -1,6 +1,6 @@
 #include "permission_rules.h"
 
-#include "protocol.h"
+#include "serial-link/protocol.h"
 
 bool permission_allows(permission_rule rule, const permission_inputs& in)
 {

@@ -4,22 +4,22 @@
 
 // The inputs the rules look at.
 struct permission_inputs {
-    int auth_level = 6;        // smaller means more rights (AUTH_LEVEL_NO_LINK)
+    int auth_level = 6;   // smaller means more rights (AUTH_LEVEL_NO_LINK)
     bool connected = false;
     bool offline_mode = false;
-    bool bwf_selected = false; // the record format choice shows "BWF"
+    bool bwf_selected = false;   // the record format choice shows "BWF"
 };
 
 enum permission_rule {
     PERM_ALWAYS,
-    PERM_NOT_OFFLINE,        // everything but offline mode
-    PERM_LINK_OR_OFFLINE,    // a device to edit, or offline editing of files
-    PERM_NOT_CONNECTED,      // no link
-    PERM_CONNECTED,          // a link, logged in or not
-    PERM_LEVEL_4,            // Administrator and above
-    PERM_LEVEL_3,            // Superadministrator and above
-    PERM_LEVEL_2,            // reserved service accounts
+    PERM_NOT_OFFLINE,       // everything but offline mode
+    PERM_LINK_OR_OFFLINE,   // a device to edit, or offline editing of files
+    PERM_NOT_CONNECTED,     // no link
+    PERM_CONNECTED,         // a link, logged in or not
+    PERM_LEVEL_4,           // Administrator and above
+    PERM_LEVEL_3,           // Superadministrator and above
+    PERM_LEVEL_2,           // reserved service accounts
     PERM_LEVEL_1,
-    PERM_METADATA,           // level 4 or lower, "BWF" selected, not offline
+    PERM_METADATA,   // level 4 or lower, "BWF" selected, not offline
 };
 bool permission_allows(permission_rule rule, const permission_inputs& in);

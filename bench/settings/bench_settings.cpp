@@ -15,16 +15,16 @@
 #include <string>
 #include <vector>
 
-#include "comport.h"
-#include "dorvax_settings.h"
 #include "floor.h"
-#include "preset_transfer.h"
-#include "protocol.h"
-#include "report_presenter.h"
+#include "serial-link/comport.h"
+#include "serial-link/protocol.h"
+#include "serial-link/transactions.h"
+#include "serial-link/utils.h"
+#include "settings/dorvax_settings.h"
+#include "settings/preset_transfer.h"
+#include "settings/report_presenter.h"
+#include "settings/validation.h"
 #include "simulator_process.h"
-#include "transactions.h"
-#include "utils.h"
-#include "validation.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ public:
     void show_design_error(const std::wstring&) override {}
 };
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {
@@ -79,7 +79,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no link to the simulator at %s\n", sim.port_path().c_str());
         return 1;
     }
-    auth_level = 3;  // every preset is sent; level-2 settings go as refusal messages
+    auth_level = 3;   // every preset is sent; level-2 settings go as refusal messages
 
     std::vector<double> reads, sends, bare;
     for (int run = 0; run < runs; ++run) {

@@ -10,26 +10,26 @@
 #include <cstring>
 #include <string>
 
-#include "device_accounts.h"
-#include "comport.h"
-#include "dorvax_settings.h"
-#include "link_diagnostics.h"
-#include "preset_transfer.h"
-#include "protocol.h"
-#include "report_presenter.h"
-#include "settings_file.h"
-#include "string_conversion.h"
-#include "transactions.h"
-#include "utils.h"
-#include "validation.h"
-#include "whole_number.h"
+#include "serial-link/comport.h"
+#include "serial-link/device_accounts.h"
+#include "serial-link/link_diagnostics.h"
+#include "serial-link/protocol.h"
+#include "serial-link/string_conversion.h"
+#include "serial-link/transactions.h"
+#include "serial-link/utils.h"
+#include "serial-link/whole_number.h"
+#include "settings/dorvax_settings.h"
+#include "settings/preset_transfer.h"
+#include "settings/report_presenter.h"
+#include "settings/settings_file.h"
+#include "settings/validation.h"
 
 namespace {
 
 enum exit_code {
     EXIT_CLEAN = 0,
-    EXIT_REPORTED = 1,  // done, with report lines
-    EXIT_REFUSED = 2,   // refused, failed, or wrong usage
+    EXIT_REPORTED = 1,   // done, with report lines
+    EXIT_REFUSED = 2,    // refused, failed, or wrong usage
 };
 
 // Standard output carries only the tool's own results; the link's
@@ -75,9 +75,7 @@ int load_file(const std::string& path, FILE* report_stream)
     switch (result) {
     case SETTINGS_FILE_LOADED: return EXIT_CLEAN;
     case SETTINGS_FILE_LOADED_WITH_REPORT: return EXIT_REPORTED;
-    default:
-        print_error(settings_file_message(result));
-        return EXIT_REFUSED;
+    default: print_error(settings_file_message(result)); return EXIT_REFUSED;
     }
 }
 
@@ -281,7 +279,7 @@ int cmd_restore(const std::string& port, const std::string& user, const std::str
     return loaded;
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {

@@ -1,12 +1,8 @@
-#include "comport.h"
-
+#include "serial-link/comport.h"
 
 link_semaphore COMPORT(1, 1);
 
-link_semaphore::link_semaphore(int initial_count, int max_count)
-    : count_(initial_count), max_count_(max_count)
-{
-}
+link_semaphore::link_semaphore(int initial_count, int max_count) : count_(initial_count), max_count_(max_count) {}
 
 link_sema_result link_semaphore::Wait()
 {

@@ -1,15 +1,15 @@
 // User names, account paths and the login exchange.
-#include "device_accounts.h"
+#include "serial-link/device_accounts.h"
 
 #include <stdio.h>
 #include <string.h>
 
 #include <algorithm>
 
-#include "device_paths.h"
-#include "protocol.h"
-#include "string_conversion.h"
-#include "transactions.h"
+#include "serial-link/device_paths.h"
+#include "serial-link/protocol.h"
+#include "serial-link/string_conversion.h"
+#include "serial-link/transactions.h"
 
 const wchar_t SUPERADMIN_USER_NAME[] = L"superadmin";
 
@@ -22,7 +22,7 @@ bool trailing_white(wchar_t c)
     return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n';
 }
 
-}  // namespace
+}   // namespace
 
 bool is_user_name_char(wchar_t c)
 {

@@ -1,5 +1,5 @@
 // The link's diagnostics sink.
-#include "link_diagnostics.h"
+#include "serial-link/link_diagnostics.h"
 
 #include <stdarg.h>
 #include <stdio.h>
@@ -15,7 +15,7 @@ void to_standard_output(const char* text)
 
 link_diagnostics_sink sink = to_standard_output;
 
-}  // namespace
+}   // namespace
 
 void set_link_diagnostics_sink(link_diagnostics_sink new_sink)
 {

@@ -1,6 +1,6 @@
 // Command records over the open serial port, the filtering receivers and
 // the loopback handshake.
-#include "protocol.h"
+#include "serial-link/protocol.h"
 
 #include <errno.h>
 #include <poll.h>
@@ -10,8 +10,8 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "link_diagnostics.h"
-#include "utils.h"
+#include "serial-link/link_diagnostics.h"
+#include "serial-link/utils.h"
 
 int auth_level = AUTH_LEVEL_NO_LINK;
 const char LOOPBACK_NAME[] = "LOOPBACKTEST";
@@ -24,8 +24,7 @@ bool link_lost = false;
 // of a cut one, may still be on its way.
 bool stale_input_possible = false;
 
-const char LOOPBACK_FINISHED_TEXT[] =
-    "Loopback test passed, master and slave synced. Link established.\n";
+const char LOOPBACK_FINISHED_TEXT[] = "Loopback test passed, master and slave synced. Link established.\n";
 
 void put_be32(unsigned char* p, int32_t value)
 {
@@ -68,7 +67,7 @@ void check_port_gone(int fd, int read_errno, bool read_failed)
     if (poll(&pfd, 1, 0) > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL))) link_lost = true;
 }
 
-}  // namespace
+}   // namespace
 
 bool serial_link_lost()
 {
@@ -141,8 +140,7 @@ int send_command(const T_COMMAND* record)
         int pending = 0;
         const bool ask = ioctl(serial_device, FIONREAD, &pending) == -1;
         if (ask && errno == EIO) link_lost = true;
-        if ((ask || pending > 0 || stale_input_possible) && tcflush(serial_device, TCIFLUSH) == -1 &&
-            errno == EIO)
+        if ((ask || pending > 0 || stale_input_possible) && tcflush(serial_device, TCIFLUSH) == -1 && errno == EIO)
             link_lost = true;
         stale_input_possible = false;
     }
@@ -157,7 +155,7 @@ int send_command(const T_COMMAND* record)
     if (written != RECORD_SIZE) {
         if (written < 0 && (write_errno == EIO || write_errno == ENXIO)) link_lost = true;
         link_diagnostic("serial_link::protocol::send_command %ld bytes expected, %d bytes written\n",
-               static_cast<long>(RECORD_SIZE), static_cast<int>(written));
+                        static_cast<long>(RECORD_SIZE), static_cast<int>(written));
         return 0;
     }
     return 1;
@@ -182,7 +180,7 @@ int recv_command(T_COMMAND* record)
     if (got < RECORD_SIZE) {
         stale_input_possible = true;
         link_diagnostic("serial_link::protocol::recv_command %ld bytes expected, %d bytes read\n",
-               static_cast<long>(RECORD_SIZE), got);
+                        static_cast<long>(RECORD_SIZE), got);
         return 0;
     }
     record_from_wire(wire, record);
@@ -212,7 +210,7 @@ int recv_matching(T_COMMAND* record, int code, const char* name, int count, bool
     return 0;
 }
 
-}  // namespace
+}   // namespace
 
 int recv_command_safe(T_COMMAND* record, const char* name, int count)
 {
@@ -260,8 +258,8 @@ int establish_link()
                 ++test_records;
             }
         } else {
-            link_diagnostic("something's totally wrong here!\nrecieved command: %d\ndevice filename: %s\n",
-                            reply.code, reply.name);
+            link_diagnostic("something's totally wrong here!\nrecieved command: %d\ndevice filename: %s\n", reply.code,
+                            reply.name);
             if (++unexpected >= LOOPBACK_MAX_UNEXPECTED) return 0;
         }
     }

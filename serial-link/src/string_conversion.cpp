@@ -1,24 +1,17 @@
 // The device character set and the conversions between device and host text.
-#include "string_conversion.h"
+#include "serial-link/string_conversion.h"
 
 #include <stdint.h>
 #include <string.h>
 
 // Both tables hold the same numbers: the device byte of every character is
 // its ISO 8859-1 code.
-#define OVQ_VALID_CHARS                                                             \
-    'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm', 'n', 'o', 'p', \
-    'q', 'r', 's', 't', 'u', 'v', 'w', 'x', 'y', 'z',                               \
-    'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O', 'P', \
-    'Q', 'R', 'S', 'T', 'U', 'V', 'W', 'X', 'Y', 'Z',                               \
-    0xE4, 0xF6, 0xFC, 0xC4, 0xD6, 0xDC,                                             \
-    '0', '1', '2', '3', '4', '5', '6', '7', '8', '9',                               \
-    '_',                                                                            \
-    0xDF, 0xA7, 0xB0, 0xB4,                                                         \
-    ' ', '/', '\\', '(', ')', '|', '{', '}', '[', ']',                              \
-    '.', ',', ':', ';', '#', '!', '?', '%', '$', '<',                               \
-    '>', '\'', '"', '*', '+', '`', '^', '-', '&', '@', '~', '=',                    \
-    '\n'
+#define OVQ_VALID_CHARS                                                                                                \
+    'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm', 'n', 'o', 'p', 'q', 'r', 's', 't', 'u', 'v', 'w', \
+        'x', 'y', 'z', 'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O', 'P', 'Q', 'R', 'S',  \
+        'T', 'U', 'V', 'W', 'X', 'Y', 'Z', 0xE4, 0xF6, 0xFC, 0xC4, 0xD6, 0xDC, '0', '1', '2', '3', '4', '5', '6', '7', \
+        '8', '9', '_', 0xDF, 0xA7, 0xB0, 0xB4, ' ', '/', '\\', '(', ')', '|', '{', '}', '[', ']', '.', ',', ':', ';',  \
+        '#', '!', '?', '%', '$', '<', '>', '\'', '"', '*', '+', '`', '^', '-', '&', '@', '~', '=', '\n'
 
 const unsigned char DEV_valid_chars[NUM_VALID_CHARS] = {OVQ_VALID_CHARS};
 const wchar_t HOST_valid_chars[NUM_VALID_CHARS] = {OVQ_VALID_CHARS};
@@ -63,7 +56,7 @@ const escape ESCAPES[] = {
     {0xDC, 'U'}, {0xDF, 'z'}, {0xE4, 'a'}, {0xF6, 'o'}, {0xFC, 'u'},
 };
 
-}  // namespace
+}   // namespace
 
 void clean_device_string(char* text, bool strict)
 {
@@ -200,11 +193,17 @@ std::wstring utf8_to_host(const std::string& text)
             ++i;
             continue;
         } else if ((b & 0xE0) == 0xC0) {
-            c = b & 0x1F; extra = 1; min = 0x80;
+            c = b & 0x1F;
+            extra = 1;
+            min = 0x80;
         } else if ((b & 0xF0) == 0xE0) {
-            c = b & 0x0F; extra = 2; min = 0x800;
+            c = b & 0x0F;
+            extra = 2;
+            min = 0x800;
         } else if ((b & 0xF8) == 0xF0) {
-            c = b & 0x07; extra = 3; min = 0x10000;
+            c = b & 0x07;
+            extra = 3;
+            min = 0x10000;
         } else {
             out.push_back(static_cast<wchar_t>(0xFFFD));
             ++i;

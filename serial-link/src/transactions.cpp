@@ -1,13 +1,13 @@
 // Request/reply patterns on device files, shell lines and accounts.
-#include "transactions.h"
+#include "serial-link/transactions.h"
 
 #include <string.h>
 
 #include <string>
 #include <vector>
 
-#include "comport.h"
-#include "string_conversion.h"
+#include "serial-link/comport.h"
+#include "serial-link/string_conversion.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ bool exchange(const T_COMMAND* request, T_COMMAND* reply, int code, int attempts
     return recv_command_safe(reply, request->name, attempts) == 1;
 }
 
-}  // namespace
+}   // namespace
 
 bool device_ask_file(const char* path, T_COMMAND* reply, int attempts)
 {
@@ -132,8 +132,8 @@ bool device_login(const char* account_path, const char* password, int* level, bo
     T_COMMAND request, reply;
     make_text_record(&request, CMD_LOGIN, account_path, password);
     bool other_code = false;
-    const bool ok = send_command(&request) &&
-                    recv_command_safer(&reply, CMD_ACK, request.name, LOGIN_ATTEMPTS, &other_code) == 1;
+    const bool ok =
+        send_command(&request) && recv_command_safer(&reply, CMD_ACK, request.name, LOGIN_ATTEMPTS, &other_code) == 1;
     explicit_bzero(&request, sizeof request);
     if (answered) *answered = ok || other_code;
     // The level is an integer reply; anything else is not a valid login.

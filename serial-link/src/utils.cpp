@@ -3,7 +3,7 @@
 // On Linux the device appears as a USB CDC-ACM port (/dev/ttyACMn). The
 // device simulator publishes its pseudo-terminals as symbolic links in a
 // folder of the user's data area; those are listed after the real ports.
-#include "utils.h"
+#include "serial-link/utils.h"
 
 #include <dirent.h>
 #include <errno.h>
@@ -16,8 +16,8 @@
 
 #include <algorithm>
 
-#include "link_diagnostics.h"
-#include "protocol.h"
+#include "serial-link/link_diagnostics.h"
+#include "serial-link/protocol.h"
 
 char bsdDevicePaths[MAX_PORTS][PORT_PATH_SIZE];
 int bsdNumPaths = 0;
@@ -87,7 +87,7 @@ bool is_link_to_char_device(const std::string& path)
     return S_ISCHR(st.st_mode);
 }
 
-}  // namespace
+}   // namespace
 
 std::string default_ports_dir()
 {
@@ -110,13 +110,12 @@ bool FindDevices(const port_search_roots& roots, serial_service_iterator* out)
     std::vector<std::string> names;
     int error = 0;
     if (!sorted_entries(roots.sysfs_tty, &names, &error)) {
-        link_diagnostic("[utils] ERROR: FindDevices - cannot list %s - %s(%d).\n",
-               roots.sysfs_tty.c_str(), strerror(error), error);
+        link_diagnostic("[utils] ERROR: FindDevices - cannot list %s - %s(%d).\n", roots.sysfs_tty.c_str(),
+                        strerror(error), error);
         return false;
     }
     for (const std::string& name : names) {
-        if (is_cdc_acm_tty(roots.sysfs_tty + "/" + name))
-            out->push_back(serial_service{roots.dev_dir + "/" + name});
+        if (is_cdc_acm_tty(roots.sysfs_tty + "/" + name)) out->push_back(serial_service{roots.dev_dir + "/" + name});
     }
 
     // The simulator's folder is optional: missing or unreadable means no simulated ports.

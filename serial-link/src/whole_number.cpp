@@ -1,5 +1,5 @@
 // The one reader of whole decimal numbers.
-#include "whole_number.h"
+#include "serial-link/whole_number.h"
 
 #include <limits>
 
@@ -56,8 +56,7 @@ bool parse(const Char* text, const whole_number_rule& rule, long long minimum, l
         while (space_after(*c)) ++c;
         if (*c != 0) return false;
         break;
-    case WHOLE_NUMBER_ANYTHING_AFTER:
-        break;
+    case WHOLE_NUMBER_ANYTHING_AFTER: break;
     }
 
     long long number;
@@ -75,7 +74,7 @@ bool parse(const Char* text, const whole_number_rule& rule, long long minimum, l
 const long long LOWEST = std::numeric_limits<long long>::min();
 const long long HIGHEST = std::numeric_limits<long long>::max();
 
-}  // namespace
+}   // namespace
 
 bool parse_whole_number(const char* text, const whole_number_rule& rule, long long* value)
 {
@@ -93,8 +92,8 @@ bool parse_whole_number(const std::wstring& text, const whole_number_rule& rule,
     return parse(text.c_str(), rule, LOWEST, HIGHEST, value);
 }
 
-bool parse_whole_number(const std::wstring& text, const whole_number_rule& rule, long long minimum,
-                        long long maximum, long long* value)
+bool parse_whole_number(const std::wstring& text, const whole_number_rule& rule, long long minimum, long long maximum,
+                        long long* value)
 {
     return parse(text.c_str(), rule, minimum, maximum, value);
 }

@@ -1,11 +1,11 @@
 // The device clock's command line and the automatic-sync rule.
-#include "device_clock_rules.h"
+#include "settings/device_clock_rules.h"
 
 #include <cstdio>
 
-#include "device_paths.h"
-#include "dorvax_settings.h"
-#include "whole_number.h"
+#include "serial-link/device_paths.h"
+#include "serial-link/whole_number.h"
+#include "settings/dorvax_settings.h"
 
 const char SETTIME_TAG[] = DEVICE_TAG_SET_TIME;
 
@@ -16,7 +16,7 @@ int clamp(int value, int low, int high)
     return value < low ? low : (value > high ? high : value);
 }
 
-}  // namespace
+}   // namespace
 
 std::string settime_command_line(int year, int month, int day, int hour, int minute, int second)
 {

@@ -1,12 +1,12 @@
 // The value store of all presets and the small accessors around the table.
-#include "dorvax_settings.h"
+#include "settings/dorvax_settings.h"
 
 #include <cstring>
 
-#include "device_paths.h"
-#include "string_conversion.h"
-#include "transactions.h"
-#include "whole_number.h"
+#include "serial-link/device_paths.h"
+#include "serial-link/string_conversion.h"
+#include "serial-link/transactions.h"
+#include "serial-link/whole_number.h"
 
 T_SETTING_TYPES settings_mapping[NUM_SETTINGS];
 char current_settings[NUM_SETTINGS][NUM_PRESETS][SETTING_SLOT_SIZE];
@@ -24,7 +24,7 @@ struct backup_filler {
 } fill_backup_settings;
 
 const wchar_t POWER_SOURCE_SHOWN[] = L"internal";
-}  // namespace
+}   // namespace
 
 void copy_value(char* destination, const char* text)
 {
@@ -107,6 +107,5 @@ T_HW_TYPE get_hw_type()
     char text[RECORD_PAYLOAD_SIZE];
     if (!device_read_text(DEVICE_HW_TYPE_FILE, text, sizeof text)) return HW_TYPE_STANDARD;
     long long type = 0;
-    return parse_whole_number(text, WHOLE_NUMBER_LEADING_OR_ZERO, &type) && type == 1 ? HW_TYPE_ONE
-                                                                                       : HW_TYPE_STANDARD;
+    return parse_whole_number(text, WHOLE_NUMBER_LEADING_OR_ZERO, &type) && type == 1 ? HW_TYPE_ONE : HW_TYPE_STANDARD;
 }

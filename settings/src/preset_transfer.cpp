@@ -1,18 +1,18 @@
 // Presets to and from the device, one file exchange per setting, and the
 // device's active preset.
-#include "preset_transfer.h"
+#include "settings/preset_transfer.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "comport.h"
-#include "dorvax_settings.h"
-#include "protocol.h"
-#include "string_conversion.h"
-#include "transactions.h"
-#include "validation.h"
-#include "whole_number.h"
+#include "serial-link/comport.h"
+#include "serial-link/protocol.h"
+#include "serial-link/string_conversion.h"
+#include "serial-link/transactions.h"
+#include "serial-link/whole_number.h"
+#include "settings/dorvax_settings.h"
+#include "settings/validation.h"
 
 const char TRANSFER_ERROR_MESSAGE[] = "An error occured while transfering settings to the device.";
 const char TRANSFER_ERROR_CAPTION[] = "Communication error";
@@ -83,7 +83,7 @@ public:
 private:
     transfer_observer* observer_;
 };
-}  // namespace
+}   // namespace
 
 void setting_path(char* out, size_t size, int preset, int setting)
 {
@@ -93,7 +93,7 @@ void setting_path(char* out, size_t size, int preset, int setting)
 int get_active_preset()
 {
     char text[RECORD_PAYLOAD_SIZE];
-    if (!device_read_text(DORVAX_CURRENT_PRESET, text, sizeof text)) return 1;  // trimmed already
+    if (!device_read_text(DORVAX_CURRENT_PRESET, text, sizeof text)) return 1;   // trimmed already
     long long preset = 1;
     if (!parse_whole_number(text, WHOLE_NUMBER_LEADING, 0, NUM_PRESETS - 1, &preset)) return 1;
     return static_cast<int>(preset);
@@ -170,7 +170,7 @@ bool device_read_found_link_dead()
 
 bool send_all_presets(int active_preset, transfer_observer& observer)
 {
-    const int first = auth_level > AUTH_LEVEL_SUPERADMINISTRATOR ? 1 : 0;  // an administrator never sends DEFAULT
+    const int first = auth_level > AUTH_LEVEL_SUPERADMINISTRATOR ? 1 : 0;   // an administrator never sends DEFAULT
     bool ok = true;
     {
         busy_scope busy(&observer);
@@ -198,7 +198,7 @@ int read_all_presets(transfer_observer& observer)
         for (int p = 0; p < NUM_PRESETS; ++p) preset_from_device(p, nullptr);
     }
     write_setting_done();
-    if (dead_in_this_load()) return 1;  // the unreadable fallback, without another wait
+    if (dead_in_this_load()) return 1;   // the unreadable fallback, without another wait
     return get_active_preset();
 }
 

@@ -1,17 +1,17 @@
 // The presenter in force until a program installs its own: standard error.
-#include "report_presenter.h"
+#include "settings/report_presenter.h"
 
 #include <cstdio>
 
-#include "string_conversion.h"
+#include "serial-link/string_conversion.h"
 
 namespace {
 class stderr_presenter : public report_presenter {
 public:
     void show_report(const std::wstring& action, const std::wstring& report) override
     {
-        const std::string text = host_to_utf8(
-            L"The protocol guard has detected invalid parameter values while " + action + L".\n" + report);
+        const std::string text =
+            host_to_utf8(L"The protocol guard has detected invalid parameter values while " + action + L".\n" + report);
         std::fputs(text.c_str(), stderr);
         std::fflush(stderr);
     }
@@ -25,7 +25,7 @@ public:
 
 stderr_presenter default_presenter;
 report_presenter* installed_presenter = nullptr;
-}  // namespace
+}   // namespace
 
 void set_report_presenter(report_presenter* presenter)
 {

@@ -1,13 +1,13 @@
 // The single-setting write of the user program.
-#include "setting_write.h"
+#include "settings/setting_write.h"
 
 #include <cstdio>
 
-#include "dorvax_settings.h"
-#include "preset_transfer.h"
-#include "protocol.h"
-#include "string_conversion.h"
-#include "transactions.h"
+#include "serial-link/protocol.h"
+#include "serial-link/string_conversion.h"
+#include "serial-link/transactions.h"
+#include "settings/dorvax_settings.h"
+#include "settings/preset_transfer.h"
 
 void setting_denied_message(char* out, size_t size, int setting)
 {

@@ -1,6 +1,6 @@
 // The settings file on the computer: a checksum line followed by one value
 // line per setting and preset.
-#include "settings_file.h"
+#include "settings/settings_file.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -13,10 +13,10 @@
 #include <cstring>
 #include <vector>
 
-#include "dorvax_settings.h"
-#include "string_conversion.h"
-#include "validation.h"
-#include "whole_number.h"
+#include "serial-link/string_conversion.h"
+#include "serial-link/whole_number.h"
+#include "settings/dorvax_settings.h"
+#include "settings/validation.h"
 
 const char SETTINGS_FILE_SAVE_PROMPT[] = "Choose a name for settings file";
 const char SETTINGS_FILE_LOAD_PROMPT[] = "Choose a settings file to load";
@@ -30,8 +30,8 @@ const char LOAD_ACTION[] = "loading from file";
 
 enum {
     MAX_PRESET_FIELD = 3,
-    MAX_FIELD = SETTINGS_FILE_FIELD_SIZE - 1,  // 60
-    FORMAT_SIZE = 512,                         // a formatted line before escaping
+    MAX_FIELD = SETTINGS_FILE_FIELD_SIZE - 1,   // 60
+    FORMAT_SIZE = 512,                          // a formatted line before escaping
 };
 
 // Writes all of data to fd; false on any error.
@@ -120,7 +120,7 @@ int setting_by_name(const char* name, int from)
         if (std::strcmp(setting_name(s), name) == 0) return s;
     return -1;
 }
-}  // namespace
+}   // namespace
 
 const char* settings_file_message(settings_file_result result)
 {
@@ -150,7 +150,7 @@ void get_hash(const char* text, char* out)
     uint64_t sum = 0;
     uint64_t counter = 0;
     for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c; ++c) {
-        if (*c < 0x20 || *c >= 0x7F) continue;  // control bytes, DEL and 8-bit bytes do not count
+        if (*c < 0x20 || *c >= 0x7F) continue;   // control bytes, DEL and 8-bit bytes do not count
         sum += ((counter % 256) ^ *c) * static_cast<uint64_t>(*c);
         ++counter;
     }
@@ -254,8 +254,7 @@ settings_file_result load_settings_file(const std::string& path)
     char line[SETTINGS_FILE_LINE_SIZE];
     char key[SETTINGS_FILE_FIELD_SIZE];
     char token[SETTINGS_FILE_FIELD_SIZE];
-    if (!read_line(file, line) || !parse_token_line(line, key, token) ||
-        std::strcmp(key, SECURITY_TOKEN_KEY) != 0) {
+    if (!read_line(file, line) || !parse_token_line(line, key, token) || std::strcmp(key, SECURITY_TOKEN_KEY) != 0) {
         const bool failed = std::ferror(file) != 0;
         std::fclose(file);
         return failed ? SETTINGS_FILE_COULD_NOT_OPEN : SETTINGS_FILE_INVALID_FORMAT;
@@ -263,11 +262,13 @@ settings_file_result load_settings_file(const std::string& path)
 
     // Staging: what the file supplies, per setting and preset.
     std::vector<char> staging(static_cast<size_t>(NUM_SETTINGS) * NUM_PRESETS * SETTING_VALUE_SIZE);
-    auto slot = [&staging](int s, int p) { return &staging[(static_cast<size_t>(s) * NUM_PRESETS + p) * SETTING_VALUE_SIZE]; };
+    auto slot = [&staging](int s, int p) {
+        return &staging[(static_cast<size_t>(s) * NUM_PRESETS + p) * SETTING_VALUE_SIZE];
+    };
     for (int s = 0; s < NUM_SETTINGS; ++s)
         for (int p = 0; p < NUM_PRESETS; ++p) copy_value(slot(s, p), UNSET_SENTINEL);
 
-    std::string checked;  // the checksum input: every line after the token line, as read
+    std::string checked;   // the checksum input: every line after the token line, as read
     checked.reserve(SETTINGS_FILE_MAX_CONTENT);
     while (read_line(file, line)) {
         checked += line;

@@ -1,12 +1,12 @@
 // Rules between settings, shared by the windows of both programs.
-#include "settings_rules.h"
+#include "settings/settings_rules.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "dorvax_settings.h"
-#include "protocol.h"
-#include "whole_number.h"
+#include "serial-link/protocol.h"
+#include "serial-link/whole_number.h"
+#include "settings/dorvax_settings.h"
 
 namespace {
 
@@ -25,9 +25,23 @@ std::vector<const char*> choices_of(int setting)
 
 // The settings bound to the user program's controls.
 const int USER_BOUND_SETTINGS[] = {
-    mic_label, preset_name, rec_filename_prefix, rec_file_format, rec_sample_rate, rec_bitrate,
-    roi_enable, li_enable, combine_date_prefix, rec_file_stereo, pm_prefered_power_source,
-    play_output_selection, mess_enabled, rec_mic_level, rec_line_level, play_headset_level, play_lineout_level,
+    mic_label,
+    preset_name,
+    rec_filename_prefix,
+    rec_file_format,
+    rec_sample_rate,
+    rec_bitrate,
+    roi_enable,
+    li_enable,
+    combine_date_prefix,
+    rec_file_stereo,
+    pm_prefered_power_source,
+    play_output_selection,
+    mess_enabled,
+    rec_mic_level,
+    rec_line_level,
+    play_headset_level,
+    play_lineout_level,
 };
 
 const int OWN_VALUE_SETTINGS[] = {presets_enabled, allow_set_time, allow_set_preset};
@@ -53,7 +67,7 @@ bool contains(const std::vector<int>& sorted_settings, int setting)
     return std::binary_search(sorted_settings.begin(), sorted_settings.end(), setting);
 }
 
-}  // namespace
+}   // namespace
 
 std::vector<const char*> bitrate_choices(const char* format)
 {

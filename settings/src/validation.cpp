@@ -1,16 +1,16 @@
 // The validating write of every value that enters the current settings from
 // outside, and the report of repaired and missing values.
-#include "validation.h"
+#include "settings/validation.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "dorvax_settings.h"
-#include "report_presenter.h"
-#include "settings_rules.h"
-#include "string_conversion.h"
-#include "whole_number.h"
+#include "serial-link/string_conversion.h"
+#include "serial-link/whole_number.h"
+#include "settings/dorvax_settings.h"
+#include "settings/report_presenter.h"
+#include "settings/settings_rules.h"
 
 std::wstring wxStrAction;
 std::wstring wxStrErrList;
@@ -54,7 +54,7 @@ void replace(int setting, int preset, const char* text, const char* replacement)
     write_setting_erradd(setting, preset, text, replacement);
     set_value(setting, preset, replacement);
 }
-}  // namespace
+}   // namespace
 
 unsigned report_generation()
 {
@@ -71,15 +71,14 @@ void write_setting_init(const char* action)
 void write_setting_erradd(int setting, int preset, const char* invalid, const char* replacement)
 {
     wxStrErrList += L"    parameter: \"" + ascii_to_host(setting_name(setting)) + L"\" preset: #" +
-                    std::to_wstring(preset) + L" invalid_value: \"" + device_to_host(invalid) +
-                    L"\" new value: \"" + device_to_host(replacement) + L"\"\n";
+                    std::to_wstring(preset) + L" invalid_value: \"" + device_to_host(invalid) + L"\" new value: \"" +
+                    device_to_host(replacement) + L"\"\n";
 }
 
 void write_setting_missadd(int setting, int preset, const char* replacement)
 {
     wxStrErrList += L"    parameter: \"" + ascii_to_host(setting_name(setting)) + L"\" preset: #" +
-                    std::to_wstring(preset) + L" -missing- new value: \"" + device_to_host(replacement) +
-                    L"\"\n";
+                    std::to_wstring(preset) + L" -missing- new value: \"" + device_to_host(replacement) + L"\"\n";
 }
 
 void write_setting_value(int setting, int preset, char* text)
@@ -101,7 +100,7 @@ void write_setting_value(int setting, int preset, char* text)
         }
         if (setting == rec_var_autostop_enabled && std::strcmp(stored(rec_var_active_after_boot, preset), "0") == 0 &&
             std::strcmp(text, "1") == 0) {
-            set_value(setting, preset, "0");  // autostop needs the level-triggered start: silently off
+            set_value(setting, preset, "0");   // autostop needs the level-triggered start: silently off
             return;
         }
         // Read as atol reads it: a text without a number counts as 0.
@@ -138,7 +137,7 @@ void write_setting_value(int setting, int preset, char* text)
             return;
         }
         if (setting == rec_bitrate) {
-            const char* none = entry.choices.text[entry.choices.count - 1];  // "---"
+            const char* none = entry.choices.text[entry.choices.count - 1];   // "---"
             const bool mp2 = std::strcmp(stored(rec_file_format, preset), RECORD_FORMAT_MP2) == 0;
             if (mp2 && std::strcmp(text, none) == 0) {
                 replace(setting, preset, text, entry.choices.text[0]);
@@ -155,9 +154,7 @@ void write_setting_value(int setting, int preset, char* text)
             replace(setting, preset, text, replacement);
         return;
     }
-    default:
-        set_value(setting, preset, text);
-        return;
+    default: set_value(setting, preset, text); return;
     }
 }
 

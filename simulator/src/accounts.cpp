@@ -8,12 +8,12 @@
 #include <sstream>
 #include <vector>
 
-#include "device_accounts.h"
-#include "device_paths.h"
 #include "device_tree.h"
-#include "protocol.h"
-#include "string_conversion.h"
-#include "whole_number.h"
+#include "serial-link/device_accounts.h"
+#include "serial-link/device_paths.h"
+#include "serial-link/protocol.h"
+#include "serial-link/string_conversion.h"
+#include "serial-link/whole_number.h"
 
 namespace {
 
@@ -29,28 +29,31 @@ const int kHighestLevel = AUTH_LEVEL_NO_LINK;
 const size_t kMaxNameLength = 64;
 
 // An account name of device bytes as host text (the device's bytes are ISO 8859-1).
-std::wstring as_host(const std::string& name) {
+std::wstring as_host(const std::string& name)
+{
     std::wstring host;
     for (unsigned char c : name) host += static_cast<wchar_t>(c);
     return host;
 }
 
-bool hash_password(const std::string& password, std::string* out) {
+bool hash_password(const std::string& password, std::string* out)
+{
     char hashed[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(hashed, password.data(), password.size(), kPasswordHashOps,
-                          kPasswordHashMemory) != 0)
+    if (crypto_pwhash_str(hashed, password.data(), password.size(), kPasswordHashOps, kPasswordHashMemory) != 0)
         return false;
     *out = hashed;
     return true;
 }
 
-}  // namespace
+}   // namespace
 
-bool valid_account_name(const std::string& name) {
+bool valid_account_name(const std::string& name)
+{
     return name.size() <= kMaxNameLength && is_valid_user_name(as_host(name));
 }
 
-bool account_name_from_utf8(const std::string& utf8, std::string* device_name) {
+bool account_name_from_utf8(const std::string& utf8, std::string* device_name)
+{
     // Every character must be one of the strict set: the cleaning changes
     // nothing (a character outside the device's set, or a byte that is not
     // UTF-8, would become "_").
@@ -63,15 +66,18 @@ bool account_name_from_utf8(const std::string& utf8, std::string* device_name) {
     return true;
 }
 
-bool is_reserved_account(const std::string& name) {
+bool is_reserved_account(const std::string& name)
+{
     return is_reserved_user_name(as_host(name));
 }
 
-bool is_superadmin_account(const std::string& name) {
+bool is_superadmin_account(const std::string& name)
+{
     return as_host(name) == SUPERADMIN_USER_NAME;
 }
 
-bool account_from_path(const std::string& device_path, std::string* name) {
+bool account_from_path(const std::string& device_path, std::string* name)
+{
     size_t n = strlen(DORVAX_USERS);
     if (device_path.compare(0, n, DORVAX_USERS) != 0) return false;
     std::string rest = device_path.substr(n);
@@ -80,7 +86,8 @@ bool account_from_path(const std::string& device_path, std::string* name) {
     return true;
 }
 
-bool account_store::load(const std::string& name, int* level, std::string* hash) const {
+bool account_store::load(const std::string& name, int* level, std::string* hash) const
+{
     std::string content;
     if (!tree_.read_file(DORVAX_USERS + name, &content, 4096)) return false;
     std::istringstream lines(content);
@@ -102,11 +109,13 @@ bool account_store::load(const std::string& name, int* level, std::string* hash)
     return have_level && !hash->empty();
 }
 
-bool account_store::save(const std::string& name, int level, const std::string& hash) const {
+bool account_store::save(const std::string& name, int level, const std::string& hash) const
+{
     return tree_.write_file(DORVAX_USERS + name, "level " + std::to_string(level) + "\nhash " + hash + "\n");
 }
 
-bool account_store::set_password(const std::string& name, const std::string& password) {
+bool account_store::set_password(const std::string& name, const std::string& password)
+{
     if (!valid_account_name(name) || is_reserved_account(name) || password.empty()) return false;
     int level = account_level_to_store(as_host(name), kLevelNew);
     std::string old_hash;
@@ -115,7 +124,8 @@ bool account_store::set_password(const std::string& name, const std::string& pas
     return hash_password(password, &hash) && save(name, level, hash);
 }
 
-bool account_store::set_level(const std::string& name, int level) {
+bool account_store::set_level(const std::string& name, int level)
+{
     if (!valid_account_name(name) || is_reserved_account(name)) return false;
     if (level < kLowestLevel || level > kHighestLevel) return false;
     level = account_level_to_store(as_host(name), level);
@@ -125,7 +135,8 @@ bool account_store::set_level(const std::string& name, int level) {
     return save(name, level, hash);
 }
 
-bool account_store::check(const std::string& name, const std::string& password, int* level) const {
+bool account_store::check(const std::string& name, const std::string& password, int* level) const
+{
     if (!valid_account_name(name)) return false;
     int stored_level = 0;
     std::string hash;
@@ -135,15 +146,16 @@ bool account_store::check(const std::string& name, const std::string& password, 
     return true;
 }
 
-bool account_store::provision(const std::string& name, int level, const std::string& password) {
-    if (!valid_account_name(name) || password.empty() || level < kLowestLevel || level > kHighestLevel)
-        return false;
+bool account_store::provision(const std::string& name, int level, const std::string& password)
+{
+    if (!valid_account_name(name) || password.empty() || level < kLowestLevel || level > kHighestLevel) return false;
     level = account_level_to_store(as_host(name), level);
     std::string hash;
     return hash_password(password, &hash) && save(name, level, hash);
 }
 
-bool provision_accounts_file(const std::string& path, account_store* store, std::string* error) {
+bool provision_accounts_file(const std::string& path, account_store* store, std::string* error)
+{
     std::ifstream in(path);
     if (!in) {
         *error = "cannot read " + path;
@@ -161,8 +173,7 @@ bool provision_accounts_file(const std::string& path, account_store* store, std:
     int number = 0;
     while (std::getline(in, line)) {
         ++number;
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
-            line.pop_back();
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
         size_t start = line.find_first_not_of(" \t");
         if (start == std::string::npos || line[start] == '#') continue;
         std::istringstream fields(line.substr(start));

@@ -9,12 +9,12 @@
 
 #include "accounts.h"
 #include "device_clock.h"
-#include "device_paths.h"
 #include "device_tree.h"
 #include "factory.h"
+#include "serial-link/device_paths.h"
+#include "serial-link/whole_number.h"
 #include "status_signals.h"
 #include "trace.h"
-#include "whole_number.h"
 
 namespace {
 
@@ -22,46 +22,53 @@ const size_t kMaxText = RECORD_PAYLOAD_SIZE - 1;   // 179 bytes of text in one r
 const size_t kMaxLinesFile = 1 << 20;
 const size_t kMaxMessages = 64 * 1024;
 // The device's own files, which the programs do not name.
-const char kMessages[] = DEVICE_TMP "messages";          // refused writes and other notices
+const char kMessages[] = DEVICE_TMP "messages";   // refused writes and other notices
 const char kBufferState[] = DEVICE_TMP "buffer_state";
 const char kMonitoringState[] = DEVICE_TMP "monitoring_state";
-const char kFeatures[] = DORVAX_ROOT "features";          // what upgrade packages installed
+const char kFeatures[] = DORVAX_ROOT "features";   // what upgrade packages installed
 // Account management (creating accounts, setting passwords and levels,
 // removing accounts) is for Superadministrators and the device's reserved
 // accounts, the levels up to this one.
 const int kHighestAccountManager = AUTH_LEVEL_SUPERADMINISTRATOR;
 
-std::string name_of(const T_COMMAND& r) {
+std::string name_of(const T_COMMAND& r)
+{
     return std::string(r.name, strnlen(r.name, RECORD_NAME_SIZE));
 }
 
-std::string text_of(const T_COMMAND& r) {
+std::string text_of(const T_COMMAND& r)
+{
     return std::string(r.payload, strnlen(r.payload, RECORD_PAYLOAD_SIZE));
 }
 
 // A reply carries the request's name (which arrives zero-terminated) and a
 // text cut to one record, or an integer value.
-void add_text(agent_reply* reply, int code, const T_COMMAND& request, const std::string& text) {
+void add_text(agent_reply* reply, int code, const T_COMMAND& request, const std::string& text)
+{
     reply->records.emplace_back();
     make_text_record(&reply->records.back(), code, request.name, text.c_str());
 }
 
-void add_value(agent_reply* reply, int code, const T_COMMAND& request, int value) {
+void add_value(agent_reply* reply, int code, const T_COMMAND& request, int value)
+{
     reply->records.emplace_back();
     make_value_record(&reply->records.back(), code, request.name, value);
 }
 
-void add_result(agent_reply* reply, const T_COMMAND& request, bool ok) {
+void add_result(agent_reply* reply, const T_COMMAND& request, bool ok)
+{
     add_text(reply, ok ? static_cast<int>(CMD_ACK) : static_cast<int>(CMD_FAILED), request, "");
 }
 
-std::string trimmed(std::string text) {
+std::string trimmed(std::string text)
+{
     while (!text.empty() && strchr(" \t\r\n", text.back())) text.pop_back();
     return text;
 }
 
 // The first line of a package names what it installs (printable, at most 59 characters).
-std::string package_title(const std::string& content) {
+std::string package_title(const std::string& content)
+{
     std::string line = trimmed(content.substr(0, content.find('\n')));
     std::string out;
     for (unsigned char c : line) {
@@ -71,7 +78,8 @@ std::string package_title(const std::string& content) {
 }
 
 // "build 1187" -> "build 1188": the last number in a text, one higher.
-std::string next_version(const std::string& text) {
+std::string next_version(const std::string& text)
+{
     std::string t = trimmed(text);
     size_t end = t.find_last_of("0123456789");
     if (end == std::string::npos) return t + " 1";
@@ -85,34 +93,38 @@ std::string next_version(const std::string& text) {
     return t.substr(0, start) + std::to_string(number + 1) + t.substr(end + 1);
 }
 
-}  // namespace
+}   // namespace
 
 device_agent::device_agent(const device_tree& tree, account_store& accounts, device_clock& clock,
                            status_signals& signals, link_trace& trace)
-    : tree_(tree), accounts_(accounts), clock_(clock), signals_(signals), trace_(trace) {}
+    : tree_(tree), accounts_(accounts), clock_(clock), signals_(signals), trace_(trace)
+{
+}
 
-void device_agent::handle(const T_COMMAND& request, agent_reply* reply) {
+void device_agent::handle(const T_COMMAND& request, agent_reply* reply)
+{
     reply->records.clear();
     reply->install = false;
     switch (request.code) {
-        case CMD_READ_FILE: read_file(request, reply); break;
-        case CMD_WRITE_FILE: write_file(request, reply); break;
-        case CMD_APPEND_LINE: append_line(request, reply); break;
-        case CMD_READ_LINES: read_lines(request, reply); break;
-        case CMD_MESSAGE: message(request, reply); break;
-        case CMD_CREATE_ACCOUNT: create_account(request, reply); break;
-        case CMD_LOGIN: login(request, reply); break;
-        case CMD_SET_LEVEL: set_level(request, reply); break;
-        case CMD_RUN_COMMAND: shell(request, reply); break;
-        case CMD_LOOPBACK: reply->records.push_back(request); break;   // the echo
-        default:
-            trace_.event("unknown code " + std::to_string(request.code));
-            add_result(reply, request, false);
-            break;
+    case CMD_READ_FILE: read_file(request, reply); break;
+    case CMD_WRITE_FILE: write_file(request, reply); break;
+    case CMD_APPEND_LINE: append_line(request, reply); break;
+    case CMD_READ_LINES: read_lines(request, reply); break;
+    case CMD_MESSAGE: message(request, reply); break;
+    case CMD_CREATE_ACCOUNT: create_account(request, reply); break;
+    case CMD_LOGIN: login(request, reply); break;
+    case CMD_SET_LEVEL: set_level(request, reply); break;
+    case CMD_RUN_COMMAND: shell(request, reply); break;
+    case CMD_LOOPBACK: reply->records.push_back(request); break;   // the echo
+    default:
+        trace_.event("unknown code " + std::to_string(request.code));
+        add_result(reply, request, false);
+        break;
     }
 }
 
-void device_agent::read_file(const T_COMMAND& request, agent_reply* reply) {
+void device_agent::read_file(const T_COMMAND& request, agent_reply* reply)
+{
     std::string path = name_of(request);
     if (path == DEVICE_DSP_LEVEL_FILE) signals_.refresh_level();
     std::string content;
@@ -123,17 +135,20 @@ void device_agent::read_file(const T_COMMAND& request, agent_reply* reply) {
     add_text(reply, CMD_ACK, request, content);
 }
 
-void device_agent::write_file(const T_COMMAND& request, agent_reply* reply) {
+void device_agent::write_file(const T_COMMAND& request, agent_reply* reply)
+{
     add_result(reply, request, request.is_text != 0 && tree_.write_file(name_of(request), text_of(request)));
 }
 
-void device_agent::append_line(const T_COMMAND& request, agent_reply* reply) {
+void device_agent::append_line(const T_COMMAND& request, agent_reply* reply)
+{
     std::string line = text_of(request);
     if (line.empty() || line.back() != '\n') line += '\n';   // what is appended stays a line
     add_result(reply, request, request.is_text != 0 && tree_.append_file(name_of(request), line));
 }
 
-void device_agent::read_lines(const T_COMMAND& request, agent_reply* reply) {
+void device_agent::read_lines(const T_COMMAND& request, agent_reply* reply)
+{
     std::string content;
     if (!tree_.read_file(name_of(request), &content, kMaxLinesFile)) {
         add_result(reply, request, false);
@@ -152,7 +167,8 @@ void device_agent::read_lines(const T_COMMAND& request, agent_reply* reply) {
     add_result(reply, request, true);   // the record that ends the listing
 }
 
-void device_agent::message(const T_COMMAND& request, agent_reply* reply) {
+void device_agent::message(const T_COMMAND& request, agent_reply* reply)
+{
     std::string name = name_of(request);
     std::string text = text_of(request);
     if (name != LOOPBACK_FINISHED_NAME) {
@@ -168,7 +184,8 @@ void device_agent::message(const T_COMMAND& request, agent_reply* reply) {
     add_result(reply, request, true);
 }
 
-bool device_agent::may_manage_accounts(const std::string& what) const {
+bool device_agent::may_manage_accounts(const std::string& what) const
+{
     if (session_level_ && *session_level_ <= kHighestAccountManager) return true;
     trace_.event(what + " refused: " +
                  (session_level_ ? "the account logged in has level " + std::to_string(*session_level_)
@@ -176,11 +193,13 @@ bool device_agent::may_manage_accounts(const std::string& what) const {
     return false;
 }
 
-void device_agent::end_session() {
+void device_agent::end_session()
+{
     session_level_.reset();
 }
 
-void device_agent::create_account(const T_COMMAND& request, agent_reply* reply) {
+void device_agent::create_account(const T_COMMAND& request, agent_reply* reply)
+{
     if (!may_manage_accounts("password of " + quote_bytes(request.name, RECORD_NAME_SIZE))) {
         add_result(reply, request, false);
         return;
@@ -196,7 +215,8 @@ void device_agent::create_account(const T_COMMAND& request, agent_reply* reply) 
     add_result(reply, request, ok);
 }
 
-void device_agent::login(const T_COMMAND& request, agent_reply* reply) {
+void device_agent::login(const T_COMMAND& request, agent_reply* reply)
+{
     std::string name;
     int level = 0;
     bool ok = false;
@@ -214,19 +234,21 @@ void device_agent::login(const T_COMMAND& request, agent_reply* reply) {
     }
 }
 
-void device_agent::set_level(const T_COMMAND& request, agent_reply* reply) {
+void device_agent::set_level(const T_COMMAND& request, agent_reply* reply)
+{
     if (!may_manage_accounts("level of " + quote_bytes(request.name, RECORD_NAME_SIZE))) {
         add_result(reply, request, false);
         return;
     }
     std::string name;
-    bool ok = request.is_text == 0 && account_from_path(name_of(request), &name) &&
-              accounts_.set_level(name, request.value);
+    bool ok =
+        request.is_text == 0 && account_from_path(name_of(request), &name) && accounts_.set_level(name, request.value);
     if (!ok) trace_.event("level not stored: " + name_of(request));
     add_result(reply, request, ok);
 }
 
-void device_agent::shell(const T_COMMAND& request, agent_reply* reply) {
+void device_agent::shell(const T_COMMAND& request, agent_reply* reply)
+{
     std::vector<shell_command> commands;
     std::string reason;
     if (request.is_text == 0 || !parse_shell_line(text_of(request), tree_, &commands, &reason)) {
@@ -251,7 +273,8 @@ void device_agent::shell(const T_COMMAND& request, agent_reply* reply) {
     if (!reply->install) add_result(reply, request, ok);
 }
 
-int device_agent::active_preset() const {
+int device_agent::active_preset() const
+{
     std::string text;
     if (!tree_.read_file(DORVAX_CURRENT_PRESET, &text, 16)) return 1;
     text = trimmed(text);
@@ -259,89 +282,91 @@ int device_agent::active_preset() const {
     return text[0] - '0';
 }
 
-bool device_agent::copy_setting_to_current(int preset, const std::string& name, std::string* value) {
+bool device_agent::copy_setting_to_current(int preset, const std::string& name, std::string* value)
+{
     std::string from = DORVAX_SETTINGS + std::to_string(preset) + "/" + name;
     return tree_.read_file(from, value, kMaxText) && tree_.write_file(DORVAX_CURRENT_SETTINGS + name, *value);
 }
 
-bool device_agent::run(const shell_command& command, agent_reply* reply) {
+bool device_agent::run(const shell_command& command, agent_reply* reply)
+{
     switch (command.op) {
-        case shell_op::print_date:
-            return tree_.write_file(command.output, clock_.format_now() + "\n");
-        case shell_op::set_date: {
-            bool ok = clock_.set_from_text(command.argument);
-            trace_.event("clock set to " + clock_.format_now());
-            return ok;
+    case shell_op::print_date: return tree_.write_file(command.output, clock_.format_now() + "\n");
+    case shell_op::set_date: {
+        bool ok = clock_.set_from_text(command.argument);
+        trace_.event("clock set to " + clock_.format_now());
+        return ok;
+    }
+    case shell_op::list: {
+        std::string out;
+        bool ok = true;
+        std::vector<std::string> names;
+        if (tree_.is_folder(command.argument) && tree_.list_folder(command.argument, &names)) {
+            for (const std::string& n : names) out += n + "\n";
+        } else if (tree_.exists(command.argument)) {
+            out = command.argument + "\n";
+        } else {
+            ok = false;   // ls complains on its error output; the redirected file stays empty
         }
-        case shell_op::list: {
-            std::string out;
-            bool ok = true;
-            std::vector<std::string> names;
-            if (tree_.is_folder(command.argument) && tree_.list_folder(command.argument, &names)) {
-                for (const std::string& n : names) out += n + "\n";
-            } else if (tree_.exists(command.argument)) {
-                out = command.argument + "\n";
-            } else {
-                ok = false;   // ls complains on its error output; the redirected file stays empty
-            }
-            return tree_.write_file(command.output, out) && ok;
-        }
-        case shell_op::remove_account: {
-            bool ok = tree_.remove_file(command.argument);
-            if (ok) trace_.event("removed " + command.argument);
-            return ok;
-        }
-        case shell_op::set_preset: {
-            if (!tree_.write_file(DORVAX_CURRENT_PRESET, std::to_string(command.number) + "\n")) return false;
-            std::vector<std::string> names;
-            if (!tree_.list_folder(DORVAX_SETTINGS + std::to_string(command.number), &names)) return false;
-            std::string value;
-            for (const std::string& n : names) copy_setting_to_current(command.number, n, &value);
-            trace_.event(DEVICE_SCRIPT_SET_PRESET " " + std::to_string(command.number));
+        return tree_.write_file(command.output, out) && ok;
+    }
+    case shell_op::remove_account: {
+        bool ok = tree_.remove_file(command.argument);
+        if (ok) trace_.event("removed " + command.argument);
+        return ok;
+    }
+    case shell_op::set_preset: {
+        if (!tree_.write_file(DORVAX_CURRENT_PRESET, std::to_string(command.number) + "\n")) return false;
+        std::vector<std::string> names;
+        if (!tree_.list_folder(DORVAX_SETTINGS + std::to_string(command.number), &names)) return false;
+        std::string value;
+        for (const std::string& n : names) copy_setting_to_current(command.number, n, &value);
+        trace_.event(DEVICE_SCRIPT_SET_PRESET " " + std::to_string(command.number));
+        return true;
+    }
+    case shell_op::dsp_set: {
+        std::string value;
+        bool ok = copy_setting_to_current(active_preset(), command.argument, &value);
+        trace_.event("dsp_set " + command.argument + " = " +
+                     (ok ? quote_bytes(value.c_str(), value.size()) : std::string("(not readable)")));
+        return ok;
+    }
+    case shell_op::script: {
+        const std::string& s = command.argument;
+        trace_.event("script " + s);
+        if (s == DEVICE_SCRIPT_SYNC_WITH_RTC) return clock_.sync_to_rtc();
+        if (s == DEVICE_SCRIPT_SET_MEM_INFO) {
+            signals_.refresh_memory();
             return true;
         }
-        case shell_op::dsp_set: {
-            std::string value;
-            bool ok = copy_setting_to_current(active_preset(), command.argument, &value);
-            trace_.event("dsp_set " + command.argument + " = " +
-                         (ok ? quote_bytes(value.c_str(), value.size()) : std::string("(not readable)")));
-            return ok;
+        bool on = s == DEVICE_SCRIPT_BUFFER_ON || s == DEVICE_SCRIPT_MONITORING_ON;
+        bool buffer = s == DEVICE_SCRIPT_BUFFER_ON || s == DEVICE_SCRIPT_BUFFER_OFF;
+        if (buffer) {
+            signals_.set_buffer(on);
+        } else {
+            signals_.set_monitoring(on);
         }
-        case shell_op::script: {
-            const std::string& s = command.argument;
-            trace_.event("script " + s);
-            if (s == DEVICE_SCRIPT_SYNC_WITH_RTC) return clock_.sync_to_rtc();
-            if (s == DEVICE_SCRIPT_SET_MEM_INFO) {
-                signals_.refresh_memory();
-                return true;
-            }
-            bool on = s == DEVICE_SCRIPT_BUFFER_ON || s == DEVICE_SCRIPT_MONITORING_ON;
-            bool buffer = s == DEVICE_SCRIPT_BUFFER_ON || s == DEVICE_SCRIPT_BUFFER_OFF;
-            if (buffer) {
-                signals_.set_buffer(on);
-            } else {
-                signals_.set_monitoring(on);
-            }
-            return tree_.write_file(buffer ? kBufferState : kMonitoringState, on ? "on\n" : "off\n");
+        return tree_.write_file(buffer ? kBufferState : kMonitoringState, on ? "on\n" : "off\n");
+    }
+    case shell_op::install: {
+        const char* package =
+            command.argument == DEVICE_SCRIPT_UPDATE_FIRMWARE ? DEVICE_FIRMWARE_PACKAGE : DEVICE_UPGRADE_PACKAGE;
+        std::string content;
+        if (!tree_.read_file(package, &content, 4096)) {
+            trace_.event(command.argument + ": no package " + package);
+            return false;
         }
-        case shell_op::install: {
-            const char* package =
-                command.argument == DEVICE_SCRIPT_UPDATE_FIRMWARE ? DEVICE_FIRMWARE_PACKAGE : DEVICE_UPGRADE_PACKAGE;
-            std::string content;
-            if (!tree_.read_file(package, &content, 4096)) {
-                trace_.event(command.argument + ": no package " + package);
-                return false;
-            }
-            trace_.event(command.argument + ": installing " + package);
-            pending_install_ = command.argument;
-            reply->install = true;
-            return true;
-        }
+        trace_.event(command.argument + ": installing " + package);
+        pending_install_ = command.argument;
+        reply->install = true;
+        return true;
+    }
     }
     return false;
 }
 
-void device_agent::run_installation() {
+void device_agent::run_installation()
+{
     std::string what = pending_install_;
     pending_install_.clear();
     if (what.empty()) return;

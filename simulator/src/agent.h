@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "protocol.h"
+#include "serial-link/protocol.h"
 #include "shell_line.h"
 
 class account_store;
@@ -26,8 +26,8 @@ struct agent_reply {
 
 class device_agent {
 public:
-    device_agent(const device_tree& tree, account_store& accounts, device_clock& clock,
-                 status_signals& signals, link_trace& trace);
+    device_agent(const device_tree& tree, account_store& accounts, device_clock& clock, status_signals& signals,
+                 link_trace& trace);
 
     void handle(const T_COMMAND& request, agent_reply* reply);
     // Installs the package that the last installation command found.

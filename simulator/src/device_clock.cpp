@@ -3,11 +3,12 @@
 #include <climits>
 #include <cstdio>
 
-#include "device_paths.h"
 #include "device_tree.h"
-#include "whole_number.h"
+#include "serial-link/device_paths.h"
+#include "serial-link/whole_number.h"
 
-bool parse_device_date(const std::string& text, time_t* out) {
+bool parse_device_date(const std::string& text, time_t* out)
+{
     // Exactly 19 characters: digits in fixed places and the separators . . - : :
     const char* pattern = "dddd.dd.dd-dd:dd:dd";
     if (text.size() != 19) return false;
@@ -29,8 +30,8 @@ bool parse_device_date(const std::string& text, time_t* out) {
     tm.tm_min = num(14, 2);
     tm.tm_sec = num(17, 2);
     tm.tm_isdst = -1;
-    if (tm.tm_year < 70 || tm.tm_mon < 0 || tm.tm_mon > 11 || tm.tm_mday < 1 || tm.tm_hour > 23 ||
-        tm.tm_min > 59 || tm.tm_sec > 59)
+    if (tm.tm_year < 70 || tm.tm_mon < 0 || tm.tm_mon > 11 || tm.tm_mday < 1 || tm.tm_hour > 23 || tm.tm_min > 59 ||
+        tm.tm_sec > 59)
         return false;
     struct tm check = tm;
     time_t t = mktime(&check);
@@ -41,7 +42,8 @@ bool parse_device_date(const std::string& text, time_t* out) {
     return true;
 }
 
-void device_clock::boot(const std::string& rtc_file) {
+void device_clock::boot(const std::string& rtc_file)
+{
     rtc_file_ = rtc_file;
     offset_ = 0;
     std::string text;
@@ -51,11 +53,13 @@ void device_clock::boot(const std::string& rtc_file) {
         offset_ = static_cast<long>(offset);
 }
 
-time_t device_clock::now() const {
+time_t device_clock::now() const
+{
     return time(nullptr) + offset_;
 }
 
-std::string device_clock::format_now() const {
+std::string device_clock::format_now() const
+{
     time_t t = now();
     struct tm tm;
     localtime_r(&t, &tm);
@@ -64,13 +68,15 @@ std::string device_clock::format_now() const {
     return buffer;
 }
 
-bool device_clock::set_from_text(const std::string& text) {
+bool device_clock::set_from_text(const std::string& text)
+{
     time_t wanted;
     if (!parse_device_date(text, &wanted)) return false;
     offset_ = static_cast<long>(wanted - time(nullptr));
     return true;
 }
 
-bool device_clock::sync_to_rtc() {
+bool device_clock::sync_to_rtc()
+{
     return rtc_file_.empty() || write_host_file(rtc_file_, std::to_string(offset_) + "\n");
 }

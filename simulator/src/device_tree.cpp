@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "device_paths.h"
+#include "serial-link/device_paths.h"
 
 namespace {
 
@@ -24,18 +24,21 @@ const char* const kDeviceRoots[] = {DORVAX_ROOT, DEVICE_TMP, DEVICE_PROC, DEVICE
 const int kNumTrees = sizeof kDeviceRoots / sizeof kDeviceRoots[0];
 
 // A tree's device path without its closing "/" ("/dorvax").
-std::string tree_path(int tree) {
+std::string tree_path(int tree)
+{
     return std::string(kDeviceRoots[tree], strlen(kDeviceRoots[tree]) - 1);
 }
 
-bool real_path_of(const std::string& path, std::string* out) {
+bool real_path_of(const std::string& path, std::string* out)
+{
     char buffer[PATH_MAX];
     if (!realpath(path.c_str(), buffer)) return false;
     *out = buffer;
     return true;
 }
 
-bool write_all(int fd, const std::string& content) {
+bool write_all(int fd, const std::string& content)
+{
     size_t done = 0;
     while (done < content.size()) {
         ssize_t n = write(fd, content.data() + done, content.size() - done);
@@ -46,7 +49,8 @@ bool write_all(int fd, const std::string& content) {
     return true;
 }
 
-bool read_fd(int fd, std::string* content, size_t max_bytes) {
+bool read_fd(int fd, std::string* content, size_t max_bytes)
+{
     content->clear();
     char buffer[4096];
     while (content->size() < max_bytes) {
@@ -60,12 +64,14 @@ bool read_fd(int fd, std::string* content, size_t max_bytes) {
     return true;
 }
 
-int remove_entry(const char* path, const struct stat*, int, struct FTW*) {
+int remove_entry(const char* path, const struct stat*, int, struct FTW*)
+{
     remove(path);
     return 0;
 }
 
-long call_openat2(int dirfd, const char* path, int flags, mode_t mode) {
+long call_openat2(int dirfd, const char* path, int flags, mode_t mode)
+{
     struct open_how how;
     memset(&how, 0, sizeof how);
     how.flags = static_cast<unsigned long long>(flags);
@@ -76,15 +82,17 @@ long call_openat2(int dirfd, const char* path, int flags, mode_t mode) {
     return syscall(SYS_openat2, dirfd, path, &how, sizeof how);
 }
 
-}  // namespace
+}   // namespace
 
-device_tree::~device_tree() {
+device_tree::~device_tree()
+{
     for (int fd : tree_fds_) {
         if (fd >= 0) close(fd);
     }
 }
 
-bool device_tree::init(const std::string& root) {
+bool device_tree::init(const std::string& root)
+{
     if (!real_path_of(root, &root_)) return false;
     for (int fd : tree_fds_) {
         if (fd >= 0) close(fd);
@@ -105,7 +113,8 @@ bool device_tree::init(const std::string& root) {
     return true;
 }
 
-bool device_tree::split(const std::string& device_path, int* tree, std::string* inner) const {
+bool device_tree::split(const std::string& device_path, int* tree, std::string* inner) const
+{
     int matched = -1;
     size_t pos = 0;
     for (int i = 0; i < kNumTrees; ++i) {
@@ -139,7 +148,8 @@ bool device_tree::split(const std::string& device_path, int* tree, std::string* 
     return true;
 }
 
-bool device_tree::inside(const std::string& real_path) const {
+bool device_tree::inside(const std::string& real_path) const
+{
     for (const std::string& tree : trees_) {
         if (real_path.compare(0, tree.size(), tree) == 0 &&
             (real_path.size() == tree.size() || real_path[tree.size()] == '/'))
@@ -148,7 +158,8 @@ bool device_tree::inside(const std::string& real_path) const {
     return false;
 }
 
-int device_tree::open_beneath_resolved(int tree, const std::string& inner, int flags, mode_t mode) const {
+int device_tree::open_beneath_resolved(int tree, const std::string& inner, int flags, mode_t mode) const
+{
     // Without openat2: resolve every link in user space and open the result
     // only when it lies inside; the last step is never followed.
     std::string host = trees_[tree] + "/" + inner;
@@ -171,7 +182,8 @@ int device_tree::open_beneath_resolved(int tree, const std::string& inner, int f
     return open((parent + host.substr(slash)).c_str(), flags | O_EXCL | O_NOFOLLOW, mode);
 }
 
-int device_tree::open_beneath(const std::string& device_path, int flags, mode_t mode) const {
+int device_tree::open_beneath(const std::string& device_path, int flags, mode_t mode) const
+{
     int tree;
     std::string inner;
     if (!split(device_path, &tree, &inner)) return -1;
@@ -185,7 +197,8 @@ int device_tree::open_beneath(const std::string& device_path, int flags, mode_t 
     return static_cast<int>(fd);
 }
 
-bool device_tree::read_file(const std::string& device_path, std::string* content, size_t max_bytes) const {
+bool device_tree::read_file(const std::string& device_path, std::string* content, size_t max_bytes) const
+{
     int fd = open_beneath(device_path, O_RDONLY | O_NONBLOCK);
     if (fd < 0) return false;
     // One read does for the usual short value: a regular file only returns
@@ -207,7 +220,8 @@ bool device_tree::read_file(const std::string& device_path, std::string* content
     return ok;
 }
 
-bool device_tree::write_with(const std::string& device_path, int flags, const std::string& content) const {
+bool device_tree::write_with(const std::string& device_path, int flags, const std::string& content) const
+{
     if (device_path.empty() || device_path.back() == '/') return false;
     int fd = open_beneath(device_path, O_WRONLY | O_CREAT | O_NONBLOCK | flags, 0644);
     if (fd < 0) return false;
@@ -216,15 +230,18 @@ bool device_tree::write_with(const std::string& device_path, int flags, const st
     return close(fd) == 0 && ok;
 }
 
-bool device_tree::write_file(const std::string& device_path, const std::string& content) const {
+bool device_tree::write_file(const std::string& device_path, const std::string& content) const
+{
     return write_with(device_path, O_TRUNC, content);
 }
 
-bool device_tree::append_file(const std::string& device_path, const std::string& content) const {
+bool device_tree::append_file(const std::string& device_path, const std::string& content) const
+{
     return write_with(device_path, O_APPEND, content);
 }
 
-bool device_tree::list_folder(const std::string& device_path, std::vector<std::string>* names) const {
+bool device_tree::list_folder(const std::string& device_path, std::vector<std::string>* names) const
+{
     int fd = open_beneath(device_path, O_RDONLY | O_DIRECTORY);
     if (fd < 0) return false;
     DIR* dir = fdopendir(fd);
@@ -242,21 +259,24 @@ bool device_tree::list_folder(const std::string& device_path, std::vector<std::s
     return true;
 }
 
-bool device_tree::is_folder(const std::string& device_path) const {
+bool device_tree::is_folder(const std::string& device_path) const
+{
     int fd = open_beneath(device_path, O_PATH | O_DIRECTORY);
     if (fd < 0) return false;
     close(fd);
     return true;
 }
 
-bool device_tree::exists(const std::string& device_path) const {
+bool device_tree::exists(const std::string& device_path) const
+{
     int fd = open_beneath(device_path, O_PATH);
     if (fd < 0) return false;
     close(fd);
     return true;
 }
 
-bool device_tree::file_size(const std::string& device_path, off_t* size) const {
+bool device_tree::file_size(const std::string& device_path, off_t* size) const
+{
     int fd = open_beneath(device_path, O_PATH);
     if (fd < 0) return false;
     struct stat st;
@@ -266,7 +286,8 @@ bool device_tree::file_size(const std::string& device_path, off_t* size) const {
     return ok;
 }
 
-bool device_tree::stays_inside(const std::string& device_path) const {
+bool device_tree::stays_inside(const std::string& device_path) const
+{
     int tree;
     std::string inner;
     if (!split(device_path, &tree, &inner)) return false;
@@ -299,7 +320,8 @@ bool device_tree::stays_inside(const std::string& device_path) const {
     }
 }
 
-bool device_tree::remove_file(const std::string& device_path) const {
+bool device_tree::remove_file(const std::string& device_path) const
+{
     int tree;
     std::string inner;
     if (!split(device_path, &tree, &inner) || inner == "." || device_path.back() == '/') return false;
@@ -315,14 +337,16 @@ bool device_tree::remove_file(const std::string& device_path) const {
     return ok;
 }
 
-bool write_host_file(const std::string& path, const std::string& content) {
+bool write_host_file(const std::string& path, const std::string& content)
+{
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) return false;
     bool ok = write_all(fd, content);
     return close(fd) == 0 && ok;
 }
 
-bool read_host_file(const std::string& path, std::string* content) {
+bool read_host_file(const std::string& path, std::string* content)
+{
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     bool ok = read_fd(fd, content, 1 << 20);
@@ -330,7 +354,8 @@ bool read_host_file(const std::string& path, std::string* content) {
     return ok;
 }
 
-bool make_host_dirs(const std::string& path, mode_t mode) {
+bool make_host_dirs(const std::string& path, mode_t mode)
+{
     std::string partial;
     size_t pos = 0;
     while (pos != std::string::npos) {
@@ -343,6 +368,7 @@ bool make_host_dirs(const std::string& path, mode_t mode) {
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-void remove_host_tree(const std::string& path) {
+void remove_host_tree(const std::string& path)
+{
     nftw(path.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
 }

@@ -4,15 +4,15 @@
 
 #include <cstring>
 
-#include "device_paths.h"
 #include "device_tree.h"
-#include "dorvax_settings.h"
+#include "serial-link/device_paths.h"
+#include "settings/dorvax_settings.h"
 
 const capsule_value capsule_values[13] = {
-    {"mic_sensitivity", "0\n"},    {"mic_filter1_freq", "250\n"}, {"mic_filter2_freq", "1000\n"},
+    {"mic_sensitivity", "0\n"},     {"mic_filter1_freq", "250\n"}, {"mic_filter2_freq", "1000\n"},
     {"mic_filter3_freq", "6000\n"}, {"mic_filter1_gain", "0.0\n"}, {"mic_filter2_gain", "0.0\n"},
-    {"mic_filter3_gain", "0.0\n"}, {"mic_filter1_q", "0.7\n"},    {"mic_filter2_q", "0.7\n"},
-    {"mic_filter3_q", "0.7\n"},    {"mic_filter1_enable", "0\n"}, {"mic_filter2_enable", "0\n"},
+    {"mic_filter3_gain", "0.0\n"},  {"mic_filter1_q", "0.7\n"},    {"mic_filter2_q", "0.7\n"},
+    {"mic_filter3_q", "0.7\n"},     {"mic_filter1_enable", "0\n"}, {"mic_filter2_enable", "0\n"},
     {"mic_filter3_enable", "0\n"},
 };
 const char capsule_letters[] = "abcdefghijklmnopqrs";
@@ -36,19 +36,21 @@ const char kTestResults[] =
     "Result: PASSED\n";
 const char kServiceNotes[] = "2026/01/12-09:41| Final inspection, firmware 2.4.0 installed\n";
 const char* const kScripts[] = {
-    DEVICE_SCRIPT_SET_PRESET,     DEVICE_SCRIPT_SYNC_WITH_RTC,  DEVICE_SCRIPT_UPDATE_FIRMWARE,
-    DEVICE_SCRIPT_RUN_UPGRADE,    DEVICE_SCRIPT_BUFFER_ON,      DEVICE_SCRIPT_BUFFER_OFF,
-    DEVICE_SCRIPT_MONITORING_ON,  DEVICE_SCRIPT_MONITORING_OFF, DEVICE_SCRIPT_SET_MEM_INFO,
+    DEVICE_SCRIPT_SET_PRESET,    DEVICE_SCRIPT_SYNC_WITH_RTC,  DEVICE_SCRIPT_UPDATE_FIRMWARE,
+    DEVICE_SCRIPT_RUN_UPGRADE,   DEVICE_SCRIPT_BUFFER_ON,      DEVICE_SCRIPT_BUFFER_OFF,
+    DEVICE_SCRIPT_MONITORING_ON, DEVICE_SCRIPT_MONITORING_OFF, DEVICE_SCRIPT_SET_MEM_INFO,
 };
 
 // Where a device path lies in the state folder (a folder without its closing "/").
-std::string in_state(const std::string& root, const std::string& device_path) {
+std::string in_state(const std::string& root, const std::string& device_path)
+{
     std::string path = root + device_path;
     if (path.size() > 1 && path.back() == '/') path.pop_back();
     return path;
 }
 
-bool write_settings(const std::string& root) {
+bool write_settings(const std::string& root)
+{
     for (int preset = 0; preset < NUM_PRESETS; ++preset) {
         std::string folder = in_state(root, DORVAX_SETTINGS + std::to_string(preset));
         if (!make_host_dirs(folder)) return false;
@@ -64,13 +66,15 @@ bool write_settings(const std::string& root) {
     return write_host_file(in_state(root, DORVAX_CURRENT_PRESET), "1\n");
 }
 
-}  // namespace
+}   // namespace
 
-std::string simulator_folder(const std::string& root) {
+std::string simulator_folder(const std::string& root)
+{
     return root + "/.simulator";
 }
 
-bool state_is_empty(const std::string& root) {
+bool state_is_empty(const std::string& root)
+{
     DIR* dir = opendir(root.c_str());
     if (!dir) return true;
     bool empty = true;
@@ -84,7 +88,8 @@ bool state_is_empty(const std::string& root) {
     return empty;
 }
 
-bool write_factory_contents(const std::string& root) {
+bool write_factory_contents(const std::string& root)
+{
     bool ok = make_host_dirs(in_state(root, DORVAX_USERS)) && make_host_dirs(in_state(root, DORVAX_SCRIPTS)) &&
               make_host_dirs(in_state(root, DORVAX_DAEMONS)) && make_host_dirs(in_state(root, DEVICE_USB)) &&
               make_host_dirs(simulator_folder(root)) && write_settings(root);
@@ -110,12 +115,14 @@ bool write_factory_contents(const std::string& root) {
     return ok;
 }
 
-bool reset_settings_to_factory(const std::string& root) {
+bool reset_settings_to_factory(const std::string& root)
+{
     remove_host_tree(in_state(root, DORVAX_SETTINGS));
     return write_settings(root);
 }
 
-bool prepare_boot_folders(const std::string& root) {
+bool prepare_boot_folders(const std::string& root)
+{
     remove_host_tree(in_state(root, DEVICE_TMP));
     remove_host_tree(in_state(root, DEVICE_PROC));
     return make_host_dirs(in_state(root, DEVICE_TMP)) && make_host_dirs(in_state(root, DEVICE_PROC)) &&

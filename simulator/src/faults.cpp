@@ -4,11 +4,12 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "whole_number.h"
+#include "serial-link/whole_number.h"
 
 namespace {
 
-bool parse_probability(const std::string& text, double* out) {
+bool parse_probability(const std::string& text, double* out)
+{
     char* end = nullptr;
     errno = 0;
     double value = strtod(text.c_str(), &end);
@@ -17,16 +18,18 @@ bool parse_probability(const std::string& text, double* out) {
     return true;
 }
 
-bool parse_count(const std::string& text, long maximum, long* out) {
+bool parse_count(const std::string& text, long maximum, long* out)
+{
     long long value = 0;
     if (!parse_whole_number(text.c_str(), WHOLE_NUMBER_FIELD, 0, maximum, &value)) return false;
     *out = static_cast<long>(value);
     return true;
 }
 
-}  // namespace
+}   // namespace
 
-bool parse_fault_list(const std::string& text, fault_config* out, std::string* error) {
+bool parse_fault_list(const std::string& text, fault_config* out, std::string* error)
+{
     std::stringstream items(text);
     std::string item;
     while (std::getline(items, item, ',')) {
@@ -69,12 +72,14 @@ bool parse_fault_list(const std::string& text, fault_config* out, std::string* e
     return true;
 }
 
-bool fault_dice::roll(double probability) {
+bool fault_dice::roll(double probability)
+{
     if (probability <= 0) return false;
     if (probability >= 1) return true;
     return std::uniform_real_distribution<double>(0.0, 1.0)(engine_) < probability;
 }
 
-int fault_dice::below(int n) {
+int fault_dice::below(int n)
+{
     return std::uniform_int_distribution<int>(0, n - 1)(engine_);
 }

@@ -19,13 +19,14 @@
 
 namespace {
 
-const int kPartialRecordMs = 200;      // silence after which a partial record is dropped
-const int kBlockedWriteMs = 1000;      // a client that reads nothing for this long loses the reply
-const int kFragmentPauseMs = 1;        // between the pieces of a fragmented reply
-const int kInterruptEveryMs = 10;      // how often a stop request pokes the serving thread
+const int kPartialRecordMs = 200;   // silence after which a partial record is dropped
+const int kBlockedWriteMs = 1000;   // a client that reads nothing for this long loses the reply
+const int kFragmentPauseMs = 1;     // between the pieces of a fragmented reply
+const int kInterruptEveryMs = 10;   // how often a stop request pokes the serving thread
 const size_t kRecordBytes = RECORD_SIZE;
 
-long long now_ms() {
+long long now_ms()
+{
     struct timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
@@ -33,7 +34,7 @@ long long now_ms() {
 
 void on_interrupt(int) {}   // only there to end a blocking read with EINTR
 
-}  // namespace
+}   // namespace
 
 link_server::link_server(const server_settings& settings, device_port& port, device_agent& agent,
                          status_signals& signals, link_trace& trace, std::function<void()> on_boot)
@@ -44,14 +45,18 @@ link_server::link_server(const server_settings& settings, device_port& port, dev
       trace_(trace),
       on_boot_(std::move(on_boot)),
       dice_(settings.seed),
-      resends_left_(settings.faults.resend) {}
+      resends_left_(settings.faults.resend)
+{
+}
 
-void link_server::publish_port() {
+void link_server::publish_port()
+{
     printf("port: %s\n", port_.link_path().c_str());
     fflush(stdout);
 }
 
-bool link_server::pause_ms(int ms) {
+bool link_server::pause_ms(int ms)
+{
     long long until = now_ms() + ms;
     while (!stop_) {
         long long left = until - now_ms();
@@ -62,7 +67,8 @@ bool link_server::pause_ms(int ms) {
     return false;
 }
 
-bool link_server::write_bytes(const unsigned char* bytes, size_t count) {
+bool link_server::write_bytes(const unsigned char* bytes, size_t count)
+{
     size_t done = 0;
     bool flushed = false;
     while (done < count) {
@@ -90,7 +96,8 @@ bool link_server::write_bytes(const unsigned char* bytes, size_t count) {
     return true;
 }
 
-void link_server::send(const T_COMMAND& original) {
+void link_server::send(const T_COMMAND& original)
+{
     const fault_config& f = settings_.faults;
     if (dice_.roll(f.drop)) {
         trace_.record("out", original, "dropped");
@@ -132,7 +139,8 @@ void link_server::send(const T_COMMAND& original) {
     explicit_bzero(wire, sizeof wire);
 }
 
-void link_server::serve(const unsigned char* wire) {
+void link_server::serve(const unsigned char* wire)
+{
     T_COMMAND request;
     record_from_wire(wire, &request);
     const fault_config& f = settings_.faults;
@@ -164,7 +172,8 @@ void link_server::serve(const unsigned char* wire) {
     if (reply_.install && !reboot()) stop_ = true;
 }
 
-bool link_server::reboot() {
+bool link_server::reboot()
+{
     trace_.event("device restarts; port away for " + std::to_string(settings_.reboot_ms) + " ms");
     port_.close_link();
     agent_.end_session();
@@ -181,7 +190,8 @@ bool link_server::reboot() {
     return true;
 }
 
-int link_server::serve_port() {
+int link_server::serve_port()
+{
     unsigned char buffer[8192];
     size_t have = 0;
     while (!stop_ && !pulled_) {
@@ -224,7 +234,8 @@ int link_server::serve_port() {
     return 0;
 }
 
-void link_server::control_loop(int stop_fd, int wake_fd) {
+void link_server::control_loop(int stop_fd, int wake_fd)
+{
     long long last_tick = now_ms();
     bool ticking = !signals_.frozen();
     for (;;) {
@@ -251,7 +262,8 @@ void link_server::control_loop(int stop_fd, int wake_fd) {
     }
 }
 
-int link_server::run(int stop_fd) {
+int link_server::run(int stop_fd)
+{
     struct sigaction action;
     memset(&action, 0, sizeof action);
     action.sa_handler = on_interrupt;   // no SA_RESTART: a blocking read returns EINTR

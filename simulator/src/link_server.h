@@ -15,7 +15,7 @@
 
 #include "agent.h"
 #include "faults.h"
-#include "protocol.h"
+#include "serial-link/protocol.h"
 
 class device_port;
 class link_trace;

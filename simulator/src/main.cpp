@@ -24,12 +24,14 @@ namespace {
 
 const char kStateMarker[] = "/state";   // inside the simulator's folder of a state
 
-int fail(const std::string& message) {
+int fail(const std::string& message)
+{
     fprintf(stderr, "ovq-simulator: %s\n", message.c_str());
     return 2;
 }
 
-std::string make_temporary_state() {
+std::string make_temporary_state()
+{
     const char* base = getenv("TMPDIR");
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/ovq-sim-state-XXXXXX";
     if (!mkdtemp(&pattern[0])) return std::string();
@@ -39,14 +41,16 @@ std::string make_temporary_state() {
 // Removes the temporary state however main is left.
 struct temporary_state {
     std::string path;
-    ~temporary_state() {
+    ~temporary_state()
+    {
         if (!path.empty()) remove_host_tree(path);
     }
 };
 
 // Opens the state: a new one gets the factory contents; anything else must
 // be a device state already (so that --state never takes over a folder of the user).
-bool open_state(const std::string& root, std::string* error) {
+bool open_state(const std::string& root, std::string* error)
+{
     if (!make_host_dirs(root)) {
         *error = "cannot create the state folder " + root;
         return false;
@@ -68,9 +72,10 @@ bool open_state(const std::string& root, std::string* error) {
     return true;
 }
 
-}  // namespace
+}   // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     sim_options options;
     int parsed = parse_options(argc, argv, &options);
     if (parsed >= 0) return parsed;

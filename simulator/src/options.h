@@ -13,8 +13,8 @@ struct sim_options {
     std::string trace_file;      // empty: no trace
     fault_config faults;
     unsigned seed = 1;
-    int reboot_ms = 1500;        // how long an installation keeps the device away
-    bool static_signals = false; // power, memory and level stay as they are
+    int reboot_ms = 1500;          // how long an installation keeps the device away
+    bool static_signals = false;   // power, memory and level stay as they are
 };
 
 // Parses argv. Returns -1 to go on, otherwise the exit status to end with

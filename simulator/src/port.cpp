@@ -13,7 +13,7 @@
 #include <cstring>
 
 #include "device_tree.h"
-#include "whole_number.h"
+#include "serial-link/whole_number.h"
 
 namespace {
 
@@ -23,7 +23,8 @@ const char kLinkPrefix[] = "ovq-sim-";
 // show as ports, possibly pointing at a pseudo-terminal another program now
 // uses. Each link carries the pid of its simulator: remove those whose
 // process is gone.
-void remove_links_of_dead_simulators(const std::string& port_dir) {
+void remove_links_of_dead_simulators(const std::string& port_dir)
+{
     DIR* dir = opendir(port_dir.c_str());
     if (!dir) return;
     const size_t prefix_length = sizeof kLinkPrefix - 1;
@@ -40,9 +41,10 @@ void remove_links_of_dead_simulators(const std::string& port_dir) {
     closedir(dir);
 }
 
-}  // namespace
+}   // namespace
 
-bool device_port::open_link(const std::string& port_dir, std::string* error) {
+bool device_port::open_link(const std::string& port_dir, std::string* error)
+{
     close_link();
     auto fail = [&](const char* what) {
         *error = std::string(what) + ": " + strerror(errno);
@@ -71,13 +73,14 @@ bool device_port::open_link(const std::string& port_dir, std::string* error) {
     if (!make_host_dirs(port_dir, 0700)) return fail(("port folder " + port_dir).c_str());
     remove_links_of_dead_simulators(port_dir);
     std::string link = port_dir + "/" + kLinkPrefix + std::to_string(getpid());
-    unlink(link.c_str());  // a stale link of an earlier process with our pid
+    unlink(link.c_str());   // a stale link of an earlier process with our pid
     if (symlink(name, link.c_str()) != 0) return fail(("link " + link).c_str());
     link_path_ = link;
     return true;
 }
 
-void device_port::close_link() {
+void device_port::close_link()
+{
     if (!link_path_.empty()) {
         unlink(link_path_.c_str());
         link_path_.clear();
@@ -92,6 +95,7 @@ void device_port::close_link() {
     }
 }
 
-void device_port::discard_unread() {
+void device_port::discard_unread()
+{
     if (terminal_ >= 0) tcflush(terminal_, TCIFLUSH);
 }

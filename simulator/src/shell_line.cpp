@@ -5,24 +5,25 @@
 
 #include "accounts.h"
 #include "device_clock.h"
-#include "device_paths.h"
 #include "device_tree.h"
-#include "dorvax_settings.h"
-#include "whole_number.h"
+#include "serial-link/device_paths.h"
+#include "serial-link/whole_number.h"
+#include "settings/dorvax_settings.h"
 
 namespace {
 
 const char kDateFormat[] = "+" DEVICE_TIME_FORMAT;
 const size_t kMaxCommands = 4;
 
-const char* const kPlainScripts[] = {DEVICE_SCRIPT_SYNC_WITH_RTC, DEVICE_SCRIPT_BUFFER_ON,
-                                     DEVICE_SCRIPT_BUFFER_OFF,    DEVICE_SCRIPT_MONITORING_ON,
+const char* const kPlainScripts[] = {DEVICE_SCRIPT_SYNC_WITH_RTC,  DEVICE_SCRIPT_BUFFER_ON,
+                                     DEVICE_SCRIPT_BUFFER_OFF,     DEVICE_SCRIPT_MONITORING_ON,
                                      DEVICE_SCRIPT_MONITORING_OFF, DEVICE_SCRIPT_SET_MEM_INFO};
 const char* const kInstallScripts[] = {DEVICE_SCRIPT_UPDATE_FIRMWARE, DEVICE_SCRIPT_RUN_UPGRADE};
 
 // Bytes that would mean something to a shell (quoting, expansion, pipes,
 // redirection glued to a word, background jobs, globbing) are never accepted.
-bool has_shell_syntax(const std::string& word) {
+bool has_shell_syntax(const std::string& word)
+{
     for (unsigned char c : word) {
         if (c < 0x20 || c == 0x7F || strchr("|&<>$`\\\"'*?[]{}()~!#=\n", c)) return true;
     }
@@ -30,28 +31,30 @@ bool has_shell_syntax(const std::string& word) {
 }
 
 // "/tmp/NAME" with a plain name: where a command may write its output.
-bool valid_output(const std::string& path) {
+bool valid_output(const std::string& path)
+{
     const size_t tmp = strlen(DEVICE_TMP);
     if (path.compare(0, tmp, DEVICE_TMP) != 0 || path.size() == tmp) return false;
     std::string name = path.substr(tmp);
     if (name[0] == '.') return false;
     for (unsigned char c : name) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                  c == '-' || c == '.';
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+                  c == '.';
         if (!ok) return false;
     }
     return true;
 }
 
-bool is_setting_name(const std::string& name) {
+bool is_setting_name(const std::string& name)
+{
     for (int s = 0; s < NUM_SETTINGS; ++s) {
         if (name == setting_name(s)) return true;
     }
     return false;
 }
 
-bool parse_command(const std::vector<std::string>& w, const device_tree& tree, shell_command* out,
-                   std::string* reason) {
+bool parse_command(const std::vector<std::string>& w, const device_tree& tree, shell_command* out, std::string* reason)
+{
     const size_t n = w.size();
     auto redirect = [&](size_t at) {
         // w[at] == ">" and w[at + 1] is the output, the last word.
@@ -139,10 +142,11 @@ bool parse_command(const std::vector<std::string>& w, const device_tree& tree, s
     return false;
 }
 
-}  // namespace
+}   // namespace
 
 bool parse_shell_line(const std::string& line, const device_tree& tree, std::vector<shell_command>* commands,
-                      std::string* reason) {
+                      std::string* reason)
+{
     commands->clear();
     for (unsigned char c : line) {
         if (c < 0x20 || c == 0x7F) {

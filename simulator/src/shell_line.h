@@ -9,14 +9,14 @@
 class device_tree;
 
 enum class shell_op {
-    print_date,      // date +%Y/%m/%d-%H:%M:%S > /tmp/NAME
-    set_date,        // date -s YYYY.MM.DD-hh:mm:ss
-    list,            // ls [-1] PATH > /tmp/NAME
-    remove_account,  // rm /dorvax/users/NAME
-    set_preset,      // /dorvax/scripts/set_preset N
-    script,          // /dorvax/scripts/NAME (sync_with_rtc, buffer_on, ... set_mem_info)
-    install,         // /dorvax/scripts/update_firmware or run_upgrade
-    dsp_set,         // /dorvax/daemons/dsp_set SETTING
+    print_date,       // date +%Y/%m/%d-%H:%M:%S > /tmp/NAME
+    set_date,         // date -s YYYY.MM.DD-hh:mm:ss
+    list,             // ls [-1] PATH > /tmp/NAME
+    remove_account,   // rm /dorvax/users/NAME
+    set_preset,       // /dorvax/scripts/set_preset N
+    script,           // /dorvax/scripts/NAME (sync_with_rtc, buffer_on, ... set_mem_info)
+    install,          // /dorvax/scripts/update_firmware or run_upgrade
+    dsp_set,          // /dorvax/daemons/dsp_set SETTING
 };
 
 struct shell_command {

@@ -38,9 +38,9 @@ private:
     bool frozen_;
     bool buffer_on_ = false;
     bool monitoring_on_ = false;
-    double accu_ = 80;           // percent
+    double accu_ = 80;   // percent
     bool accu_charging_ = false;
-    double battery_ = 70;        // percent
+    double battery_ = 70;   // percent
     long long memory_size_kb_ = 8388608;
     double memory_free_kb_ = 6000000;
     double level_db_ = -30;

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "protocol.h"
+#include "serial-link/protocol.h"
 
 class link_trace {
 public:

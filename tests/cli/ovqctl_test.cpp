@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "dorvax_settings.h"
 #include "file_text.h"
-#include "settings_file.h"
+#include "settings/dorvax_settings.h"
+#include "settings/settings_file.h"
+#include "settings/validation.h"
 #include "simulator_process.h"
-#include "validation.h"
 
 extern char** environ;
 
@@ -113,11 +113,16 @@ protected:
     simulator_process sim_a, sim_b;
 };
 
-}  // namespace
+}   // namespace
 
 TEST_F(ovqctl_test, usage)
 {
-    struct { std::vector<std::string> args; int code; const char* out; const char* err; } cases[] = {
+    struct {
+        std::vector<std::string> args;
+        int code;
+        const char* out;
+        const char* err;
+    } cases[] = {
         {{"--help"}, 0, "restore", ""},
         {{"restore", "--help"}, 0, "--password-file", ""},
         {{"backup", "--help"}, 0, "--port", ""},
@@ -143,8 +148,8 @@ TEST_F(ovqctl_test, usage)
 TEST_F(ovqctl_test, check_and_dump)
 {
     const std::string clean = hand_made({});
-    const std::string repaired = hand_made({{"2:rec_mic_level=25", "2:rec_mic_level=75"},
-                                            {"3:rec_break_mode=marker", "3:rec_break_mode=M&arker"}});
+    const std::string repaired = hand_made(
+        {{"2:rec_mic_level=25", "2:rec_mic_level=75"}, {"3:rec_break_mode=marker", "3:rec_break_mode=M&arker"}});
     std::string corrupted = clean;
     corrupted[corrupted.find("=25\n") + 1] = '3';
     const std::string report =
@@ -156,7 +161,12 @@ TEST_F(ovqctl_test, check_and_dump)
     write_all(dir + "/format.oVq", "hello\n");
     const std::string values = clean.substr(clean.find('\n') + 1);
 
-    struct { const char* file; int code; std::string check_out; std::string error; } cases[] = {
+    struct {
+        const char* file;
+        int code;
+        std::string check_out;
+        std::string error;
+    } cases[] = {
         {"clean.oVq", 0, "", ""},
         {"repaired.oVq", 1, report, ""},
         {"corrupted.oVq", 2, "", "The settings file has been corrupted and cannot be read.\n"},
@@ -195,13 +205,16 @@ TEST_F(ovqctl_test, backup_restore_backup)
     // A device whose settings differ from the factory's, in values that a level-3 account may write.
     write_all(state_a + "/dorvax/settings/0/rec_mic_level", "33");
     write_all(state_a + "/dorvax/settings/7/rec_meta_cc", "Gr\xFC\xDF & co");
-    for (int p = 0; p < NUM_PRESETS; ++p) write_all(state_a + "/dorvax/settings/" + std::to_string(p) + "/mic_label", "Reporter_2");
-    write_all(state_a + "/dorvax/settings/5/rec_highpass_freq", "loud");  // repaired, reported
+    for (int p = 0; p < NUM_PRESETS; ++p)
+        write_all(state_a + "/dorvax/settings/" + std::to_string(p) + "/mic_label", "Reporter_2");
+    write_all(state_a + "/dorvax/settings/5/rec_highpass_freq", "loud");   // repaired, reported
 
     const run_result first = run({"backup", "--port", sim_a.port_path(), dir + "/first"});
     EXPECT_EQ(first.code, 1) << first.err;
-    EXPECT_NE(first.err.find("    parameter: \"rec_highpass_freq\" preset: #5 invalid_value: \"loud\" new value: \"80\"\n"),
-              std::string::npos) << first.err;
+    EXPECT_NE(
+        first.err.find("    parameter: \"rec_highpass_freq\" preset: #5 invalid_value: \"loud\" new value: \"80\"\n"),
+        std::string::npos)
+        << first.err;
     EXPECT_EQ(first.out, "");
     const std::string saved = read_all(dir + "/first.oVq");
     ASSERT_FALSE(saved.empty()) << "the .oVq extension is added";
@@ -211,7 +224,8 @@ TEST_F(ovqctl_test, backup_restore_backup)
     // The second device is COM1 now: the only port.
     start(sim_b, state_b);
     write_all(dir + "/password", "s3cret pass\n");
-    const run_result wrong = run({"restore", "--user", "boss", "--password-file", dir + "/accounts", dir + "/first.oVq"});
+    const run_result wrong =
+        run({"restore", "--user", "boss", "--password-file", dir + "/accounts", dir + "/first.oVq"});
     EXPECT_EQ(wrong.code, 2);
     EXPECT_NE(wrong.err.find("Wrong username or password!\n"), std::string::npos) << wrong.err;
 
@@ -230,12 +244,15 @@ TEST_F(ovqctl_test, device_failures)
 {
     write_all(dir + "/clean.oVq", hand_made({}));
     write_all(dir + "/password", "x");
-    struct { std::vector<std::string> args; const char* err; } cases[] = {
+    struct {
+        std::vector<std::string> args;
+        const char* err;
+    } cases[] = {
         {{"backup", "--port", dir + "/no-such-port", dir + "/out"}, "Could not open port"},
         {{"backup", "--port", "COM3", dir + "/out"}, "Could not open port COM3."},
         {{"restore", "--port", "COM1", "--user", "boss", "--password-file", dir + "/password", dir + "/clean.oVq"},
          "Could not open port COM1."},
-        {{"restore", "--user", "boss", dir + "/clean.oVq"}, "password"},  // no terminal to ask
+        {{"restore", "--user", "boss", dir + "/clean.oVq"}, "password"},   // no terminal to ask
     };
     for (const auto& c : cases) {
         const run_result r = run(c.args);

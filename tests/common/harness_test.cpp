@@ -1,16 +1,16 @@
 // The GUI test harness itself: dialogs and prompts are answered and recorded,
 // asserts fail the test, helpers find and drive windows.
-#include <gtest/gtest.h>
 #include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
 
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
-#include <wx/app.h>
 
+#include "common/ui_prompts.h"
 #include "gui_test.h"
-#include "ui_prompts.h"
 
 namespace {
 
@@ -31,8 +31,8 @@ TEST(GuiHarness, ModalDialogsAreAnsweredAndRecorded)
 TEST(GuiHarness, QueuedActionRunsInsideTheShownDialog)
 {
     wxDialog dialog(nullptr, wxID_ANY, "Harness dialog");
-    auto* ok = new wxButton(&dialog, wxID_OK, "OK", wxDefaultPosition, wxDefaultSize, 0,
-                            wxDefaultValidator, "harness_ok");
+    auto* ok =
+        new wxButton(&dialog, wxID_OK, "OK", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "harness_ok");
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(ok, 0, wxALL, 20);
     dialog.SetSizerAndFit(sizer);
@@ -91,7 +91,7 @@ TEST(GuiHarness, WaitUntilSeesEventsDeliveredLater)
     EXPECT_FALSE(gui_test::wait_until([]() { return false; }, 0.05));
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -106,4 +106,4 @@ TEST(GuiHarnessDeathTest, WatchdogEndsAStuckTest)
         "WATCHDOG: test GuiHarnessDeathTest.WatchdogEndsAStuckTest ran longer than 1 s");
 }
 
-}  // namespace
+}   // namespace

@@ -10,11 +10,11 @@
 #include <cstring>
 #include <string>
 
-#include "MetaDataDlg.h"
-#include "dorvax_settings.h"
+#include "common/MetaDataDlg.h"
 #include "gui_test.h"
+#include "serial-link/utils.h"
+#include "settings/dorvax_settings.h"
 #include "simulator_process.h"
-#include "utils.h"
 
 namespace {
 
@@ -51,14 +51,11 @@ TEST_F(MetaData, DescriptionIsSplitIntoPiecesOf59AndJoinedBackUnchanged)
         size_t length;
         size_t pieces[5];
     } cases[] = {
-        {256, {59, 59, 59, 59, 20}},
-        {30, {30, 0, 0, 0, 0}},
-        {59, {59, 0, 0, 0, 0}},
-        {60, {59, 1, 0, 0, 0}},
-        {0, {0, 0, 0, 0, 0}},
+        {256, {59, 59, 59, 59, 20}}, {30, {30, 0, 0, 0, 0}}, {59, {59, 0, 0, 0, 0}},
+        {60, {59, 1, 0, 0, 0}},      {0, {0, 0, 0, 0, 0}},
     };
-    const int settings[5] = {rec_meta_description0, rec_meta_description1, rec_meta_description2,
-                             rec_meta_description3, rec_meta_description4};
+    const int settings[5] = {rec_meta_description0, rec_meta_description1, rec_meta_description2, rec_meta_description3,
+                             rec_meta_description4};
     const int preset = 3;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.length);
@@ -118,7 +115,10 @@ TEST_F(MetaData, EditModeFillsTheFieldsDefaultsToCancelAndOkStoresTheTexts)
     dialog.ShowModal();
     EXPECT_EQ(1, data.editable);
     // Device form: "ä" is a device character, "€" and the tab become "_".
-    EXPECT_STREQ("Gespr\xe4" "ch _uro", data.description);
+    EXPECT_STREQ(
+        "Gespr\xe4"
+        "ch _uro",
+        data.description);
     EXPECT_STREQ("Studio_B", data.originator);
     EXPECT_STREQ("DE", data.country_code);
     EXPECT_STREQ("XYZ", data.organisation_code);
@@ -231,4 +231,4 @@ TEST_F(MetaData, WholeCommandReadsTheSerialFromTheDeviceAndStoresOnOk)
     EXPECT_EQ(description_of(59), current_settings[rec_meta_description0][preset]);
 }
 
-}  // namespace
+}   // namespace

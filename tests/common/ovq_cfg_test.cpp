@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/ovq_cfg.h"
 #include "gui_test.h"
-#include "ovq_cfg.h"
 #include "simulator_process.h"
 
 namespace {
@@ -132,4 +132,4 @@ TEST_F(OvqCfg, ChangeIsOnlyWrittenWhenTheConfigurationIsDestroyed)
     EXPECT_NE(wxNOT_FOUND, read_file(ovq_cfg_path()).Find("LastCOMPort=5"));
 }
 
-}  // namespace
+}   // namespace

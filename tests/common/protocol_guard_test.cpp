@@ -8,13 +8,13 @@
 
 #include <cstring>
 
-#include "FontProvider.h"
-#include "ProtocolGuardDlg.h"
-#include "TheParent.h"
-#include "dorvax_settings.h"
+#include "common/FontProvider.h"
+#include "common/ProtocolGuardDlg.h"
+#include "common/TheParent.h"
 #include "gui_test.h"
-#include "report_presenter.h"
-#include "validation.h"
+#include "settings/dorvax_settings.h"
+#include "settings/report_presenter.h"
+#include "settings/validation.h"
 
 namespace {
 
@@ -80,10 +80,11 @@ TEST_F(ProtocolGuard, ReportOfALoadIsShownParentedToTheMainWindowAndOkClosesIt)
     wxString expected = ProtocolGuardDlg::ExplanationFor("loading from device");
     expected.Replace("\n", " ");
     EXPECT_EQ(expected, explanation);
-    EXPECT_EQ("The protocol guard has detected invalid parameter values while loading from device.\n"
-              "This may happen from a version update or a setting corruption.\n"
-              "The invalid values have been exchanged, please check the listing below for details.",
-              ProtocolGuardDlg::ExplanationFor("loading from device"));
+    EXPECT_EQ(
+        "The protocol guard has detected invalid parameter values while loading from device.\n"
+        "This may happen from a version update or a setting corruption.\n"
+        "The invalid values have been exchanged, please check the listing below for details.",
+        ProtocolGuardDlg::ExplanationFor("loading from device"));
     EXPECT_EQ(wxString(wxStrErrList), seen.listing);
     EXPECT_NE(wxNOT_FOUND, seen.listing.Find("parameter: \"rec_mic_level\" preset: #2 invalid_value: \"75\""));
     EXPECT_NE(wxNOT_FOUND, seen.listing.Find("parameter: \"rec_break_mode\" preset: #3"));
@@ -95,7 +96,8 @@ TEST_F(ProtocolGuard, ReportOfALoadIsShownParentedToTheMainWindowAndOkClosesIt)
 
 TEST_F(ProtocolGuard, BoomReturnsZeroForOkAndTheDialogIsGoneAfterClosingByTheWindow)
 {
-    gui_test::queue_dialog_action([](wxDialog* dialog) { gui_test::click(dialog->FindWindow(ProtocolGuardDlg::ID_WXBUTTON1)); });
+    gui_test::queue_dialog_action(
+        [](wxDialog* dialog) { gui_test::click(dialog->FindWindow(ProtocolGuardDlg::ID_WXBUTTON1)); });
     EXPECT_EQ(0, (new ProtocolGuardDlg(frame_))->Boom("loading from file", "    line\n"));
 
     gui_test::queue_dialog_action([](wxDialog* dialog) { dialog->Close(); });
@@ -133,4 +135,4 @@ TEST(FontProviderTest, FontsAreMadeOnceAndHaveTheirFaces)
     EXPECT_EQ(wxFONTWEIGHT_NORMAL, FontProvider::bigFont()->GetWeight());
 }
 
-}  // namespace
+}   // namespace

@@ -21,12 +21,12 @@
 #include <wx/window.h>
 
 #include <deque>
-#include <ostream>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
-#include "ui_prompts.h"
+#include "common/ui_prompts.h"
 
 // GoogleTest prints wxString values as text.
 inline void PrintTo(const wxString& text, std::ostream* out)
@@ -39,10 +39,10 @@ namespace gui_test {
 // ---------------------------------------------------------------- modal dialogs
 
 struct shown_dialog {
-    wxString class_name;  // e.g. "wxMessageDialog", "ProtocolGuardDlg"
+    wxString class_name;   // e.g. "wxMessageDialog", "ProtocolGuardDlg"
     wxString title;
-    wxString message;     // the text of a message dialog, else empty
-    int answer = 0;       // what ShowModal returned
+    wxString message;   // the text of a message dialog, else empty
+    int answer = 0;     // what ShowModal returned
 };
 
 // The next modal dialog returns `id` from ShowModal without being shown.
@@ -63,11 +63,11 @@ void clear_shown_dialogs();
 struct prompt_record {
     enum kind_t { message_box, file_chooser } kind = message_box;
     wxString message;
-    wxString caption;   // message boxes only
-    wxString wildcard;  // file choosers only
+    wxString caption;    // message boxes only
+    wxString wildcard;   // file choosers only
     long style = 0;
-    int answer = 0;          // message boxes: wxOK, wxYES, wxNO, wxCANCEL
-    wxString file_answer;    // file choosers: the path given, or empty
+    int answer = 0;         // message boxes: wxOK, wxYES, wxNO, wxCANCEL
+    wxString file_answer;   // file choosers: the path given, or empty
 };
 
 class test_prompt_answerer : public ui_prompt_answerer {
@@ -155,4 +155,4 @@ wxString screenshot_dir();
 // the real user's files.
 const std::string& test_home();
 
-}  // namespace gui_test
+}   // namespace gui_test

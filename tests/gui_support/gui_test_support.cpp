@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/choice.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/filename.h>
@@ -13,10 +14,11 @@
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
-#include <wx/choice.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
+#include <dlfcn.h>
+#include <unistd.h>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -25,8 +27,6 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
-#include <dlfcn.h>
-#include <unistd.h>
 
 namespace gui_test {
 namespace {
@@ -35,7 +35,7 @@ namespace {
 
 struct queued_dialog {
     int answer = wxID_CANCEL;
-    std::function<void(wxDialog*)> action;  // set: show the dialog and run this
+    std::function<void(wxDialog*)> action;   // set: show the dialog and run this
 };
 
 std::deque<queued_dialog> dialog_queue;
@@ -44,8 +44,7 @@ int default_answer = wxID_CANCEL;
 
 wxString message_of(wxDialog* dialog)
 {
-    if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog))
-        return box->GetMessage();
+    if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog)) return box->GetMessage();
     return wxString();
 }
 
@@ -67,7 +66,7 @@ protected:
         if (!next.action) {
             record.answer = next.answer;
             dialog_log.push_back(record);
-            return next.answer;  // anything but wxID_NONE: ShowModal returns it at once
+            return next.answer;   // anything but wxID_NONE: ShowModal returns it at once
         }
         record.answer = wxID_NONE;
         dialog_log.push_back(record);
@@ -99,8 +98,7 @@ test_prompt_answerer the_prompts;
 
 // ------------------------------------------------------------ asserts
 
-void assert_handler(const wxString& file, int line, const wxString& func, const wxString& cond,
-                    const wxString& msg)
+void assert_handler(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg)
 {
     const std::string where = std::string(file.utf8_str());
     ADD_FAILURE_AT(where.c_str(), line) << "wx assert in " << func.utf8_str() << ": " << cond.utf8_str()
@@ -189,7 +187,7 @@ class per_test_listener : public ::testing::EmptyTestEventListener {
 
 class TestApp : public wxApp {
 public:
-    bool OnInit() override { return true; }  // no command-line parsing: gtest owns argv
+    bool OnInit() override { return true; }   // no command-line parsing: gtest owns argv
 };
 
 std::string home_dir;
@@ -212,7 +210,7 @@ void remove_private_home()
     wxFileName::Rmdir(wxString::FromUTF8(home_dir), wxPATH_RMDIR_RECURSIVE);
 }
 
-}  // namespace
+}   // namespace
 
 // ---------------------------------------------------------------- public API
 
@@ -321,7 +319,7 @@ void pump_events()
 {
     if (!wxTheApp) return;
     wxTheApp->ProcessPendingEvents();
-    wxTheApp->Yield(true);  // true: quietly nothing when already yielding
+    wxTheApp->Yield(true);   // true: quietly nothing when already yielding
     wxTheApp->ProcessIdle();
 }
 
@@ -411,7 +409,7 @@ void enter_text(wxWindow* text_control, const wxString& text)
         ADD_FAILURE() << "enter_text on a missing text control";
         return;
     }
-    text_ctrl->SetValue(text);  // sends wxEVT_TEXT itself
+    text_ctrl->SetValue(text);   // sends wxEVT_TEXT itself
 }
 
 void select_choice(wxWindow* choice, int index)
@@ -505,7 +503,7 @@ bool save_rect(const wxRect& rect, const wxString& path)
     wxFileName::Mkdir(wxFileName(path).GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     return last.SaveFile(path, wxBITMAP_TYPE_PNG);
 }
-}  // namespace
+}   // namespace
 
 bool save_screenshot(wxWindow* window, const wxString& path)
 {
@@ -535,7 +533,7 @@ const std::string& test_home()
     return home_dir;
 }
 
-}  // namespace gui_test
+}   // namespace gui_test
 
 // ---------------------------------------------------------------- main
 

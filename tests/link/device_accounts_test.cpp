@@ -7,27 +7,27 @@
 #include <string>
 #include <vector>
 
-#include "device_accounts.h"
-#include "protocol.h"
 #include "pty_peer.h"
-#include "string_conversion.h"
+#include "serial-link/device_accounts.h"
+#include "serial-link/protocol.h"
+#include "serial-link/string_conversion.h"
 
 TEST(UserNames, OneRuleForEveryCaller)
 {
     struct {
         std::wstring typed;
-        bool valid;            // sent as it is (login, delete)
-        std::wstring cleaned;  // what the account editor stores
+        bool valid;             // sent as it is (login, delete)
+        std::wstring cleaned;   // what the account editor stores
     } cases[] = {
         {L"admin", true, L"admin"},
         {L"J\u00FCrgen_2", true, L"J\u00FCrgen_2"},
         {L"\u00C4\u00D6\u00DC\u00E4\u00F6\u00FC", true, L"\u00C4\u00D6\u00DC\u00E4\u00F6\u00FC"},
         {L"", false, L""},
         {L" \t\r\n", false, L""},
-        {L"  bob \t\n", false, L"__bob"},      // only trailing white space goes
+        {L"  bob \t\n", false, L"__bob"},   // only trailing white space goes
         {L"../settings", false, L"___settings"},
         {L"a/b", false, L"a_b"},
-        {L"Stra\u00DFe", false, L"Stra_e"},     // "ß" is device text, but no name character
+        {L"Stra\u00DFe", false, L"Stra_e"},   // "ß" is device text, but no name character
         {L"Caf\u00E9", false, L"Caf_"},
         {L"x\u20AC", false, L"x_"},
     };
@@ -80,7 +80,10 @@ protected:
     {
         const std::string name = r.name;
         if (name == "/dorvax/users/anna") {
-            if (std::strcmp(r.payload, "gr\xFC\xDF" "e_") == 0) return {value_record(CMD_ACK, r.name, 4)};
+            if (std::strcmp(r.payload,
+                            "gr\xFC\xDF"
+                            "e_") == 0)
+                return {value_record(CMD_ACK, r.name, 4)};
             return {text_record(CMD_LOGIN, r.name)};
         }
         if (name == "/dorvax/users/texty") return {text_record(CMD_ACK, r.name, "4")};
@@ -103,7 +106,7 @@ protected:
     std::unique_ptr<scripted_peer> peer;
 };
 
-}  // namespace
+}   // namespace
 
 TEST_F(Login, ResultsAndWhatTheDeviceReceives)
 {
@@ -115,11 +118,11 @@ TEST_F(Login, ResultsAndWhatTheDeviceReceives)
     } cases[] = {
         {L"anna", L"gr\u00FC\u00DFe\u20AC", LOGIN_OK, 4},
         {L"anna", L"gr\u00FC\u00DFe", LOGIN_REFUSED, -1},
-        {L"texty", L"x", LOGIN_REFUSED, -1},            // code 2, but a text: no level
-        {L"late", L"x", LOGIN_OK, 0},                   // the second record still counts
-        {L"other", L"x", LOGIN_NO_ANSWER, -1},          // two records, neither for the account
+        {L"texty", L"x", LOGIN_REFUSED, -1},     // code 2, but a text: no level
+        {L"late", L"x", LOGIN_OK, 0},            // the second record still counts
+        {L"other", L"x", LOGIN_NO_ANSWER, -1},   // two records, neither for the account
         {L"mute", L"x", LOGIN_NO_ANSWER, -1},
-        {std::wstring(241, L'n'), L"x", LOGIN_OK, 17},  // the longest name that fits
+        {std::wstring(241, L'n'), L"x", LOGIN_OK, 17},   // the longest name that fits
     };
     for (const auto& c : cases) {
         int level = -1;
@@ -131,7 +134,10 @@ TEST_F(Login, ResultsAndWhatTheDeviceReceives)
     EXPECT_EQ(seen[0].code, CMD_LOGIN);
     EXPECT_EQ(seen[0].is_text, 1);
     EXPECT_STREQ(seen[0].name, "/dorvax/users/anna");
-    EXPECT_STREQ(seen[0].payload, "gr\xFC\xDF" "e_") << "device characters, the unknown one replaced";
+    EXPECT_STREQ(seen[0].payload,
+                 "gr\xFC\xDF"
+                 "e_")
+        << "device characters, the unknown one replaced";
 }
 
 TEST_F(Login, InvalidNamesAreNeverSent)

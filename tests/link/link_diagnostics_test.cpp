@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "link_diagnostics.h"
 #include "pty_peer.h"
+#include "serial-link/link_diagnostics.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ void keep(const char* text)
     ++messages;
 }
 
-}  // namespace
+}   // namespace
 
 TEST(LinkDiagnostics, GoToTheInstalledSinkOrToStandardOutput)
 {
@@ -39,9 +39,10 @@ TEST(LinkDiagnostics, GoToTheInstalledSinkOrToStandardOutput)
     set_link_diagnostics_sink(nullptr);
     close_port();
 
-    EXPECT_EQ(received, "[utils] ERROR: open-port - invalid argument.\n"
-                        "serial_link::protocol::recv_command 444 bytes expected, 0 bytes read\n" +
-                            long_text + " 7\n");
+    EXPECT_EQ(received,
+              "[utils] ERROR: open-port - invalid argument.\n"
+              "serial_link::protocol::recv_command 444 bytes expected, 0 bytes read\n" +
+                  long_text + " 7\n");
     EXPECT_EQ(messages, 3);
 
     testing::internal::CaptureStdout();

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "pty_peer.h"
+#include "serial-link/utils.h"
 #include "simulator_process.h"
-#include "utils.h"
 
 namespace {
 
@@ -27,9 +27,9 @@ protected:
         roots.sysfs_tty = root + "/sys/class/tty";
         roots.dev_dir = root + "/dev";
         roots.ports_dir = root + "/data/Tandrivel/ports";
-        for (const char* d : {"/sys", "/sys/class", "/sys/class/tty", "/dev", "/data", "/data/Tandrivel",
-                              "/data/Tandrivel/ports", "/drivers", "/drivers/cdc_acm", "/drivers/serial8250",
-                              "/drivers/ftdi_sio", "/devices"})
+        for (const char* d :
+             {"/sys", "/sys/class", "/sys/class/tty", "/dev", "/data", "/data/Tandrivel", "/data/Tandrivel/ports",
+              "/drivers", "/drivers/cdc_acm", "/drivers/serial8250", "/drivers/ftdi_sio", "/devices"})
             ASSERT_EQ(mkdir((root + d).c_str(), 0755), 0) << d;
     }
     void TearDown() override { remove_tree(root); }
@@ -74,7 +74,7 @@ TEST_F(FakeTree, ListsCdcAcmThenSimulatedPortsInOrder)
     pty_pair sim;
     ASSERT_TRUE(sim.open_pair());
     add_port_link("sim-b", sim.path);
-    add_port_link("sim-a", "/dev/null");                       // any character device
+    add_port_link("sim-a", "/dev/null");   // any character device
     add_port_link("dangling", root + "/nowhere");
     add_port_link("to-a-folder", root + "/devices");
     std::ofstream(root + "/plain-file") << "x";
@@ -238,4 +238,4 @@ TEST(OpenPort, FailuresAreReportedAndLeaveThePortClosed)
     }
 }
 
-}  // namespace
+}   // namespace

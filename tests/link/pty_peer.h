@@ -4,8 +4,8 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <pty.h>
 #include <poll.h>
+#include <pty.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -18,8 +18,8 @@
 #include <thread>
 #include <vector>
 
-#include "protocol.h"
-#include "utils.h"
+#include "serial-link/protocol.h"
+#include "serial-link/utils.h"
 
 // A pty pair: the master raw (so the terminal side neither echoes nor
 // translates), and a handle on the terminal side kept open so that the link

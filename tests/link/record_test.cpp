@@ -8,9 +8,9 @@
 #include <string>
 
 #include "file_text.h"
-#include "protocol.h"
 #include "pty_peer.h"
-#include "utils.h"
+#include "serial-link/protocol.h"
+#include "serial-link/utils.h"
 
 namespace {
 
@@ -134,10 +134,10 @@ TEST_F(LinkOnPty, FilteringReceivers)
     struct receiver_case {
         const char* what;
         std::vector<T_COMMAND> fed;
-        bool safer;        // recv_command_safer with code 2, else recv_command_safe
+        bool safer;   // recv_command_safer with code 2, else recv_command_safe
         int count;
         int expected;
-        int left_over;     // records still waiting on the line afterwards
+        int left_over;   // records still waiting on the line afterwards
     };
     const T_COMMAND right = text_record(CMD_ACK, "/a", "ok");
     const T_COMMAND other_name = text_record(CMD_ACK, "/a/b", "no");
@@ -159,8 +159,8 @@ TEST_F(LinkOnPty, FilteringReceivers)
         feed(c.fed);
         T_COMMAND out;
         memset(&out, 0, sizeof out);
-        int result = c.safer ? recv_command_safer(&out, CMD_ACK, "/a", c.count)
-                             : recv_command_safe(&out, "/a", c.count);
+        int result =
+            c.safer ? recv_command_safer(&out, CMD_ACK, "/a", c.count) : recv_command_safe(&out, "/a", c.count);
         EXPECT_EQ(result, c.expected);
         if (result) {
             EXPECT_STREQ(out.name, "/a");
@@ -247,12 +247,15 @@ struct handshake_case {
     std::function<std::vector<T_COMMAND>(int n, int value)> on_test;
     bool answer_finished;
     int expected;
-    int test_records;       // test records the device saw
+    int test_records;   // test records the device saw
     bool finished_sent;
-    const char* printed;    // expected somewhere in the output, or null
+    const char* printed;   // expected somewhere in the output, or null
 };
 
-void PrintTo(const handshake_case& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const handshake_case& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 class Handshake : public LinkOnPty, public ::testing::WithParamInterface<handshake_case> {};
 
@@ -303,44 +306,51 @@ TEST_P(Handshake, Outcome)
     }
 }
 
-std::vector<T_COMMAND> echo(int value) { return {value_record(CMD_LOOPBACK, "LOOPBACKTEST", value)}; }
+std::vector<T_COMMAND> echo(int value)
+{
+    return {value_record(CMD_LOOPBACK, "LOOPBACKTEST", value)};
+}
 // The device may send the test record back with code 5, value and all.
-std::vector<T_COMMAND> resend(int value = 0) { return {value_record(CMD_LOOPBACK_RESEND, "LOOPBACKTEST", value)}; }
+std::vector<T_COMMAND> resend(int value = 0)
+{
+    return {value_record(CMD_LOOPBACK_RESEND, "LOOPBACKTEST", value)};
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Handshake,
-    ::testing::Values(
-        handshake_case{"echo", [](int, int v) { return echo(v); }, true, 1, 1, true, nullptr},
-        handshake_case{"code 5 twice, then the value",
-                       [](int n, int v) { return n < 2 ? resend() : echo(v); }, true, 1, 3, true, nullptr},
-        handshake_case{"one wrong value",
-                       [](int n, int v) { return n == 0 ? echo(v + 1) : echo(v); }, true, 1, 2, true,
-                       "\nLoopback test: Got "},
-        handshake_case{"other records first",
-                       [](int, int v) {
-                           std::vector<T_COMMAND> r{text_record(CMD_ACK, "/tmp/hw_type", "2"),
-                                                    value_record(CMD_ACK, "LOOPBACKTEST", v + 7)};
-                           r.push_back(echo(v)[0]);
-                           return r;
-                       },
-                       true, 1, 1, true, "something's totally wrong here!\nrecieved command: 2\n"
-                                         "device filename: LOOPBACKTEST\n"},
-        handshake_case{"no answer to the closing record", [](int, int v) { return echo(v); }, false, 1, 1,
-                       true, nullptr},
-        handshake_case{"endless code 5", [](int, int) { return resend(); }, true, 0, LOOPBACK_MAX_TEST_RECORDS,
-                       false, nullptr},
-        handshake_case{"code 5 with the value twice, then the value",
-                       [](int n, int v) { return n < 2 ? resend(v) : echo(v); }, true, 1, 3, true, nullptr},
-        handshake_case{"endless code 5 with the value", [](int, int v) { return resend(v); }, true, 0,
-                       LOOPBACK_MAX_TEST_RECORDS, false, nullptr},
-        handshake_case{"endless wrong value", [](int, int v) { return echo(v ^ 1); }, true, 0,
-                       LOOPBACK_MAX_TEST_RECORDS, false, "Loopback test: Got"},
-        handshake_case{"endless unexpected code",
-                       [](int, int v) {
-                           return std::vector<T_COMMAND>(LOOPBACK_MAX_UNEXPECTED,
-                                                         value_record(CMD_ACK, "LOOPBACKTEST", v ^ 1));
-                       },
-                       true, 0, 1, false, "recieved command: 2"}),
+    ::testing::Values(handshake_case{"echo", [](int, int v) { return echo(v); }, true, 1, 1, true, nullptr},
+                      handshake_case{"code 5 twice, then the value",
+                                     [](int n, int v) { return n < 2 ? resend() : echo(v); }, true, 1, 3, true,
+                                     nullptr},
+                      handshake_case{"one wrong value", [](int n, int v) { return n == 0 ? echo(v + 1) : echo(v); },
+                                     true, 1, 2, true, "\nLoopback test: Got "},
+                      handshake_case{"other records first",
+                                     [](int, int v) {
+                                         std::vector<T_COMMAND> r{text_record(CMD_ACK, "/tmp/hw_type", "2"),
+                                                                  value_record(CMD_ACK, "LOOPBACKTEST", v + 7)};
+                                         r.push_back(echo(v)[0]);
+                                         return r;
+                                     },
+                                     true, 1, 1, true,
+                                     "something's totally wrong here!\nrecieved command: 2\n"
+                                     "device filename: LOOPBACKTEST\n"},
+                      handshake_case{"no answer to the closing record", [](int, int v) { return echo(v); }, false, 1, 1,
+                                     true, nullptr},
+                      handshake_case{"endless code 5", [](int, int) { return resend(); }, true, 0,
+                                     LOOPBACK_MAX_TEST_RECORDS, false, nullptr},
+                      handshake_case{"code 5 with the value twice, then the value",
+                                     [](int n, int v) { return n < 2 ? resend(v) : echo(v); }, true, 1, 3, true,
+                                     nullptr},
+                      handshake_case{"endless code 5 with the value", [](int, int v) { return resend(v); }, true, 0,
+                                     LOOPBACK_MAX_TEST_RECORDS, false, nullptr},
+                      handshake_case{"endless wrong value", [](int, int v) { return echo(v ^ 1); }, true, 0,
+                                     LOOPBACK_MAX_TEST_RECORDS, false, "Loopback test: Got"},
+                      handshake_case{"endless unexpected code",
+                                     [](int, int v) {
+                                         return std::vector<T_COMMAND>(LOOPBACK_MAX_UNEXPECTED,
+                                                                       value_record(CMD_ACK, "LOOPBACKTEST", v ^ 1));
+                                     },
+                                     true, 0, 1, false, "recieved command: 2"}),
     [](const ::testing::TestParamInfo<handshake_case>& info) {
         std::string name = info.param.what;
         for (char& ch : name)
@@ -386,4 +396,4 @@ TEST_F(LinkOnPty, SendOnAPulledCableFails)
     EXPECT_TRUE(serial_link_lost());
 }
 
-}  // namespace
+}   // namespace

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "file_text.h"
-#include "protocol.h"
+#include "serial-link/protocol.h"
+#include "serial-link/transactions.h"
+#include "serial-link/utils.h"
 #include "simulator_process.h"
-#include "transactions.h"
-#include "utils.h"
 
 namespace {
 
@@ -79,7 +79,8 @@ TEST_F(SimulatorLink, EveryTransaction)
     EXPECT_EQ(read_text("/dorvax/settings/3/preset_name"), "Interview\xfc");
     T_COMMAND reply;
     EXPECT_FALSE(device_read_file("/dorvax/settings/3/no_such_setting", &reply));
-    EXPECT_TRUE(device_send_message("/dorvax/settings/3/preset_name", "permission denied writing setting preset_name\n"));
+    EXPECT_TRUE(
+        device_send_message("/dorvax/settings/3/preset_name", "permission denied writing setting preset_name\n"));
     EXPECT_EQ(read_text("/dorvax/settings/3/preset_name"), "Interview\xfc") << "a message changes no file";
 
     // Shell lines whose output lands in a temporary file.
@@ -130,11 +131,14 @@ TEST_F(SimulatorLink, EveryTransaction)
 
 struct fault_case {
     const char* faults;
-    int handshake;          // expected result of establish_link
-    bool read_after;        // whether a read after the handshake succeeds
+    int handshake;     // expected result of establish_link
+    bool read_after;   // whether a read after the handshake succeeds
 };
 
-void PrintTo(const fault_case& c, std::ostream* os) { *os << c.faults; }
+void PrintTo(const fault_case& c, std::ostream* os)
+{
+    *os << c.faults;
+}
 
 class SimulatorFault : public SimulatorLink, public ::testing::WithParamInterface<fault_case> {};
 
@@ -154,14 +158,14 @@ TEST_P(SimulatorFault, GivesTheExpectedOutcome)
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, SimulatorFault,
-    ::testing::Values(fault_case{"fragment=7", 1, true},     // pieces are put together
-                      fault_case{"delay=300", 1, true},      // a slow reply still arrives within its attempts
-                      fault_case{"stall=50", 1, true},       // a short pause inside a record
-                      fault_case{"resend=3", 1, true},       // code 5 three times
-                      fault_case{"resend=30", 0, false},     // endless code 5: the handshake gives up
-                      fault_case{"stall=300", 0, false},     // every record cut in two: nothing valid arrives
-                      fault_case{"corrupt=1", 0, false},     // damaged names are never taken for the reply
-                      fault_case{"drop=1", 0, false},        // no reply at all: as a silent device
+    ::testing::Values(fault_case{"fragment=7", 1, true},   // pieces are put together
+                      fault_case{"delay=300", 1, true},    // a slow reply still arrives within its attempts
+                      fault_case{"stall=50", 1, true},     // a short pause inside a record
+                      fault_case{"resend=3", 1, true},     // code 5 three times
+                      fault_case{"resend=30", 0, false},   // endless code 5: the handshake gives up
+                      fault_case{"stall=300", 0, false},   // every record cut in two: nothing valid arrives
+                      fault_case{"corrupt=1", 0, false},   // damaged names are never taken for the reply
+                      fault_case{"drop=1", 0, false},      // no reply at all: as a silent device
                       fault_case{"silent", 0, false}),
     [](const ::testing::TestParamInfo<fault_case>& info) {
         std::string name = info.param.faults;
@@ -198,4 +202,4 @@ TEST_F(SimulatorLink, SimulatorKilledMidSession)
     EXPECT_LE(count_occurrences(printed, SHORT_READ), 2) << printed;
 }
 
-}  // namespace
+}   // namespace

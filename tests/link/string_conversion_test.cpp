@@ -5,11 +5,14 @@
 #include <set>
 #include <string>
 
-#include "string_conversion.h"
+#include "serial-link/string_conversion.h"
 
 namespace {
 
-std::string bytes(const char* s) { return std::string(s); }
+std::string bytes(const char* s)
+{
+    return std::string(s);
+}
 
 TEST(CharacterSet, TablesAgreeAndHoldDistinctCharacters)
 {
@@ -34,7 +37,10 @@ TEST(Conversion, HostToDeviceAndBack)
         const wchar_t* host_again;
     };
     const conversion_case cases[] = {
-        {L"Gr\u00fc\u00dfe 20\u00b0", true, "Gr\xfc\xdf" "e 20\xb0", L"Gr\u00fc\u00dfe 20\u00b0"},
+        {L"Gr\u00fc\u00dfe 20\u00b0", true,
+         "Gr\xfc\xdf"
+         "e 20\xb0",
+         L"Gr\u00fc\u00dfe 20\u00b0"},
         {L"a\tb", true, "a_b", L"a_b"},
         {L"5 \u20ac", true, "5 _", L"5 _"},
         {L"5 \u20ac", false, "5 ", L"5 "},
@@ -142,13 +148,13 @@ TEST(Utf8, RoundTripAndMalformedInput)
     EXPECT_EQ(utf8_to_host(utf8), text);
 
     const std::pair<std::string, std::wstring> malformed[] = {
-        {"a\xc3", L"a\ufffd"},             // cut short
-        {"\xc3(b", L"\ufffd(b"},           // missing continuation
-        {"\xc0\xaf", L"\ufffd"},           // overlong
-        {"\xed\xa0\x80x", L"\ufffdx"},     // surrogate
+        {"a\xc3", L"a\ufffd"},           // cut short
+        {"\xc3(b", L"\ufffd(b"},         // missing continuation
+        {"\xc0\xaf", L"\ufffd"},         // overlong
+        {"\xed\xa0\x80x", L"\ufffdx"},   // surrogate
         {"\xff", L"\ufffd"},
     };
     for (const auto& c : malformed) EXPECT_EQ(utf8_to_host(c.first), c.second);
 }
 
-}  // namespace
+}   // namespace

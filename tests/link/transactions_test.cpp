@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "comport.h"
 #include "pty_peer.h"
-#include "transactions.h"
+#include "serial-link/comport.h"
+#include "serial-link/transactions.h"
 
 namespace {
 
@@ -49,19 +49,20 @@ protected:
         case CMD_RUN_COMMAND:
         case CMD_APPEND_LINE:
         case CMD_CREATE_ACCOUNT:
-        case CMD_SET_LEVEL:
-            return {text_record(CMD_ACK, r.name)};
+        case CMD_SET_LEVEL: return {text_record(CMD_ACK, r.name)};
         case CMD_LOGIN:
             if (strcmp(r.payload, "secret") == 0) return {value_record(CMD_ACK, r.name, 4)};
             return {text_record(CMD_LOGIN, r.name)};
         case CMD_READ_LINES: {
             std::vector<T_COMMAND> out;
             if (name == "/tmp/endless") {
-                for (int i = 0; i < MAX_READ_LINES + 300; ++i) out.push_back(text_record(CMD_READ_LINES, r.name, "x\n"));
+                for (int i = 0; i < MAX_READ_LINES + 300; ++i)
+                    out.push_back(text_record(CMD_READ_LINES, r.name, "x\n"));
                 out.push_back(text_record(CMD_ACK, r.name));
                 return out;
             }
-            for (const std::string& line : lines[name]) out.push_back(text_record(CMD_READ_LINES, r.name, line.c_str()));
+            for (const std::string& line : lines[name])
+                out.push_back(text_record(CMD_READ_LINES, r.name, line.c_str()));
             out.push_back(text_record(CMD_ACK, r.name));
             return out;
         }
@@ -179,4 +180,4 @@ TEST_F(Transactions, LinkIsFreeInCallbacksAndReentrantForItsHolder)
     EXPECT_EQ(COMPORT.Post(), LINK_SEMA_OVERFLOW) << "the count never exceeds 1";
 }
 
-}  // namespace
+}   // namespace

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "string_conversion.h"
-#include "whole_number.h"
+#include "serial-link/string_conversion.h"
+#include "serial-link/whole_number.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ bool reference(const std::string& text, const std::string& rule, long long* valu
     return ok;
 }
 
-}  // namespace
+}   // namespace
 
 TEST(WholeNumber, EveryRuleReadsShortTextsAsTheCLibraryDoes)
 {
@@ -115,10 +115,10 @@ TEST(WholeNumber, HostTextHasOnlyAsciiDigitsAndSpaces)
     } cases[] = {
         {L" -12\r\n", WHOLE_NUMBER_PADDED, true, -12},
         {L"1\n", WHOLE_NUMBER_STRICT, true, 1},
-        {L"\uFF11", WHOLE_NUMBER_LEADING, false, 0},            // a full-width digit is no digit
-        {L"\u00A01", WHOLE_NUMBER_PADDED, false, 0},            // nor is a no-break space white space
+        {L"\uFF11", WHOLE_NUMBER_LEADING, false, 0},   // a full-width digit is no digit
+        {L"\u00A01", WHOLE_NUMBER_PADDED, false, 0},   // nor is a no-break space white space
         {L"1\u2003", WHOLE_NUMBER_STRICT, false, 0},
-        {L"\u00B2", WHOLE_NUMBER_LEADING_OR_ZERO, true, 0},     // a superscript two: no number, read as 0
+        {L"\u00B2", WHOLE_NUMBER_LEADING_OR_ZERO, true, 0},        // a superscript two: no number, read as 0
         {std::wstring(L"7\0x", 3), WHOLE_NUMBER_EXACT, true, 7},   // the text ends at its zero
         {L"-9223372036854775808", WHOLE_NUMBER_EXACT, true, LLONG_MIN},
         {L"9223372036854775808", WHOLE_NUMBER_EXACT, false, 0},

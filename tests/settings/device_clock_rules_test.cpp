@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "device_clock_rules.h"
+#include "settings/device_clock_rules.h"
 
 TEST(DeviceClockRules, CommandLineTagAndPath)
 {
@@ -25,9 +25,20 @@ TEST(DeviceClockRules, OnlyTheNumberOneAsksForTheSync)
         const char* text;
         bool requested;
     } answers[] = {
-        {"1", true},    {"1\n", true},  {" 1 ", true},  {"\t+1\r\n", true}, {"01", true},
-        {"0", false},   {"", false},    {"abc", false}, {"2", false},       {"1x", false},
-        {"1 1", false}, {"-1", false},  {"99999999999999999999", false},    {nullptr, false},
+        {"1", true},
+        {"1\n", true},
+        {" 1 ", true},
+        {"\t+1\r\n", true},
+        {"01", true},
+        {"0", false},
+        {"", false},
+        {"abc", false},
+        {"2", false},
+        {"1x", false},
+        {"1 1", false},
+        {"-1", false},
+        {"99999999999999999999", false},
+        {nullptr, false},
     };
     for (const auto& a : answers)
         EXPECT_EQ(rtc_autosync_requested(a.text), a.requested) << '"' << (a.text ? a.text : "(null)") << '"';

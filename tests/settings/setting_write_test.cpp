@@ -3,13 +3,13 @@
 // not admit, and a device that does not answer.
 #include <string>
 
-#include "comport.h"
 #include "file_text.h"
-#include "protocol.h"
-#include "setting_write.h"
+#include "serial-link/comport.h"
+#include "serial-link/protocol.h"
+#include "serial-link/utils.h"
+#include "settings/setting_write.h"
 #include "settings_fixture.h"
 #include "simulator_process.h"
-#include "utils.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ protected:
     std::string state;
 };
 
-}  // namespace
+}   // namespace
 
 TEST_F(setting_write_test, writes_what_the_level_admits_and_reports_the_rest)
 {
@@ -62,8 +62,8 @@ TEST_F(setting_write_test, writes_what_the_level_admits_and_reports_the_rest)
         int level;
         const char* value;
         setting_write_result result;
-        const char* on_device;        // the file afterwards
-        const char* record;           // what the trace shows the device received
+        const char* on_device;   // the file afterwards
+        const char* record;      // what the trace shows the device received
     } cases[] = {
         {rec_mic_level, 3, 5, 5, "31", SETTING_WRITTEN, "31",
          "in code=0 name=\"/dorvax/settings/3/rec_mic_level\" text=\"31\""},

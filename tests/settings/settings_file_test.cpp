@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "file_text.h"
-#include "settings_file.h"
+#include "settings/settings_file.h"
 #include "settings_fixture.h"
 #include "simulator_process.h"
 
@@ -70,13 +70,13 @@ protected:
     std::string path;
 };
 
-}  // namespace
+}   // namespace
 
 TEST(settings_file_lines, checksum)
 {
     char out[SETTINGS_FILE_HASH_SIZE];
     get_hash("abc", out);
-    EXPECT_STREQ(out, "702a");  // 97*97 + 99*98 + 97*99
+    EXPECT_STREQ(out, "702a");   // 97*97 + 99*98 + 97*99
     get_hash("", out);
     EXPECT_STREQ(out, "0");
     get_hash("\n\r\t\x7F\x80\xFF", out);
@@ -96,10 +96,16 @@ TEST(settings_file_lines, build_and_parse)
     EXPECT_STREQ(line, "security_token=702a\n");
 
     const std::string v60(60, 'v'), v61(61, 'v'), n60(60, 'n'), n61(61, 'n');
-    struct { std::string line; bool ok; int preset; const char* name; std::string value; } cases[] = {
+    struct {
+        std::string line;
+        bool ok;
+        int preset;
+        const char* name;
+        std::string value;
+    } cases[] = {
         {"3:rec_mic_level=25\r\n", true, 3, "rec_mic_level", "25"},
         {"09:x=1", true, 9, "x", "1"},
-        {"abc:x=1", true, 0, "x", "1"},      // read as atol reads it
+        {"abc:x=1", true, 0, "x", "1"},   // read as atol reads it
         {"10:x=1", false, 0, "", ""},
         {"0001:x=1", false, 0, "", ""},
         {":x=1", false, 0, "", ""},
@@ -136,12 +142,12 @@ TEST(settings_file_lines, build_and_parse)
 
 TEST(settings_file_lines, extension_rule)
 {
-    struct { const char* in; const char* out; } cases[] = {
-        {"/tmp/a", "/tmp/a.oVq"},
-        {"/tmp/a.oVq", "/tmp/a.oVq"},
-        {"/tmp/a.OVQ", "/tmp/a.OVQ.oVq"},
-        {"/tmp/a.ovq", "/tmp/a.ovq.oVq"},
-        {"oVq", "oVq.oVq"},
+    struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"/tmp/a", "/tmp/a.oVq"},         {"/tmp/a.oVq", "/tmp/a.oVq"}, {"/tmp/a.OVQ", "/tmp/a.OVQ.oVq"},
+        {"/tmp/a.ovq", "/tmp/a.ovq.oVq"}, {"oVq", "oVq.oVq"},
     };
     for (const auto& c : cases) EXPECT_EQ(settings_file_name_with_extension(c.in), c.out);
 }
@@ -206,7 +212,11 @@ TEST_F(settings_file_test, changed_files_are_refused_untouched)
 {
     ASSERT_EQ(save_settings_file(path), SETTINGS_FILE_SAVED);
     const std::string good = read_all(path);
-    const size_t line5 = [&] { size_t at = 0; for (int i = 0; i < 5; ++i) at = good.find('\n', at) + 1; return at; }();
+    const size_t line5 = [&] {
+        size_t at = 0;
+        for (int i = 0; i < 5; ++i) at = good.find('\n', at) + 1;
+        return at;
+    }();
     const size_t line6 = good.find('\n', line5) + 1;
 
     std::string one_char = good;
@@ -218,7 +228,11 @@ TEST_F(settings_file_test, changed_files_are_refused_untouched)
     std::string padded = good;
     padded.insert(15, "0");
 
-    struct { const char* label; std::string content; settings_file_result expected; } cases[] = {
+    struct {
+        const char* label;
+        std::string content;
+        settings_file_result expected;
+    } cases[] = {
         {"one character", one_char, SETTINGS_FILE_CORRUPTED},
         {"letter case", swapped_case, SETTINGS_FILE_CORRUPTED},
         {"added line", good + "0:rec_mic_level=26\n", SETTINGS_FILE_CORRUPTED},
@@ -241,7 +255,8 @@ TEST_F(settings_file_test, changed_files_are_refused_untouched)
         }
     }
     EXPECT_EQ(load_settings_file(dir + "/absent.oVq"), SETTINGS_FILE_COULD_NOT_OPEN);
-    EXPECT_STREQ(settings_file_message(SETTINGS_FILE_CORRUPTED), "The settings file has been corrupted and cannot be read.");
+    EXPECT_STREQ(settings_file_message(SETTINGS_FILE_CORRUPTED),
+                 "The settings file has been corrupted and cannot be read.");
     EXPECT_STREQ(settings_file_caption(SETTINGS_FILE_COULD_NOT_SAVE), "File error");
 }
 
@@ -252,7 +267,8 @@ TEST_F(settings_file_test, token_only_file_reports_every_value_missing)
     ASSERT_EQ(load_settings_file(path), SETTINGS_FILE_LOADED_WITH_REPORT);
     EXPECT_EQ(report_lines(wxStrErrList), 860);
     EXPECT_EQ(presenter.reports, 1);
-    EXPECT_EQ(wxStrErrList.rfind(L"    parameter: \"mic_label\" preset: #0 -missing- new value: \"Station_ID\"\n", 0), 0u);
+    EXPECT_EQ(wxStrErrList.rfind(L"    parameter: \"mic_label\" preset: #0 -missing- new value: \"Station_ID\"\n", 0),
+              0u);
     EXPECT_EQ(value(rec_mic_level, 4), "25");
 }
 
@@ -263,7 +279,9 @@ TEST_F(settings_file_test, rejected_lines_still_count_in_the_checksum)
         "10:rec_mic_level=5\n"
         "0001:rec_mic_level=5\n"
         "rec_mic_level=5\n"
-        "0:rec_meta_cc=" + long_value + "\n"
+        "0:rec_meta_cc=" +
+        long_value +
+        "\n"
         "0:no_such_setting=1\n"
         "1:rec_mic_level=_INVALID_UNSET_\n"
         "2:rec_meta_cc=\n"
@@ -288,7 +306,8 @@ TEST_F(settings_file_test, rejected_lines_still_count_in_the_checksum)
     EXPECT_EQ(report_lines(wxStrErrList), 860 - 5 + 1);
 
     // The same body under the checksum of only the accepted lines is corrupted.
-    const std::string accepted = "2:rec_meta_cc=\n3:rec_mic_level=31\n4:rec_mic_level=75\n4:rtc_autosync=0\n9:rtc_autosync=1\n";
+    const std::string accepted =
+        "2:rec_meta_cc=\n3:rec_mic_level=31\n4:rec_mic_level=75\n4:rtc_autosync=0\n9:rtc_autosync=1\n";
     write_all(path, token_for(accepted) + body);
     EXPECT_EQ(load_settings_file(path), SETTINGS_FILE_CORRUPTED);
 }

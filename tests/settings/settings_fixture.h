@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "dorvax_settings.h"
-#include "report_presenter.h"
-#include "validation.h"
+#include "settings/dorvax_settings.h"
+#include "settings/report_presenter.h"
+#include "settings/validation.h"
 
 class capturing_presenter : public report_presenter {
 public:

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "dorvax_settings.h"
+#include "settings/dorvax_settings.h"
 
 namespace {
 
@@ -105,7 +105,7 @@ const listed_setting LISTED[] = {
     {85, li_adv, "li_adv", "34"},
 };
 
-}  // namespace
+}   // namespace
 
 TEST(SettingsList, IndexNameAndDefaultOfEverySetting)
 {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "protocol.h"
+#include "serial-link/protocol.h"
+#include "settings/settings_rules.h"
 #include "settings_fixture.h"
-#include "settings_rules.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ std::vector<std::string> texts(const std::vector<const char*>& choices)
 
 using strings = std::vector<std::string>;
 
-}  // namespace
+}   // namespace
 
 using settings_rules_test = settings_test;
 
@@ -115,8 +115,8 @@ TEST_F(settings_rules_test, a_value_counts_as_one)
         const char* value;
         bool one;
     } cases[] = {
-        {"1", true},  {"1\r\n", true}, {"1 \t", true},  {"+1", true}, {"01", true}, {" 1", false},
-        {"1x", false}, {"0", false},   {"", false},     {"2", false}, {"11", false},
+        {"1", true},   {"1\r\n", true}, {"1 \t", true}, {"+1", true}, {"01", true},  {" 1", false},
+        {"1x", false}, {"0", false},    {"", false},    {"2", false}, {"11", false},
     };
     for (const auto& c : cases) EXPECT_EQ(value_is_one(c.value), c.one) << '"' << c.value << '"';
 }
@@ -129,10 +129,10 @@ TEST_F(settings_rules_test, the_user_program_follows_the_allow_settings_of_the_a
         int preset;
         bool permitted;
     } factory[] = {
-        {rec_mic_level, 3, true},   {rec_mic_level, 0, false},   {mic_label, 3, true},
-        {mic_label, 0, false},      {rec_meta_cc, 9, true},      {allow_set_time, 0, true},
+        {rec_mic_level, 3, true},    {rec_mic_level, 0, false},   {mic_label, 3, true},
+        {mic_label, 0, false},       {rec_meta_cc, 9, true},      {allow_set_time, 0, true},
         {allow_set_preset, 0, true}, {presets_enabled, 0, false}, {presets_enabled, 5, false},
-        {rec_mic_level, 10, false}, {rec_mic_level, -1, false},
+        {rec_mic_level, 10, false},  {rec_mic_level, -1, false},
     };
     for (const auto& c : factory)
         EXPECT_EQ(user_setting_permitted(c.setting, c.preset), c.permitted)
@@ -170,31 +170,88 @@ TEST_F(settings_rules_test, the_user_program_sets_write_levels_but_not_of_the_th
 TEST_F(settings_rules_test, the_user_programs_sets_of_settings)
 {
     const std::vector<int> user = {
-        mic_label,           preset_name,           presets_enabled,       allow_set_time,        allow_set_preset,
-        rec_mic_level,       rec_line_level,        rec_file_format,       rec_sample_rate,       rec_bitrate,
-        rec_file_stereo,     rec_filename_prefix,   combine_date_prefix,   rec_meta_description0, rec_meta_description1,
-        rec_meta_description2, rec_meta_description3, rec_meta_description4, rec_meta_originator, rec_meta_cc,
-        rec_meta_ooo,        play_output_selection, play_headset_level,    play_lineout_level,    mess_enabled,
-        pm_prefered_power_source, rtc_autosync,     roi_enable,            li_enable,
+        mic_label,
+        preset_name,
+        presets_enabled,
+        allow_set_time,
+        allow_set_preset,
+        rec_mic_level,
+        rec_line_level,
+        rec_file_format,
+        rec_sample_rate,
+        rec_bitrate,
+        rec_file_stereo,
+        rec_filename_prefix,
+        combine_date_prefix,
+        rec_meta_description0,
+        rec_meta_description1,
+        rec_meta_description2,
+        rec_meta_description3,
+        rec_meta_description4,
+        rec_meta_originator,
+        rec_meta_cc,
+        rec_meta_ooo,
+        play_output_selection,
+        play_headset_level,
+        play_lineout_level,
+        mess_enabled,
+        pm_prefered_power_source,
+        rtc_autosync,
+        roi_enable,
+        li_enable,
     };
     EXPECT_EQ(user_settings(), user);
 
     const std::vector<int> shown = {
-        mic_label,           preset_name,           presets_enabled,       allow_switch_ilm_roi,  allow_switch_ilm_li,
-        allow_set_time,      allow_set_preset,      allow_set_messaging,   allow_set_filename_prefix, allow_set_format,
-        allow_set_bitrate,   allow_set_mic_gain,    allow_set_line_gain,   allow_set_output_selection,
-        allow_set_lineout_level, allow_set_hp_level, allow_set_sample_rate, allow_set_filename_date,
-        allow_set_file_stereo, rec_mic_level,       rec_line_level,        rec_file_format,       rec_sample_rate,
-        rec_bitrate,         rec_file_stereo,       rec_filename_prefix,   combine_date_prefix,   rec_meta_description0,
-        rec_meta_description1, rec_meta_description2, rec_meta_description3, rec_meta_description4,
-        rec_meta_originator, rec_meta_cc,           rec_meta_ooo,          play_output_selection, play_headset_level,
-        play_lineout_level,  mess_enabled,          pm_prefered_power_source, rtc_autosync,     roi_enable,
+        mic_label,
+        preset_name,
+        presets_enabled,
+        allow_switch_ilm_roi,
+        allow_switch_ilm_li,
+        allow_set_time,
+        allow_set_preset,
+        allow_set_messaging,
+        allow_set_filename_prefix,
+        allow_set_format,
+        allow_set_bitrate,
+        allow_set_mic_gain,
+        allow_set_line_gain,
+        allow_set_output_selection,
+        allow_set_lineout_level,
+        allow_set_hp_level,
+        allow_set_sample_rate,
+        allow_set_filename_date,
+        allow_set_file_stereo,
+        rec_mic_level,
+        rec_line_level,
+        rec_file_format,
+        rec_sample_rate,
+        rec_bitrate,
+        rec_file_stereo,
+        rec_filename_prefix,
+        combine_date_prefix,
+        rec_meta_description0,
+        rec_meta_description1,
+        rec_meta_description2,
+        rec_meta_description3,
+        rec_meta_description4,
+        rec_meta_originator,
+        rec_meta_cc,
+        rec_meta_ooo,
+        play_output_selection,
+        play_headset_level,
+        play_lineout_level,
+        mess_enabled,
+        pm_prefered_power_source,
+        rtc_autosync,
+        roi_enable,
         li_enable,
     };
     EXPECT_EQ(shown_settings(), shown);
 
-    const std::vector<int> live = {rec_mic_level,      rec_line_level, play_output_selection, play_headset_level,
-                                   play_lineout_level, roi_enable,     li_enable};
+    const std::vector<int> live = {rec_mic_level,      rec_line_level,     play_output_selection,
+                                   play_headset_level, play_lineout_level, roi_enable,
+                                   li_enable};
     EXPECT_EQ(live_settings(), live);
     for (int s = -1; s <= NUM_SETTINGS; ++s)
         EXPECT_EQ(is_live_setting(s), std::find(live.begin(), live.end(), s) != live.end()) << s;

@@ -60,9 +60,13 @@ TEST_F(table_test, set_value_bounds_and_all_presets)
 
 TEST_F(table_test, text_adaptations)
 {
-    struct { int setting; const wchar_t* in; const wchar_t* out; } textctrl[] = {
+    struct {
+        int setting;
+        const wchar_t* in;
+        const wchar_t* out;
+    } textctrl[] = {
         {mic_label, L"Studio 1/B", L"Studio_1_B"},
-        {rec_filename_prefix, L"Grüße ab", L"Grü_e_ab"},  // ß is free text only
+        {rec_filename_prefix, L"Grüße ab", L"Grü_e_ab"},   // ß is free text only
         {rec_meta_cc, L"Studio 1/B", L"Studio 1/B"},
         {rec_meta_cc, L"a\tb€", L"a_b_"},
     };
@@ -72,7 +76,12 @@ TEST_F(table_test, text_adaptations)
         EXPECT_EQ(t, c.out) << setting_name(c.setting);
     }
 
-    struct { int setting; const wchar_t* in; bool to_host; const wchar_t* out; } choice[] = {
+    struct {
+        int setting;
+        const wchar_t* in;
+        bool to_host;
+        const wchar_t* out;
+    } choice[] = {
         {pm_prefered_power_source, L"accu", true, L"internal"},
         {pm_prefered_power_source, L"internal", false, L"accu"},
         {pm_prefered_power_source, L"battery", true, L"battery"},

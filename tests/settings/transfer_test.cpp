@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "comport.h"
 #include "file_text.h"
-#include "preset_transfer.h"
-#include "protocol.h"
+#include "serial-link/comport.h"
+#include "serial-link/protocol.h"
+#include "serial-link/utils.h"
+#include "settings/preset_transfer.h"
 #include "settings_fixture.h"
 #include "simulator_process.h"
-#include "utils.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ protected:
     recording_observer observer;
 };
 
-}  // namespace
+}   // namespace
 
 TEST_F(transfer_test, read_all_validates_and_reports)
 {
@@ -116,7 +116,10 @@ TEST_F(transfer_test, read_single_preset_touches_only_it)
 TEST_F(transfer_test, active_preset)
 {
     start();
-    struct { const char* content; int expected; } cases[] = {
+    struct {
+        const char* content;
+        int expected;
+    } cases[] = {
         {"7\n", 7}, {"0", 0}, {"9 \r\n", 9}, {"12", 1}, {"-1", 1}, {"x", 1}, {"", 1},
     };
     for (const auto& c : cases) {
@@ -145,7 +148,10 @@ TEST_F(transfer_test, hardware_type)
 
 TEST_F(transfer_test, send_all_by_level)
 {
-    struct { int level; int first_written; } levels[] = {{4, 1}, {3, 0}};
+    struct {
+        int level;
+        int first_written;
+    } levels[] = {{4, 1}, {3, 0}};
     for (const auto& level : levels) {
         SCOPED_TRACE(level.level);
         start();
@@ -153,7 +159,7 @@ TEST_F(transfer_test, send_all_by_level)
             set_value(rec_mic_level, p, std::to_string(10 + p).c_str());
             set_value(he_th, p, "100");
         }
-        set_value(mic_label, 0, "Stud\xFC\t");  // cleaned on the way out
+        set_value(mic_label, 0, "Stud\xFC\t");   // cleaned on the way out
         auth_level = level.level;
         recording_observer obs;
         ASSERT_TRUE(send_all_presets(6, obs));
@@ -168,7 +174,8 @@ TEST_F(transfer_test, send_all_by_level)
         const std::string t = trace();
         const int presets_sent = NUM_PRESETS - level.first_written;
         EXPECT_EQ(count_occurrences(t, "permission denied writing setting he_th"), presets_sent);
-        EXPECT_EQ(count_occurrences(t, "permission denied writing setting mic_label"), level.level <= 3 ? 0 : presets_sent);
+        EXPECT_EQ(count_occurrences(t, "permission denied writing setting mic_label"),
+                  level.level <= 3 ? 0 : presets_sent);
         EXPECT_EQ(get_active_preset(), 6);
 
         close_port();

@@ -16,10 +16,10 @@ struct context_value {
 struct validation_case {
     const char* label;
     int setting;
-    std::vector<context_value> context;  // stored in the same preset first
+    std::vector<context_value> context;   // stored in the same preset first
     const char* input;
     const char* stored;
-    const char* invalid;  // reported invalid text, nullptr: no report line
+    const char* invalid;   // reported invalid text, nullptr: no report line
 };
 
 const int P = 2;
@@ -66,14 +66,27 @@ const validation_case cases[] = {
     {"bool not a number reads as 0", rec_stop_double, {}, "yes", "yes", nullptr},
     {"text keeps leading space", rec_meta_cc, {}, "  two words \t\n", "  two words", nullptr},
     {"text tab becomes underscore", rec_meta_cc, {}, "a\tb", "a_b", nullptr},
-    {"text with device letters", rec_meta_cc, {}, "Gr\xFC\xDF" "e \xB0", "Gr\xFC\xDF" "e \xB0", nullptr},
-    {"text control byte cleaned", rec_meta_cc, {}, "a\x01" "b\x80", "a_b_", nullptr},
+    {"text with device letters",
+     rec_meta_cc,
+     {},
+     "Gr\xFC\xDF"
+     "e \xB0",
+     "Gr\xFC\xDF"
+     "e \xB0",
+     nullptr},
+    {"text control byte cleaned",
+     rec_meta_cc,
+     {},
+     "a\x01"
+     "b\x80",
+     "a_b_",
+     nullptr},
     {"text only white space", rec_meta_cc, {}, " \t\n", "", nullptr},
 };
 
 class validation_test : public settings_test, public ::testing::WithParamInterface<validation_case> {};
 
-}  // namespace
+}   // namespace
 
 TEST_P(validation_test, stores_and_reports)
 {
@@ -107,8 +120,7 @@ TEST_F(report_test, all_presets_setting_is_repaired_everywhere)
     char text[] = "5";
     write_setting_value(rtc_autosync, 4, text);
     for (int p = 0; p < NUM_PRESETS; ++p) EXPECT_EQ(value(rtc_autosync, p), "1");
-    EXPECT_EQ(wxStrErrList,
-              L"    parameter: \"rtc_autosync\" preset: #4 invalid_value: \"5\" new value: \"1\"\n");
+    EXPECT_EQ(wxStrErrList, L"    parameter: \"rtc_autosync\" preset: #4 invalid_value: \"5\" new value: \"1\"\n");
 }
 
 TEST_F(report_test, li_adv_maximum_stays_moved)
@@ -179,7 +191,7 @@ TEST_F(report_test, design_check_passes_on_the_defaults)
 {
     EXPECT_EQ(design_check_report(), L"");
     for (int p = 0; p < NUM_PRESETS; ++p) EXPECT_EQ(value(rec_mic_level, p), "25") << "nothing stored";
-    test_preset_backup();  // returns: nothing to report
+    test_preset_backup();   // returns: nothing to report
     EXPECT_EQ(presenter.last_design_error, L"");
 }
 
@@ -190,7 +202,7 @@ TEST(design_check_death_test, broken_default_ends_the_program)
         {
             init_settings_mapping();
             copy_value(backup_settings[rec_mic_level], "99");
-            set_report_presenter(nullptr);  // the default presenter: standard error
+            set_report_presenter(nullptr);   // the default presenter: standard error
             test_preset_backup();
         },
         ::testing::ExitedWithCode(255),

@@ -19,13 +19,13 @@
 #include <thread>
 #include <vector>
 
-#include "dorvax_settings.h"
 #include "file_text.h"
-#include "protocol.h"
+#include "serial-link/protocol.h"
+#include "serial-link/string_conversion.h"
+#include "serial-link/transactions.h"
+#include "serial-link/utils.h"
+#include "settings/dorvax_settings.h"
 #include "simulator_process.h"
-#include "string_conversion.h"
-#include "transactions.h"
-#include "utils.h"
 
 namespace fs = std::filesystem;
 
@@ -33,13 +33,15 @@ namespace {
 
 const int kFailed = 3;   // the simulator's failure code
 
-std::string trimmed(std::string text) {
+std::string trimmed(std::string text)
+{
     while (!text.empty() && strchr(" \t\r\n", text.back())) text.pop_back();
     return text;
 }
 
 // Every entry below root with its kind and content: a folder, a file, a link.
-std::map<std::string, std::string> snapshot(const std::string& root) {
+std::map<std::string, std::string> snapshot(const std::string& root)
+{
     std::map<std::string, std::string> out;
     for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
         std::string rel = it->path().lexically_relative(root).string();
@@ -56,12 +58,15 @@ std::map<std::string, std::string> snapshot(const std::string& root) {
 
 // The entries that differ between two snapshots, for a readable failure.
 std::string differences(const std::map<std::string, std::string>& before,
-                        const std::map<std::string, std::string>& after) {
+                        const std::map<std::string, std::string>& after)
+{
     std::string out;
     for (const auto& entry : before) {
         auto it = after.find(entry.first);
-        if (it == after.end()) out += "removed " + entry.first + "\n";
-        else if (it->second != entry.second) out += "changed " + entry.first + ": " + it->second + "\n";
+        if (it == after.end())
+            out += "removed " + entry.first + "\n";
+        else if (it->second != entry.second)
+            out += "changed " + entry.first + ": " + it->second + "\n";
     }
     for (const auto& entry : after) {
         if (!before.count(entry.first)) out += "added " + entry.first + ": " + entry.second + "\n";
@@ -69,7 +74,8 @@ std::string differences(const std::map<std::string, std::string>& before,
     return out;
 }
 
-bool wait_until(const std::function<bool()>& condition, int limit_ms = 5000) {
+bool wait_until(const std::function<bool()>& condition, int limit_ms = 5000)
+{
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > end) return false;
@@ -78,13 +84,15 @@ bool wait_until(const std::function<bool()>& condition, int limit_ms = 5000) {
     return true;
 }
 
-bool is_whole_number(const std::string& text) {
+bool is_whole_number(const std::string& text)
+{
     size_t start = !text.empty() && text[0] == '-' ? 1 : 0;
     return text.size() > start && text.find_first_not_of("0123456789", start) == std::string::npos;
 }
 
 // Whether text has the shape of pattern, where 'd' stands for any digit.
-bool has_shape(const std::string& text, const std::string& pattern) {
+bool has_shape(const std::string& text, const std::string& pattern)
+{
     if (text.size() != pattern.size()) return false;
     for (size_t i = 0; i < text.size(); ++i) {
         if (pattern[i] == 'd' ? !isdigit(static_cast<unsigned char>(text[i])) : text[i] != pattern[i]) return false;
@@ -92,62 +100,70 @@ bool has_shape(const std::string& text, const std::string& pattern) {
     return true;
 }
 
-std::vector<std::string> split_lines(const std::string& text) {
+std::vector<std::string> split_lines(const std::string& text)
+{
     std::vector<std::string> out;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) out.push_back(line);
     return out;
 }
 
-bool starts_with(const std::string& text, const std::string& prefix) {
+bool starts_with(const std::string& text, const std::string& prefix)
+{
     return text.compare(0, prefix.size(), prefix) == 0;
 }
 
 class Simulator : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         state = make_temp_dir("ovq-sim-state");
         scratch = make_temp_dir("ovq-sim-test");
         ASSERT_FALSE(state.empty());
         ASSERT_FALSE(scratch.empty());
         options.state_dir = state;
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         close_port();
         sim.stop();
         remove_tree(state);
         remove_tree(scratch);
     }
-    void start() {
+    void start()
+    {
         ASSERT_TRUE(sim.start(options)) << "cannot start " << simulator_program_path();
         ASSERT_GE(open_port_at(sim.port_path()), 0) << sim.port_path();
     }
-    void restart() {
+    void restart()
+    {
         close_port();
         ASSERT_EQ(sim.stop(), 0);
         start();
     }
-    void with_accounts(const std::string& lines) {
+    void with_accounts(const std::string& lines)
+    {
         options.accounts_file = scratch + "/accounts";
         write_all(options.accounts_file, lines);
     }
-    void with_trace() {
-        options.trace_file = scratch + "/trace";
-    }
+    void with_trace() { options.trace_file = scratch + "/trace"; }
     std::string trace() { return read_all(options.trace_file); }
 
     // One request and the record that answers it (code CMD_NONE when none came).
-    T_COMMAND ask(int code, const std::string& name, const std::string& text = "") {
+    T_COMMAND ask(int code, const std::string& name, const std::string& text = "")
+    {
         T_COMMAND request;
         make_text_record(&request, code, name.c_str(), text.c_str());
         return exchange(request);
     }
-    T_COMMAND ask_value(int code, const std::string& name, int value) {
+    T_COMMAND ask_value(int code, const std::string& name, int value)
+    {
         T_COMMAND request;
         make_value_record(&request, code, name.c_str(), value);
         return exchange(request);
     }
-    T_COMMAND exchange(const T_COMMAND& request) {
+    T_COMMAND exchange(const T_COMMAND& request)
+    {
         T_COMMAND reply;
         memset(&reply, 0, sizeof reply);
         EXPECT_EQ(send_command(&request), 1);
@@ -155,16 +171,16 @@ protected:
         return reply;
     }
     // Code 2 and the text, or "<code N>".
-    std::string read(const std::string& path) {
+    std::string read(const std::string& path)
+    {
         T_COMMAND reply = ask(CMD_READ_FILE, path);
         if (reply.code != CMD_ACK || reply.is_text != 1) return "<code " + std::to_string(reply.code) + ">";
         return reply.payload;
     }
-    int run(const std::string& line, const char* tag = "SYSTEMCALL") {
-        return ask(CMD_RUN_COMMAND, tag, line).code;
-    }
+    int run(const std::string& line, const char* tag = "SYSTEMCALL") { return ask(CMD_RUN_COMMAND, tag, line).code; }
     // The code-19 lines of a file; *end_code: the code of the record that ended them.
-    std::vector<std::string> lines(const std::string& path, int* end_code = nullptr) {
+    std::vector<std::string> lines(const std::string& path, int* end_code = nullptr)
+    {
         T_COMMAND request;
         make_text_record(&request, CMD_READ_LINES, path.c_str(), "");
         EXPECT_EQ(send_command(&request), 1);
@@ -192,7 +208,8 @@ protected:
 
 // The program itself, without the test support: its own temporary state and
 // exactly one line on standard output.
-TEST(SimulatorStart, PublishesItsPortAndCleansUpOnSigterm) {
+TEST(SimulatorStart, PublishesItsPortAndCleansUpOnSigterm)
+{
     std::string scratch = make_temp_dir("ovq-sim-start");
     std::string trace_file = scratch + "/trace";
     std::string port_dir = scratch + "/ports";
@@ -254,7 +271,8 @@ TEST(SimulatorStart, PublishesItsPortAndCleansUpOnSigterm) {
 
 // The test support's own clean-up: a run without a named state leaves
 // nothing behind, even when the simulator is killed.
-TEST(SimulatorStart, KilledRunLeavesNoState) {
+TEST(SimulatorStart, KilledRunLeavesNoState)
+{
     simulator_process sim;
     simulator_options options;
     options.trace_file = make_temp_dir("ovq-sim-kill") + "/trace";
@@ -270,7 +288,8 @@ TEST(SimulatorStart, KilledRunLeavesNoState) {
 
 // A simulator that was killed cannot remove its port link; the next one to
 // start in the folder removes it, and leaves the links of running ones.
-TEST(SimulatorStart, RemovesThePortLinksOfKilledSimulators) {
+TEST(SimulatorStart, RemovesThePortLinksOfKilledSimulators)
+{
     const std::string port_dir = make_temp_dir("ovq-sim-ports");
     simulator_options options;
     options.port_dir = port_dir;
@@ -290,7 +309,8 @@ TEST(SimulatorStart, RemovesThePortLinksOfKilledSimulators) {
     remove_tree(port_dir);
 }
 
-TEST_F(Simulator, RefusesToTakeOverAFolderThatIsNotAState) {
+TEST_F(Simulator, RefusesToTakeOverAFolderThatIsNotAState)
+{
     write_all(state + "/mine.txt", "my own file");
     EXPECT_FALSE(sim.start(options));
     EXPECT_EQ(snapshot(state).size(), 1u) << "nothing was added";
@@ -299,7 +319,8 @@ TEST_F(Simulator, RefusesToTakeOverAFolderThatIsNotAState) {
 
 // ---------------------------------------------------------------- files
 
-TEST_F(Simulator, ReadsWritesAppendsAndListsFiles) {
+TEST_F(Simulator, ReadsWritesAppendsAndListsFiles)
+{
     start();
     EXPECT_EQ(ask(CMD_WRITE_FILE, "/tmp/note", "first").code, CMD_ACK);
     EXPECT_EQ(ask(CMD_WRITE_FILE, "/tmp/note", "second").code, CMD_ACK);
@@ -343,7 +364,8 @@ TEST_F(Simulator, ReadsWritesAppendsAndListsFiles) {
 
 // ---------------------------------------------------------------- factory
 
-TEST_F(Simulator, FreshStateHoldsTheFactoryContents) {
+TEST_F(Simulator, FreshStateHoldsTheFactoryContents)
+{
     options.hw_type = "1";
     start();
     for (const std::string folder : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "current"}) {
@@ -356,10 +378,10 @@ TEST_F(Simulator, FreshStateHoldsTheFactoryContents) {
     EXPECT_EQ(read("/dorvax/settings/7/rec_sample_rate"), "48000");
 
     const std::map<std::string, std::string> capsule = {
-        {"mic_sensitivity", "0"},    {"mic_filter1_freq", "250"}, {"mic_filter2_freq", "1000"},
+        {"mic_sensitivity", "0"},     {"mic_filter1_freq", "250"}, {"mic_filter2_freq", "1000"},
         {"mic_filter3_freq", "6000"}, {"mic_filter1_gain", "0.0"}, {"mic_filter2_gain", "0.0"},
-        {"mic_filter3_gain", "0.0"}, {"mic_filter1_q", "0.7"},    {"mic_filter2_q", "0.7"},
-        {"mic_filter3_q", "0.7"},    {"mic_filter1_enable", "0"}, {"mic_filter2_enable", "0"},
+        {"mic_filter3_gain", "0.0"},  {"mic_filter1_q", "0.7"},    {"mic_filter2_q", "0.7"},
+        {"mic_filter3_q", "0.7"},     {"mic_filter1_enable", "0"}, {"mic_filter2_enable", "0"},
         {"mic_filter3_enable", "0"}};
     for (char letter = 'a'; letter <= 's'; ++letter) {
         for (const auto& value : capsule) {
@@ -371,8 +393,8 @@ TEST_F(Simulator, FreshStateHoldsTheFactoryContents) {
     ASSERT_EQ(head.size(), 1u);
     EXPECT_NE(strchr(mic_chars, head[0]), nullptr);
 
-    for (const char* path : {"/dorvax/serialnumber", "/dorvax/hw_version", "/dorvax/fw_version",
-                             "/dorvax/firmware_version"}) {
+    for (const char* path :
+         {"/dorvax/serialnumber", "/dorvax/hw_version", "/dorvax/fw_version", "/dorvax/firmware_version"}) {
         std::string text = read(path);
         EXPECT_FALSE(trimmed(text).empty()) << path;
         EXPECT_EQ(text.back(), '\n') << path;
@@ -401,7 +423,8 @@ TEST_F(Simulator, FreshStateHoldsTheFactoryContents) {
     EXPECT_EQ(number["/proc/dsp_source"], 0);
 }
 
-TEST_F(Simulator, StateIsKeptButTemporaryFilesAreNot) {
+TEST_F(Simulator, StateIsKeptButTemporaryFilesAreNot)
+{
     start();
     EXPECT_EQ(ask(CMD_WRITE_FILE, "/dorvax/settings/2/preset_name", "Kept").code, CMD_ACK);
     EXPECT_EQ(ask(CMD_WRITE_FILE, "/tmp/scratch", "gone").code, CMD_ACK);
@@ -411,7 +434,8 @@ TEST_F(Simulator, StateIsKeptButTemporaryFilesAreNot) {
     EXPECT_EQ(read("/tmp/hw_type"), "0");
 }
 
-TEST_F(Simulator, InputLevelChangesWhileSignalsRun) {
+TEST_F(Simulator, InputLevelChangesWhileSignalsRun)
+{
     start();
     std::set<std::string> levels;
     for (int i = 0; i < 6; ++i) levels.insert(read("/proc/dsp_level"));
@@ -425,7 +449,8 @@ TEST_F(Simulator, InputLevelChangesWhileSignalsRun) {
 
 // ---------------------------------------------------------------- accounts
 
-TEST_F(Simulator, AccountsCheckPasswordsAndKeepOnlyHashes) {
+TEST_F(Simulator, AccountsCheckPasswordsAndKeepOnlyHashes)
+{
     with_accounts("# name level password\n\nalice 4 open sesame\nsuperadmin 3 T0p-Secret!\nservice 2 svc-pass-9\n");
     with_trace();
     start();
@@ -463,8 +488,8 @@ TEST_F(Simulator, AccountsCheckPasswordsAndKeepOnlyHashes) {
     // No password in clear, anywhere in the state or the trace.
     std::string everything = trace();
     for (const auto& entry : snapshot(state)) everything += entry.second;
-    for (const char* password : {"open sesame", "T0p-Secret!", "svc-pass-9", "b0b-pass-1", "n3w-pass-2",
-                                 "taken-over"}) {
+    for (const char* password :
+         {"open sesame", "T0p-Secret!", "svc-pass-9", "b0b-pass-1", "n3w-pass-2", "taken-over"}) {
         EXPECT_EQ(everything.find(password), std::string::npos) << password;
     }
     EXPECT_NE(state_file("dorvax/users/alice").find("$argon2id$"), std::string::npos);
@@ -480,7 +505,8 @@ TEST_F(Simulator, AccountsCheckPasswordsAndKeepOnlyHashes) {
 
 // Accounts change only while a Superadministrator (or one of the device's
 // reserved accounts) is logged in on the link; a failed login ends that.
-TEST_F(Simulator, AccountChangesNeedASuperadministratorLoggedIn) {
+TEST_F(Simulator, AccountChangesNeedASuperadministratorLoggedIn)
+{
     with_accounts("alice 4 open sesame\ncarl 4 carl-pass\nsuperadmin 3 T0p-Secret!\nservice 2 svc-pass-9\n");
     with_trace();
     options.extra_args = {"--static-signals"};
@@ -536,7 +562,8 @@ TEST_F(Simulator, AccountChangesNeedASuperadministratorLoggedIn) {
 
 // The accounts file is UTF-8; names reach the device in its own character
 // set, and only names of the device's name set are taken.
-TEST_F(Simulator, ProvisionedNamesAreConvertedToTheDeviceCharacterSet) {
+TEST_F(Simulator, ProvisionedNamesAreConvertedToTheDeviceCharacterSet)
+{
     const char* const refused[] = {
         "J\xfcrgen",               // ISO 8859-1, not UTF-8
         "J\xe2\x82\xacrgen",       // euro sign: not a device character
@@ -552,7 +579,9 @@ TEST_F(Simulator, ProvisionedNamesAreConvertedToTheDeviceCharacterSet) {
         EXPECT_TRUE(fs::is_empty(state + "/dorvax/users")) << "no account is stored";
     }
 
-    with_accounts("J\xc3\xbcrgen 4 gr\xc3\xbc\xc3\x9f" "e\n\xc3\x84rger_\xc3\x96\xc3\x9c 3 x\n");
+    with_accounts(
+        "J\xc3\xbcrgen 4 gr\xc3\xbc\xc3\x9f"
+        "e\n\xc3\x84rger_\xc3\x96\xc3\x9c 3 x\n");
     start();
     EXPECT_TRUE(fs::exists(state + "/dorvax/users/J\xfcrgen"));
     EXPECT_TRUE(fs::exists(state + "/dorvax/users/\xc4rger_\xd6\xdc"));
@@ -564,14 +593,19 @@ TEST_F(Simulator, ProvisionedNamesAreConvertedToTheDeviceCharacterSet) {
     int level = -1;
     EXPECT_TRUE(device_login(path, password, &level));
     EXPECT_EQ(level, 4);
-    EXPECT_FALSE(device_login(path, "gr\xc3\xbc\xc3\x9f" "e", &level)) << "the password is stored in device bytes";
+    EXPECT_FALSE(device_login(path,
+                              "gr\xc3\xbc\xc3\x9f"
+                              "e",
+                              &level))
+        << "the password is stored in device bytes";
     EXPECT_EQ(run("ls -1 /dorvax/users/ > /tmp/userlist"), CMD_ACK);
     EXPECT_EQ(lines("/tmp/userlist"), (std::vector<std::string>{"J\xfcrgen\n", "\xc4rger_\xd6\xdc\n"}));
 }
 
 // ---------------------------------------------------------------- shell lines
 
-TEST_F(Simulator, ScriptsChangeTheRunningConfiguration) {
+TEST_F(Simulator, ScriptsChangeTheRunningConfiguration)
+{
     with_trace();
     start();
     EXPECT_EQ(ask(CMD_WRITE_FILE, "/dorvax/settings/3/preset_name", "Studio").code, CMD_ACK);
@@ -594,7 +628,8 @@ TEST_F(Simulator, ScriptsChangeTheRunningConfiguration) {
     EXPECT_TRUE(is_whole_number(read("/tmp/mem_info_free")));
 }
 
-TEST_F(Simulator, DeviceClockIsAnOffsetKeptByTheHardwareClock) {
+TEST_F(Simulator, DeviceClockIsAnOffsetKeptByTheHardwareClock)
+{
     start();
     auto device_time = [this]() {
         EXPECT_EQ(run("date +%Y/%m/%d-%H:%M:%S > /tmp/datestring", "TIMETOTEMP"), CMD_ACK);
@@ -613,7 +648,8 @@ TEST_F(Simulator, DeviceClockIsAnOffsetKeptByTheHardwareClock) {
     EXPECT_EQ(device_time().substr(0, 10), "2031/03/05");
 }
 
-TEST_F(Simulator, ListsPackagesAndRemovesAccounts) {
+TEST_F(Simulator, ListsPackagesAndRemovesAccounts)
+{
     with_accounts("alice 4 open sesame\ncarl 4 carl-pass\nsuperadmin 3 T0p-Secret!\n");
     start();
     EXPECT_EQ(run("ls /mnt/ovq/firmware.fwp > /tmp/update_check", "SYSTEMCALL_UPDATECHECK"), kFailed);
@@ -643,17 +679,20 @@ struct refusal {
 // The kernel's confined lookup and the user-space one must refuse the same.
 class SimulatorRefusal : public Simulator, public ::testing::WithParamInterface<bool> {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         Simulator::SetUp();
         if (!GetParam()) setenv("OVQ_SIMULATOR_NO_OPENAT2", "1", 1);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         unsetenv("OVQ_SIMULATOR_NO_OPENAT2");
         Simulator::TearDown();
     }
 };
 
-TEST_P(SimulatorRefusal, RefusesWhatLeavesTheDeviceAndTouchesNothing) {
+TEST_P(SimulatorRefusal, RefusesWhatLeavesTheDeviceAndTouchesNothing)
+{
     with_accounts("alice 4 open sesame\nsuperadmin 3 T0p-Secret!\n");
     options.extra_args = {"--static-signals"};
     start();
@@ -734,7 +773,8 @@ INSTANTIATE_TEST_SUITE_P(Lookup, SimulatorRefusal, ::testing::Values(true, false
 
 // ---------------------------------------------------------------- link view
 
-TEST_F(Simulator, TracesResendsAndDropsPartialRecords) {
+TEST_F(Simulator, TracesResendsAndDropsPartialRecords)
+{
     with_trace();
     options.faults = "resend=2";
     start();
@@ -765,7 +805,8 @@ TEST_F(Simulator, TracesResendsAndDropsPartialRecords) {
     EXPECT_STREQ(reply.payload, "0");
 }
 
-TEST_F(Simulator, PulledCableEndsTheDevice) {
+TEST_F(Simulator, PulledCableEndsTheDevice)
+{
     options.faults = "die-after=1";
     start();
     EXPECT_EQ(read("/tmp/hw_type"), "0");
@@ -780,7 +821,8 @@ TEST_F(Simulator, PulledCableEndsTheDevice) {
     EXPECT_EQ(sim.stop(), 0);
 }
 
-TEST_F(Simulator, FirmwareInstallationRestartsWithFactorySettings) {
+TEST_F(Simulator, FirmwareInstallationRestartsWithFactorySettings)
+{
     with_accounts("superadmin 3 T0p-Secret!\n");
     with_trace();
     options.extra_args = {"--reboot-ms", "100"};
@@ -815,4 +857,4 @@ TEST_F(Simulator, FirmwareInstallationRestartsWithFactorySettings) {
     EXPECT_EQ(ask(CMD_CREATE_ACCOUNT, "/dorvax/users/bob", "b0b-pass-1").code, CMD_ACK);
 }
 
-}  // namespace
+}   // namespace

@@ -16,21 +16,23 @@
 #include <string>
 #include <vector>
 
-#include "utils.h"
+#include "serial-link/utils.h"
 
 namespace {
 
 const int kStartLimitMs = 10000;
 const int kStopLimitMs = 10000;
 
-long long now_ms() {
+long long now_ms()
+{
     struct timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
 // Waits for the child with a time limit; true and the status once it has exited.
-bool wait_child(pid_t pid, int limit_ms, int* status) {
+bool wait_child(pid_t pid, int limit_ms, int* status)
+{
     long long deadline = now_ms() + limit_ms;
     int pause_us = 200;
     for (;;) {
@@ -43,14 +45,16 @@ bool wait_child(pid_t pid, int limit_ms, int* status) {
     }
 }
 
-int remove_entry(const char* path, const struct stat*, int, struct FTW*) {
+int remove_entry(const char* path, const struct stat*, int, struct FTW*)
+{
     remove(path);
     return 0;
 }
 
-}  // namespace
+}   // namespace
 
-std::string simulator_program_path() {
+std::string simulator_program_path()
+{
     const char* from_env = getenv("OVQ_SIMULATOR");
     if (from_env && *from_env) return from_env;
 #ifdef OVQ_SIMULATOR_PATH
@@ -60,7 +64,8 @@ std::string simulator_program_path() {
 #endif
 }
 
-std::string make_temp_dir(const char* tag) {
+std::string make_temp_dir(const char* tag)
+{
     const char* base = getenv("TMPDIR");
     std::string pattern = (base && *base) ? base : "/tmp";
     pattern += "/";
@@ -72,22 +77,26 @@ std::string make_temp_dir(const char* tag) {
     return std::string(buffer.data());
 }
 
-void remove_tree(const std::string& path) {
+void remove_tree(const std::string& path)
+{
     if (path.empty()) return;
     nftw(path.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
 }
 
-int open_port_at(const std::string& path) {
+int open_port_at(const std::string& path)
+{
     return open_port_path(path);
 }
 
-simulator_process::~simulator_process() {
+simulator_process::~simulator_process()
+{
     if (running()) stop();
     ended();
     if (!own_port_dir_.empty()) remove_tree(own_port_dir_);
 }
 
-void simulator_process::ended() {
+void simulator_process::ended()
+{
     pid_ = -1;
     if (output_fd_ >= 0) {
         close(output_fd_);
@@ -102,7 +111,8 @@ void simulator_process::ended() {
     }
 }
 
-bool simulator_process::start(const simulator_options& options) {
+bool simulator_process::start(const simulator_options& options)
+{
     if (running()) stop();
     ended();
     port_path_.clear();
@@ -192,14 +202,15 @@ bool simulator_process::start(const simulator_options& options) {
         char buffer[512];
         ssize_t n = read(output_fd_, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;  // the program ended before naming its port
+        if (n <= 0) break;   // the program ended before naming its port
         received.append(buffer, static_cast<size_t>(n));
     }
     kill_hard();
     return false;
 }
 
-int simulator_process::stop() {
+int simulator_process::stop()
+{
     if (!running()) return -1;
     kill(pid_, SIGTERM);
     int status = 0;
@@ -214,7 +225,8 @@ int simulator_process::stop() {
     return result;
 }
 
-void simulator_process::kill_hard() {
+void simulator_process::kill_hard()
+{
     if (!running()) return;
     kill(pid_, SIGKILL);
     int status = 0;

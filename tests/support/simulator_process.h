@@ -7,12 +7,12 @@
 #include <vector>
 
 struct simulator_options {
-    std::string state_dir;      // empty: a fresh temporary state, removed when the run ends
-    std::string port_dir;       // empty: a fresh temporary folder of the test
-    std::string accounts_file;  // empty: no accounts provisioned
-    std::string hw_type;        // empty: the simulator's default
-    std::string faults;         // --fault LIST, empty for none
-    std::string trace_file;     // --trace FILE, empty for none
+    std::string state_dir;       // empty: a fresh temporary state, removed when the run ends
+    std::string port_dir;        // empty: a fresh temporary folder of the test
+    std::string accounts_file;   // empty: no accounts provisioned
+    std::string hw_type;         // empty: the simulator's default
+    std::string faults;          // --fault LIST, empty for none
+    std::string trace_file;      // --trace FILE, empty for none
     int seed = 1;
     std::vector<std::string> extra_args;
 };
@@ -41,9 +41,9 @@ private:
     std::string port_path_;
     std::string port_dir_;
     std::string own_port_dir_;
-    std::string own_state_dir_;  // fresh state of one run when the test names none
-    int output_fd_ = -1;         // read end of the simulator's stdout, kept open
-    void ended();                // clean-up once the process is gone
+    std::string own_state_dir_;   // fresh state of one run when the test names none
+    int output_fd_ = -1;          // read end of the simulator's stdout, kept open
+    void ended();                 // clean-up once the process is gone
 };
 
 // The path of the built simulator program.

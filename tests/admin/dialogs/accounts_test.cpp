@@ -11,9 +11,9 @@
 #include "CreateUserDlg.h"
 #include "dialogs_fixture.h"
 #include "gui_test.h"
-#include "protocol.h"
-#include "string_conversion.h"
-#include "transactions.h"
+#include "serial-link/protocol.h"
+#include "serial-link/string_conversion.h"
+#include "serial-link/transactions.h"
 
 namespace {
 
@@ -192,8 +192,7 @@ TEST_F(CreateUserDlgTest, CreateOrChangeStoresCleanedNameAndLevel)
         EXPECT_EQ(sent_level(c.stored), c.level);
     }
     std::string t = trace();
-    for (const create_case& c : kCreateCases)
-        EXPECT_EQ(t.find(std::string("pw-\xe4") + c.stored), std::string::npos);
+    for (const create_case& c : kCreateCases) EXPECT_EQ(t.find(std::string("pw-\xe4") + c.stored), std::string::npos);
     EXPECT_EQ(t.find("pw-\\xE4"), std::string::npos);
 }
 
@@ -358,4 +357,4 @@ TEST_F(CreateUserDlgTest, CloseHides)
     EXPECT_FALSE(dlg->IsShown());
 }
 
-}  // namespace
+}   // namespace

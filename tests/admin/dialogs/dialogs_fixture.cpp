@@ -7,15 +7,15 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/spinctrl.h>
 #include <wx/panel.h>
+#include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include "file_text.h"
 #include "gui_test.h"
-#include "protocol.h"
-#include "utils.h"
+#include "serial-link/protocol.h"
+#include "serial-link/utils.h"
 
 void DialogsTest::SetUp()
 {
@@ -114,9 +114,8 @@ namespace {
 
 bool has_caption(wxWindow* w)
 {
-    return dynamic_cast<wxStaticText*>(w) || dynamic_cast<wxButton*>(w) ||
-           dynamic_cast<wxCheckBox*>(w) || dynamic_cast<wxChoice*>(w) ||
-           dynamic_cast<wxSpinCtrl*>(w);
+    return dynamic_cast<wxStaticText*>(w) || dynamic_cast<wxButton*>(w) || dynamic_cast<wxCheckBox*>(w) ||
+           dynamic_cast<wxChoice*>(w) || dynamic_cast<wxSpinCtrl*>(w);
 }
 
 void check_children(wxWindow* parent)
@@ -133,20 +132,19 @@ void check_children(wxWindow* parent)
             EXPECT_GE(r.height, best.y) << "cut: " << w->GetName();
         }
         EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.GetRight() < client.x && r.GetBottom() < client.y)
-            << w->GetName() << " outside " << parent->GetName() << ": " << r.x << "," << r.y << " "
-            << r.width << "x" << r.height << " in " << client.x << "x" << client.y;
+            << w->GetName() << " outside " << parent->GetName() << ": " << r.x << "," << r.y << " " << r.width << "x"
+            << r.height << " in " << client.x << "x" << client.y;
         wxWindowList::const_iterator b = a;
         for (++b; b != children.end(); ++b) {
             wxWindow* o = *b;
             if (!o->IsShown() || o->IsTopLevel()) continue;
-            EXPECT_FALSE(r.Intersects(o->GetRect()))
-                << w->GetName() << " overlaps " << o->GetName();
+            EXPECT_FALSE(r.Intersects(o->GetRect())) << w->GetName() << " overlaps " << o->GetName();
         }
         check_children(w);
     }
 }
 
-}  // namespace
+}   // namespace
 
 void expect_clean_layout(wxWindow* top)
 {

@@ -11,8 +11,8 @@
 #include "VarnockFrm.h"
 #include "dialogs_fixture.h"
 #include "gui_test.h"
-#include "protocol.h"
-#include "utils.h"
+#include "serial-link/protocol.h"
+#include "serial-link/utils.h"
 
 namespace {
 
@@ -103,4 +103,4 @@ TEST_F(AuthDialogInFrameTest, CancelDropsTheLink)
     EXPECT_FALSE(port_is_open());
 }
 
-}  // namespace
+}   // namespace

@@ -66,4 +66,4 @@ TEST_F(DialogLayoutTest, MicrophoneSettings)
     EXPECT_EQ(dlg->spin_ctrl_list.size(), 1u);
 }
 
-}  // namespace
+}   // namespace

@@ -9,8 +9,8 @@
 #include "AuthDialog.h"
 #include "dialogs_fixture.h"
 #include "gui_test.h"
-#include "protocol.h"
-#include "transactions.h"
+#include "serial-link/protocol.h"
+#include "serial-link/transactions.h"
 
 namespace {
 
@@ -22,8 +22,15 @@ const char kAccounts[] =
     "distributor 2 d1str-pw\n"
     "controller 0 ctrl-pw\n";
 
-const char* const kPasswords[] = {"Adm1n-pass", "Sup3r secret", "serv1ce-pw", "d1str-pw",
-                                  "ctrl-pw", "gr\xfc\xdf" "e", "gr\xc3\xbc\xc3\x9f" "e",
+const char* const kPasswords[] = {"Adm1n-pass",
+                                  "Sup3r secret",
+                                  "serv1ce-pw",
+                                  "d1str-pw",
+                                  "ctrl-pw",
+                                  "gr\xfc\xdf"
+                                  "e",
+                                  "gr\xc3\xbc\xc3\x9f"
+                                  "e",
                                   "wrong-pw"};
 
 class AuthDialogTest : public DialogsTest {
@@ -37,7 +44,9 @@ protected:
         int level = -1;
         ASSERT_TRUE(device_login("/dorvax/users/superadmin", "Sup3r secret", &level));
         ASSERT_EQ(level, 3);
-        ASSERT_TRUE(device_create_account("/dorvax/users/J\xfcrgen", "gr\xfc\xdf" "e"));
+        ASSERT_TRUE(device_create_account("/dorvax/users/J\xfcrgen",
+                                          "gr\xfc\xdf"
+                                          "e"));
         ASSERT_TRUE(device_set_account_level("/dorvax/users/J\xfcrgen", 4));
         dlg = new AuthDialog(parent);
         dlg->Show();
@@ -57,9 +66,7 @@ protected:
     {
         std::string t = trace();
         int n = 0;
-        for (size_t p = t.find("/dorvax/users/"); p != std::string::npos;
-             p = t.find("/dorvax/users/", p + 1))
-            ++n;
+        for (size_t p = t.find("/dorvax/users/"); p != std::string::npos; p = t.find("/dorvax/users/", p + 1)) ++n;
         return n;
     }
 
@@ -80,7 +87,10 @@ const login_case kLoginCases[] = {
     {"reserved account service", L"service", "serv1ce-pw", true, 1},
     {"reserved account distributor", L"distributor", "d1str-pw", true, 2},
     {"reserved account controller", L"controller", "ctrl-pw", true, 0},
-    {"umlauts in name and password", L"J\u00fcrgen", "gr\xc3\xbc\xc3\x9f" "e", true, 4},
+    {"umlauts in name and password", L"J\u00fcrgen",
+     "gr\xc3\xbc\xc3\x9f"
+     "e",
+     true, 4},
     {"wrong password", L"admin", "wrong-pw", false, 0},
     {"password of another account", L"admin", "Sup3r secret", false, 0},
     {"names are case-sensitive", L"Admin", "Adm1n-pass", false, 0},
@@ -130,8 +140,7 @@ TEST_F(AuthDialogTest, PressingOkUntouchedSendsThePlaceholders)
 
 TEST_F(AuthDialogTest, NamesOutsideTheAccountCharactersAreNeverSent)
 {
-    const wchar_t* const names[] = {L"../users/admin", L"ad.min", L"admin/", L"ad min",
-                                    L"admin\t", L"", L"a\u20acb"};
+    const wchar_t* const names[] = {L"../users/admin", L"ad.min", L"admin/", L"ad min", L"admin\t", L"", L"a\u20acb"};
     int before = login_records();
     for (const wchar_t* name : names) {
         SCOPED_TRACE(wxString(name).utf8_str().data());
@@ -195,4 +204,4 @@ TEST_F(AuthDialogTest, PasswordsReachNeitherTraceNorStandardOutput)
     }
 }
 
-}  // namespace
+}   // namespace

@@ -20,10 +20,9 @@ const wxColour kWhite(255, 255, 255);
 const wxColour kLightRed(255, 200, 200);
 
 const char* const kValueFiles[NUM_MIC_VALUES] = {
-    "mic_sensitivity",  "mic_filter1_freq", "mic_filter2_freq", "mic_filter3_freq",
-    "mic_filter1_gain", "mic_filter2_gain", "mic_filter3_gain", "mic_filter1_q",
-    "mic_filter2_q",    "mic_filter3_q",    "mic_filter1_enable", "mic_filter2_enable",
-    "mic_filter3_enable",
+    "mic_sensitivity",    "mic_filter1_freq",   "mic_filter2_freq",   "mic_filter3_freq", "mic_filter1_gain",
+    "mic_filter2_gain",   "mic_filter3_gain",   "mic_filter1_q",      "mic_filter2_q",    "mic_filter3_q",
+    "mic_filter1_enable", "mic_filter2_enable", "mic_filter3_enable",
 };
 
 class MicSettingsDlgTest : public DialogsTest {
@@ -60,9 +59,8 @@ protected:
 
 TEST_F(MicSettingsDlgTest, StartsWithTheInitialValuesInItsSlots)
 {
-    const char* const expected[NUM_MIC_VALUES] = {"0\n",   "250\n", "1000\n", "6000\n", "0.0\n",
-                                                  "0.0\n", "0.0\n", "0.7\n",  "0.7\n",  "0.7\n",
-                                                  "0\n",   "0\n",   "0\n"};
+    const char* const expected[NUM_MIC_VALUES] = {"0\n",   "250\n", "1000\n", "6000\n", "0.0\n", "0.0\n", "0.0\n",
+                                                  "0.7\n", "0.7\n", "0.7\n",  "0\n",    "0\n",   "0\n"};
     for (int i = 0; i < NUM_MIC_VALUES; ++i) {
         EXPECT_STREQ(dlg->value_text(i), expected[i]) << i;
         EXPECT_STREQ(dlg->entry(i).name, kValueFiles[i]);
@@ -75,10 +73,10 @@ TEST_F(MicSettingsDlgTest, LoadShowsTheTypesFilesWithoutRangeChecks)
     const char* const s = "s";
     set_mic_file(s, "mic_sensitivity", "-12\n");
     set_mic_file(s, "mic_filter1_freq", "300\r\n");
-    set_mic_file(s, "mic_filter2_gain", "9.0\n");     // out of range: shown as it is
+    set_mic_file(s, "mic_filter2_gain", "9.0\n");   // out of range: shown as it is
     set_mic_file(s, "mic_filter3_q", "1.25\n");
     set_mic_file(s, "mic_filter1_enable", "1\n");
-    set_mic_file(s, "mic_filter2_enable", "3\n");     // only 1 ticks the box
+    set_mic_file(s, "mic_filter2_enable", "3\n");   // only 1 ticks the box
     open_type(18);
 
     EXPECT_EQ(dlg->GetTitle(), wxT("Microphone settings for type 'S'"));
@@ -107,7 +105,7 @@ TEST_F(MicSettingsDlgTest, LoadShowsTheTypesFilesWithoutRangeChecks)
 
 struct correction_case {
     const char* title;
-    int field;              // value index 1..9
+    int field;   // value index 1..9
     const wchar_t* typed;
     const wchar_t* shown;
     bool accepted;
@@ -180,9 +178,8 @@ TEST_F(MicSettingsDlgTest, CorrectedByEnterThenConfirmWritesAllThirteenFiles)
     EXPECT_TRUE(gui_test::prompts().messages().empty());
     EXPECT_FALSE(dlg->IsShown());
 
-    const char* const expected[NUM_MIC_VALUES] = {"-33\n", "125\n", "1000\n", "6000\n", "0.0\n",
-                                                  "0.0\n", "-2.5\n", "0.2\n", "0.7\n",  "0.7\n",
-                                                  "1\n",   "0\n",    "1\n"};
+    const char* const expected[NUM_MIC_VALUES] = {"-33\n", "125\n", "1000\n", "6000\n", "0.0\n", "0.0\n", "-2.5\n",
+                                                  "0.2\n", "0.7\n", "0.7\n",  "1\n",    "0\n",   "1\n"};
     for (int i = 0; i < NUM_MIC_VALUES; ++i) EXPECT_EQ(mic_file("s", kValueFiles[i]), expected[i]) << kValueFiles[i];
     // The other types are untouched.
     EXPECT_EQ(mic_file("a", "mic_filter1_q"), "0.7\n");
@@ -247,4 +244,4 @@ TEST_F(MicSettingsDlgTest, CancelWritesNothing)
     EXPECT_EQ(mic_file("a", "mic_sensitivity"), "0\n");
 }
 
-}  // namespace
+}   // namespace

@@ -1,10 +1,10 @@
 // The binding of the main window's controls to the current settings: every
 // bound control in both directions, the dependency rules, the preset strip
 // and the preset mode, the value fields of the spin buttons.
-#include <wx/datectrl.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/datectrl.h>
 #include <wx/menu.h>
 #include <wx/slider.h>
 #include <wx/spinbutt.h>
@@ -15,7 +15,7 @@
 #include <set>
 
 #include "frame_fixture.h"
-#include "validation.h"
+#include "settings/validation.h"
 
 using namespace frame_test;
 
@@ -32,8 +32,7 @@ std::string other_value(int setting)
     const T_SETTING_TYPES& d = settings_mapping[setting];
     const std::string current = backup_settings[setting];
     switch (d.type) {
-    case SETTING_TYPE_BOOL:
-        return current == "1" ? "0" : "1";
+    case SETTING_TYPE_BOOL: return current == "1" ? "0" : "1";
     case SETTING_TYPE_NUMBER: {
         long long v = d.range.minimum + (d.range.maximum - d.range.minimum) / 3;
         if (std::to_string(v) == current) ++v;
@@ -43,8 +42,7 @@ std::string other_value(int setting)
         for (int i = 0; i < d.choices.count; ++i)
             if (current != d.choices.text[i]) return d.choices.text[i];
         return current;
-    default:
-        return "Text_" + std::to_string(setting);
+    default: return "Text_" + std::to_string(setting);
     }
 }
 
@@ -57,7 +55,7 @@ void send_spin(wxSpinButton* spin, int new_value)
     spin->GetEventHandler()->ProcessEvent(event);
 }
 
-}  // namespace
+}   // namespace
 
 class BindingTest : public FrameTest {
 protected:
@@ -197,10 +195,11 @@ TEST_P(FormatRuleTest, FormatRefillsBitrateAndSampleRateChoices)
     EXPECT_EQ(c.metadata_button, frame->MetaDataBtn->IsThisEnabled());
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, FormatRuleTest,
-                         ::testing::Values(format_case{"MP2", {"128", "160", "192"}, {"32000", "44100", "48000"}, false},
-                                           format_case{"WAV", {"---"}, {"32000", "44100", "48000"}, false},
-                                           format_case{"BWF", {"---"}, {"44100", "48000"}, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Formats, FormatRuleTest,
+    ::testing::Values(format_case{"MP2", {"128", "160", "192"}, {"32000", "44100", "48000"}, false},
+                      format_case{"WAV", {"---"}, {"32000", "44100", "48000"}, false},
+                      format_case{"BWF", {"---"}, {"44100", "48000"}, true}));
 
 TEST_F(BindingTest, ShowingABwfPresetShowsItsStoredRatesNotTheFirstItems)
 {
@@ -223,10 +222,10 @@ TEST_F(BindingTest, ShowingABwfPresetShowsItsStoredRatesNotTheFirstItems)
 }
 
 struct coupling_case {
-    int clicked;          // setting of the check box the user clicks
-    bool checked;         // its new state
-    const char* start;    // format, bitrate, sample rate before ("101" etc.)
-    const char* expected; // after
+    int clicked;            // setting of the check box the user clicks
+    bool checked;           // its new state
+    const char* start;      // format, bitrate, sample rate before ("101" etc.)
+    const char* expected;   // after
 };
 
 class AllowCouplingTest : public BindingTest, public ::testing::WithParamInterface<coupling_case> {};

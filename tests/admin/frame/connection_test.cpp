@@ -1,16 +1,16 @@
 // The connection lifecycle of the main window against the real simulator:
 // port detection, connect and the login window, the keep-alive, the lost
 // link, a failed handshake, disconnect, closing, the remembered port.
-#include <wx/spinctrl.h>
+#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/button.h>
 
 #include "AuthDialog.h"
+#include "common/ovq_cfg.h"
 #include "frame_fixture.h"
-#include "ovq_cfg.h"
 
 using namespace frame_test;
 using gui_test::prompts;
@@ -33,7 +33,7 @@ int lost_messages()
     return n;
 }
 
-}  // namespace
+}   // namespace
 
 TEST_F(FrameTest, PortChooserFollowsTheDevicesWhileNotConnected)
 {

@@ -13,9 +13,9 @@
 
 #include "VarnockFrm.h"
 #include "gui_test.h"
-#include "protocol.h"
+#include "serial-link/protocol.h"
+#include "serial-link/utils.h"
 #include "simulator_process.h"
-#include "utils.h"
 
 namespace frame_test {
 
@@ -130,4 +130,4 @@ protected:
     VarnockFrm* frame = nullptr;
 };
 
-}  // namespace frame_test
+}   // namespace frame_test

@@ -3,13 +3,13 @@
 // (checked on the real GTK window under the test display; each page is also
 // saved as a picture in the screenshot folder).
 #include <wx/button.h>
-#include <wx/panel.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/datectrl.h>
 #include <wx/dialog.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
+#include <wx/panel.h>
 #include <wx/slider.h>
 #include <wx/spinbutt.h>
 #include <wx/spinctrl.h>
@@ -70,9 +70,9 @@ void check_layout(wxWindow* parent, std::vector<std::string>* problems)
         } else if (must_show_in_full(w)) {
             const wxSize best = w->GetBestSize();
             if (r.width < best.x || r.height < best.y)
-                problems->push_back((describe(w) + wxString::Format(wxT(" is %dx%d, needs %dx%d"), r.width, r.height,
-                                                                    best.x, best.y))
-                                        .ToStdString());
+                problems->push_back(
+                    (describe(w) + wxString::Format(wxT(" is %dx%d, needs %dx%d"), r.width, r.height, best.x, best.y))
+                        .ToStdString());
         }
         if (r.x < 0 || r.y < 0 || r.GetRight() >= room.x || r.GetBottom() >= room.y)
             problems->push_back((describe(w) + wxT(" leaves its parent ") + parent->GetName()).ToStdString());
@@ -94,7 +94,7 @@ void show_expert_rows(VarnockFrm* frame, bool show)
     frame->Pages[VarnockFrm::PAGE_QLX]->Layout();
 }
 
-}  // namespace
+}   // namespace
 
 TEST_F(FrameTest, EveryPageShowsEveryControlInFull)
 {
@@ -109,7 +109,8 @@ TEST_F(FrameTest, EveryPageShowsEveryControlInFull)
         frame->WxNotebook1->SetSelection(p);
         gui_test::pump_for(0.2);
         check_layout(frame->Pages[p], &problems);
-        gui_test::save_screenshot(frame, gui_test::screenshot_dir() + wxString::Format(wxT("/varnock_page%zu.png"), p + 1));
+        gui_test::save_screenshot(frame,
+                                  gui_test::screenshot_dir() + wxString::Format(wxT("/varnock_page%zu.png"), p + 1));
     }
     // The expert rows of the level rider fit as well.
     frame->WxNotebook1->SetSelection(VarnockFrm::PAGE_QLX);
@@ -136,8 +137,8 @@ TEST_F(FrameTest, LevelRiderRowsAndValueFieldsKeepTheirPlaceAndHeight)
     show_expert_rows(frame, false);
     gui_test::pump_for(0.1);
     EXPECT_EQ(top_with_expert_rows, frame->roi_enable_checkbox->GetPosition().y)
-        << "the hidden hard-end row still takes room (with it, the check box is at "
-        << checkbox_with_expert_rows << ")";
+        << "the hidden hard-end row still takes room (with it, the check box is at " << checkbox_with_expert_rows
+        << ")";
 
     const int line_height = frame->ActivePresetChooser->GetSize().GetHeight();
     wxWindow* const fields[] = {frame->roi_up_th_label, frame->li_att_label, frame->li_adv_label,
@@ -160,20 +161,34 @@ TEST_F(FrameTest, ControlsStartWithTheirRangesAndStates)
         int minimum, maximum;
     };
     const range_case ranges[] = {
-        {"rec_mic_level", 0, 60},           {"rec_line_level", -15, 30},
-        {"rec_var_start_threshold", -50, 0}, {"rec_var_stop_threshold", -50, 0},
-        {"rec_var_hold_time", 1, 300},      {"rec_buffer_length", 1, 30},
-        {"rec_presence_filter_gain", 1, 6}, {"rtc_hour", 0, 23},
-        {"rtc_minute", 0, 59},              {"play_headset_level_spin", -68, 0},
-        {"play_lineout_level_spin", -68, 0}, {"mess_level_group2_spin", -68, 0},
-        {"pm_shutdown_time_spin", 10, 179}, {"he_th_slider", 0, 32767},
-        {"he_pga_down_spinbutton", -36, 0}, {"he_step_timeout_spinbutton", 0, 20},
-        {"he_max_overs_spinbutton", 1, 10}, {"roi_up_th_slider", 0, 32767},
-        {"roi_pga_down_spinbutton", -6, 0}, {"roi_pga_down_hold_spinbutton", 0, 20},
-        {"roi_att_spinbutton", 0, 10},      {"roi_low_th_slider", 0, 32767},
-        {"roi_pga_up_spinbutton", 0, 6},    {"roi_pga_up_hold_spinbutton", 0, 20},
-        {"roi_rel_spinbutton", 0, 10},      {"roi_no_th_slider", 0, 32767},
-        {"li_th_slider", 0, 32767},         {"li_att_spinbutton", 0, 16},
+        {"rec_mic_level", 0, 60},
+        {"rec_line_level", -15, 30},
+        {"rec_var_start_threshold", -50, 0},
+        {"rec_var_stop_threshold", -50, 0},
+        {"rec_var_hold_time", 1, 300},
+        {"rec_buffer_length", 1, 30},
+        {"rec_presence_filter_gain", 1, 6},
+        {"rtc_hour", 0, 23},
+        {"rtc_minute", 0, 59},
+        {"play_headset_level_spin", -68, 0},
+        {"play_lineout_level_spin", -68, 0},
+        {"mess_level_group2_spin", -68, 0},
+        {"pm_shutdown_time_spin", 10, 179},
+        {"he_th_slider", 0, 32767},
+        {"he_pga_down_spinbutton", -36, 0},
+        {"he_step_timeout_spinbutton", 0, 20},
+        {"he_max_overs_spinbutton", 1, 10},
+        {"roi_up_th_slider", 0, 32767},
+        {"roi_pga_down_spinbutton", -6, 0},
+        {"roi_pga_down_hold_spinbutton", 0, 20},
+        {"roi_att_spinbutton", 0, 10},
+        {"roi_low_th_slider", 0, 32767},
+        {"roi_pga_up_spinbutton", 0, 6},
+        {"roi_pga_up_hold_spinbutton", 0, 20},
+        {"roi_rel_spinbutton", 0, 10},
+        {"roi_no_th_slider", 0, 32767},
+        {"li_th_slider", 0, 32767},
+        {"li_att_spinbutton", 0, 16},
         {"li_rel_spinbutton", 0, 16},
     };
     for (const range_case& c : ranges) {
@@ -223,10 +238,11 @@ TEST_F(FrameTest, ControlsStartWithTheirRangesAndStates)
             EXPECT_FALSE(d->IsShown()) << d->GetTitle();
         }
     EXPECT_EQ(8u, dialogs.size());
-    for (const void* pointer : {static_cast<const void*>(frame->MicSettingsDlg), static_cast<const void*>(frame->AuthDlg),
-                                static_cast<const void*>(frame->FirmwareUpdate), static_cast<const void*>(frame->SerialNo),
-                                static_cast<const void*>(frame->Testresults), static_cast<const void*>(frame->ServiceNotes),
-                                static_cast<const void*>(frame->CreateUser), static_cast<const void*>(frame->DevInfo)})
+    for (const void* pointer :
+         {static_cast<const void*>(frame->MicSettingsDlg), static_cast<const void*>(frame->AuthDlg),
+          static_cast<const void*>(frame->FirmwareUpdate), static_cast<const void*>(frame->SerialNo),
+          static_cast<const void*>(frame->Testresults), static_cast<const void*>(frame->ServiceNotes),
+          static_cast<const void*>(frame->CreateUser), static_cast<const void*>(frame->DevInfo)})
         EXPECT_NE(nullptr, pointer);
 }
 
@@ -252,7 +268,8 @@ TEST_F(FrameTest, MenusHoldTheirItemsInOrder)
          {{"Enable/disable presets", 1019, true},
           {"Send single preset to device", 1020, false},
           {"Read single preset from device", 1021, false}}},
-        {"Device", {{"Display device information", 1025, false}, {"Update firmware", 1026, false}, {"Add Feature", 1443, false}}},
+        {"Device",
+         {{"Display device information", 1025, false}, {"Update firmware", 1026, false}, {"Add Feature", 1443, false}}},
         {"Administration", {{"Edit users", 1027, false}}},
         {"Service",
          {{"Microphone settings", 1030, false},

@@ -42,7 +42,7 @@ void manual_clock(VarnockFrm* frame)
     ASSERT_TRUE(frame->rtc_sync_now->IsEnabled());
 }
 
-}  // namespace
+}   // namespace
 
 TEST_F(MenusTest, SyncNowSendsThePickedDateWithSecondsZero)
 {

@@ -11,10 +11,10 @@
 
 #include <cstring>
 
-#include "dorvax_settings.h"
 #include "gui_test.h"
 #include "ilm_rider.h"
 #include "menus_fixture.h"
+#include "settings/dorvax_settings.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ std::string stored(int setting, int preset)
     return current_settings[setting][preset];
 }
 
-}  // namespace
+}   // namespace
 
 // Every handler of the page writes its own row's field, in its row's unit.
 TEST_F(MenusTest, HandlersFillTheirValueFields)

@@ -1,12 +1,12 @@
 // Help, about and the commands that open the administration dialogs.
 #include <gtest/gtest.h>
 
+#include <wx/button.h>
 #include <wx/filename.h>
 #include <wx/listbox.h>
 #include <wx/msgdlg.h>
 #include <wx/stdpaths.h>
 #include <wx/textctrl.h>
-#include <wx/button.h>
 #include <wx/tglbtn.h>
 #include <wx/uiaction.h>
 
@@ -16,11 +16,11 @@
 #include "SerialNoDlg.h"
 #include "ServiceNotesDlg.h"
 #include "TestresultsDlg.h"
-#include "MetaDataDlg.h"
-#include "dorvax_settings.h"
+#include "common/MetaDataDlg.h"
 #include "gui_test.h"
 #include "menu.h"
 #include "menus_fixture.h"
+#include "settings/dorvax_settings.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ protected:
     std::vector<wxString> opened;
 };
 
-}  // namespace
+}   // namespace
 
 TEST(HelpPath, ThreeFoldersAboveTheExecutableFirst)
 {

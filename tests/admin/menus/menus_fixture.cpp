@@ -10,8 +10,8 @@
 #include <sstream>
 
 #include "gui_test.h"
-#include "protocol.h"
-#include "utils.h"
+#include "serial-link/protocol.h"
+#include "serial-link/utils.h"
 
 std::string read_text_file(const std::string& path)
 {

@@ -25,7 +25,7 @@ protected:
 
     std::string trace() const;
     void clear_trace() const;
-    std::string device_file(int preset, const char* setting) const;     // "" when missing
+    std::string device_file(int preset, const char* setting) const;   // "" when missing
     void write_device_file(int preset, const char* setting, const std::string& content) const;
     std::string state_path(const std::string& relative) const;
     const std::string& dir() const { return dir_; }

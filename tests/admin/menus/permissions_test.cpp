@@ -17,9 +17,9 @@
 #include <functional>
 #include <set>
 
-#include "dorvax_settings.h"
 #include "gui_test.h"
 #include "menus_fixture.h"
+#include "settings/dorvax_settings.h"
 
 namespace {
 
@@ -46,8 +46,14 @@ struct row {
     std::function<bool(VarnockFrm*)> on;
 };
 
-bool item(VarnockFrm* f, int id) { return f->WxMenuBar1->IsEnabled(id); }
-bool menu(VarnockFrm* f, int pos) { return f->WxMenuBar1->IsEnabledTop(pos); }
+bool item(VarnockFrm* f, int id)
+{
+    return f->WxMenuBar1->IsEnabled(id);
+}
+bool menu(VarnockFrm* f, int pos)
+{
+    return f->WxMenuBar1->IsEnabledTop(pos);
+}
 bool shown_row(VarnockFrm* f, int setting)
 {
     const T_ILM_ROW* r = f->ilm_row(setting);
@@ -101,7 +107,7 @@ const row kRows[] = {
     {"Help menu", "EEEEEEEEE", [](F* f) { return menu(f, F::MENU_POS_HELP); }},
 };
 
-}  // namespace
+}   // namespace
 
 TEST_F(MenusTest, PermissionTableForEveryState)
 {

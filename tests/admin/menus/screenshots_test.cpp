@@ -26,16 +26,16 @@
 #include "CreateUserDlg.h"
 #include "DevInfoDialog.h"
 #include "FirmwareUpdateDlg.h"
-#include "ProtocolGuardDlg.h"
 #include "SerialNoDlg.h"
 #include "ServiceNotesDlg.h"
 #include "TestresultsDlg.h"
 #include "VarnockFrm.h"
+#include "common/ProtocolGuardDlg.h"
 #include "gui_test.h"
-#include "micsettings.h"
 #include "menus_fixture.h"
-#include "protocol.h"
-#include "utils.h"
+#include "micsettings.h"
+#include "serial-link/protocol.h"
+#include "serial-link/utils.h"
 
 namespace {
 
@@ -95,7 +95,7 @@ void picture_of(picture_taker& pictures, VarnockFrm* frame, int menu_id, wxWindo
     gui_test::pump_events();
 }
 
-}  // namespace
+}   // namespace
 
 TEST(Screenshots, DISABLED_EveryPageAndWindow)
 {
@@ -121,8 +121,8 @@ TEST(Screenshots, DISABLED_EveryPageAndWindow)
     write_text_file(state + "/dorvax/settings/3/rec_mic_level", "77");
 
     auth_level = 6;
-    VarnockFrm* frame = new VarnockFrm(nullptr, 1, wxT("oVQ Administration Software"), wxDefaultPosition,
-                                       wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX);
+    VarnockFrm* frame = new VarnockFrm(nullptr, 1, wxT("oVQ Administration Software"), wxDefaultPosition, wxDefaultSize,
+                                       wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX);
     frame->Show();
     ASSERT_TRUE(gui_test::wait_shown(frame));
     ASSERT_TRUE(gui_test::wait_until([&]() { return frame->PortChoice->GetStringSelection() == wxT("COM1"); }, 5.0));
@@ -150,9 +150,9 @@ TEST(Screenshots, DISABLED_EveryPageAndWindow)
     gui_test::menu_command(frame, VarnockFrm::ID_MNU_LOAD_FROM_DEVICE);
     EXPECT_FALSE(gui_test::shown_dialogs().empty()) << "the protocol guard was shown";
 
-    const char* const pages[VarnockFrm::NUM_PAGES] = {"page-user-software", "page-record", "page-encoding",
-                                                      "page-playback", "page-messaging", "page-power",
-                                                      "page-clock", "page-qlx"};
+    const char* const pages[VarnockFrm::NUM_PAGES] = {"page-user-software", "page-record",    "page-encoding",
+                                                      "page-playback",      "page-messaging", "page-power",
+                                                      "page-clock",         "page-qlx"};
     for (int i = 0; i < VarnockFrm::NUM_PAGES; ++i) {
         frame->WxNotebook1->SetSelection(i);
         pictures.take(pages[i]);

@@ -8,10 +8,10 @@
 
 #include <cstring>
 
-#include "dorvax_settings.h"
 #include "gui_test.h"
 #include "menus_fixture.h"
-#include "settings_file.h"
+#include "settings/dorvax_settings.h"
+#include "settings/settings_file.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ protected:
     int message_count() const { return static_cast<int>(gui_test::prompts().messages().size()); }
 };
 
-}  // namespace
+}   // namespace
 
 TEST_F(SettingsFilesTest, SaveAndLoadRoundTripAndRefreshTheWindow)
 {
@@ -58,7 +58,8 @@ TEST_F(SettingsFilesTest, SaveAndLoadRoundTripAndRefreshTheWindow)
     EXPECT_EQ(gui_test::prompts().log().front().style & wxFD_FILE_MUST_EXIST, wxFD_FILE_MUST_EXIST);
     EXPECT_EQ(message_count(), 0);
     EXPECT_TRUE(gui_test::shown_dialogs().empty()) << "an unchanged round trip has nothing to report";
-    for (int p = 0; p < NUM_PRESETS; ++p) EXPECT_STREQ(current_settings[preset_name][p], ("Preset_" + std::to_string(p)).c_str());
+    for (int p = 0; p < NUM_PRESETS; ++p)
+        EXPECT_STREQ(current_settings[preset_name][p], ("Preset_" + std::to_string(p)).c_str());
     EXPECT_STREQ(current_settings[rec_mic_level][1], "33");
     EXPECT_EQ(frame->preset_name->GetValue(), wxT("Preset_1")) << "the controls show the loaded preset";
 }

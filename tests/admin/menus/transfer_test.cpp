@@ -8,11 +8,11 @@
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
-#include "dorvax_settings.h"
 #include "gui_test.h"
 #include "menus_fixture.h"
 #include "micsettings.h"
-#include "validation.h"
+#include "settings/dorvax_settings.h"
+#include "settings/validation.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ protected:
     }
 };
 
-}  // namespace
+}   // namespace
 
 // An Administrator never sends the default preset and cannot write the
 // microphone label; a Superadministrator sends all ten presets.
@@ -108,8 +108,9 @@ TEST_P(TransferTest, SendSinglePreset)
     EXPECT_NE(t.find("SETPRESET"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, TransferTest, ::testing::Values(4, 3),
-                         [](const ::testing::TestParamInfo<int>& info) { return "level" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Levels, TransferTest, ::testing::Values(4, 3), [](const ::testing::TestParamInfo<int>& info) {
+    return "level" + std::to_string(info.param);
+});
 
 TEST_F(MenusTest, SendNeedsConfirmation)
 {
@@ -132,7 +133,8 @@ TEST_F(MenusTest, LoadAllPresetsSelectsTheActivePreset)
 
     gui_test::menu_command(frame, VarnockFrm::ID_MNU_LOAD_FROM_DEVICE);
 
-    for (int p = 0; p < NUM_PRESETS; ++p) EXPECT_STREQ(current_settings[preset_name][p], ("Dev_" + std::to_string(p)).c_str());
+    for (int p = 0; p < NUM_PRESETS; ++p)
+        EXPECT_STREQ(current_settings[preset_name][p], ("Dev_" + std::to_string(p)).c_str());
     ASSERT_EQ(gui_test::shown_dialogs().size(), 1u);
     EXPECT_EQ(gui_test::shown_dialogs()[0].class_name, wxT("ProtocolGuardDlg"));
     EXPECT_NE(wxStrErrList.find(L"parameter: \"rec_mic_level\" preset: #3 -missing- new value: \"25\""),

@@ -5,8 +5,13 @@
 
 TEST(MicTypeTable, MenuIdsAndLettersFollowTheSubmenu)
 {
-    struct { int id; int index; const char* letter; const char* label; } cases[] = {
-        {1037, 0, "a", "Type A"},  {1048, 11, "l", "Type L"}, {1318, 12, "m", "Type M"},
+    struct {
+        int id;
+        int index;
+        const char* letter;
+        const char* label;
+    } cases[] = {
+        {1037, 0, "a", "Type A"},  {1048, 11, "l", "Type L"},    {1318, 12, "m", "Type M"},
         {1324, 18, "s", "Type S"}, {1049, -1, nullptr, nullptr}, {1317, -1, nullptr, nullptr},
     };
     for (const auto& c : cases) {

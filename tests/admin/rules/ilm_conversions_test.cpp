@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "dorvax_settings.h"
 #include "ilm_conversions.h"
+#include "settings/dorvax_settings.h"
 
 TEST(IlmConversions, ExamplesAndEdges)
 {
@@ -14,14 +14,14 @@ TEST(IlmConversions, ExamplesAndEdges)
         uint32_t rate;
         const char* text;
     } cases[] = {
-        {roi_up_th, 16384, 44100, "-6.0 dB"},   {he_th, 2047, 44100, "0.0 dB"},
-        {li_th, 0, 44100, "-Inf dB"},           {he_th, 0, 44100, "-Inf dB"},
-        {roi_att, 1, 44100, "0.16 s"},          {roi_rel, 10, 44100, "112.96 s"},
-        {roi_att, 0, 44100, "0.00 s"},          {li_att, 8, 48000, "11.7 ms"},
-        {li_rel, 0, 48000, "0.0 ms"},           {li_adv, 480, 48000, "10.00 ms"},
-        {li_adv, 441, 44100, "10.00 ms"},       {he_pga_down, -36, 44100, "-18.0 dB"},
-        {roi_pga_up, 3, 44100, "1.5 dB"},       {roi_pga_down_hold, 20, 44100, "1000 ms"},
-        {he_step_timeout, 0, 44100, "0 ms"},    {he_max_overs, 10, 44100, "10"},
+        {roi_up_th, 16384, 44100, "-6.0 dB"}, {he_th, 2047, 44100, "0.0 dB"},
+        {li_th, 0, 44100, "-Inf dB"},         {he_th, 0, 44100, "-Inf dB"},
+        {roi_att, 1, 44100, "0.16 s"},        {roi_rel, 10, 44100, "112.96 s"},
+        {roi_att, 0, 44100, "0.00 s"},        {li_att, 8, 48000, "11.7 ms"},
+        {li_rel, 0, 48000, "0.0 ms"},         {li_adv, 480, 48000, "10.00 ms"},
+        {li_adv, 441, 44100, "10.00 ms"},     {he_pga_down, -36, 44100, "-18.0 dB"},
+        {roi_pga_up, 3, 44100, "1.5 dB"},     {roi_pga_down_hold, 20, 44100, "1000 ms"},
+        {he_step_timeout, 0, 44100, "0 ms"},  {he_max_overs, 10, 44100, "10"},
     };
     const uint32_t saved = ilmSampleRate;
     for (const auto& c : cases) {

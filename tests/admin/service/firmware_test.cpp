@@ -5,8 +5,8 @@
 
 #include "FirmwareUpdateDlg.h"
 #include "UpdateAndUpgrade.h"
-#include "dorvax_settings.h"
 #include "service_fixture.h"
+#include "settings/dorvax_settings.h"
 
 using gui_test::prompts;
 using namespace service_test;
@@ -60,7 +60,7 @@ TEST_F(FirmwareTest, WindowShowsTheWarningAndCancelHidesIt)
 struct install_case {
     const char* name;
     bool package_placed;
-    int answer;           // to the confirmation
+    int answer;   // to the confirmation
     bool installs;
 };
 void PrintTo(const install_case& c, std::ostream* out)
@@ -83,8 +83,9 @@ TEST_P(FirmwareUpdateFlow, ChecksThenAsksThenInstallsAndDisconnects)
 
     sync_with_device();
     // The check ran in any case.
-    EXPECT_TRUE(trace_has("in code=17 name=\"SYSTEMCALL_UPDATECHECK\" text=\"ls /mnt/ovq/firmware.fwp > "
-                          "/tmp/update_check\""));
+    EXPECT_TRUE(
+        trace_has("in code=17 name=\"SYSTEMCALL_UPDATECHECK\" text=\"ls /mnt/ovq/firmware.fwp > "
+                  "/tmp/update_check\""));
     EXPECT_TRUE(trace_has("in code=1 name=\"/tmp/update_check\""));
 
     const auto boxes = prompts().messages();
@@ -207,4 +208,4 @@ TEST_F(FirmwareTest, SaveReadsAllPresetsAndSavesThemWithTheButtonsLockedMeanwhil
     EXPECT_TRUE(frame->connected);
 }
 
-}  // namespace
+}   // namespace

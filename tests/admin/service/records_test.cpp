@@ -10,8 +10,8 @@
 #include "SerialNoDlg.h"
 #include "ServiceNotesDlg.h"
 #include "TestresultsDlg.h"
-#include "dorvax_settings.h"
 #include "service_fixture.h"
+#include "settings/dorvax_settings.h"
 
 using gui_test::prompts;
 using namespace service_test;
@@ -188,8 +188,9 @@ TEST(DevInfoNames, HardwareTypeNames)
     const struct {
         int type;
         const char* name;
-    } cases[] = {{HW_TYPE_ONE, "oVq Skellmoor"}, {HW_TYPE_STANDARD, "oVq"}, {HW_TYPE_NO_DEVICE, "UNKNNOWN"}, {0, "UNKNNOWN"}};
+    } cases[] = {
+        {HW_TYPE_ONE, "oVq Skellmoor"}, {HW_TYPE_STANDARD, "oVq"}, {HW_TYPE_NO_DEVICE, "UNKNNOWN"}, {0, "UNKNNOWN"}};
     for (const auto& c : cases) EXPECT_EQ(c.name, DevInfoDialog::HardwareTypeName(c.type)) << c.type;
 }
 
-}  // namespace
+}   // namespace

@@ -14,10 +14,10 @@
 #include "VarnockFrm.h"
 #include "file_text.h"
 #include "gui_test.h"
-#include "protocol.h"
-#include "transactions.h"
+#include "serial-link/protocol.h"
+#include "serial-link/transactions.h"
+#include "serial-link/utils.h"
 #include "simulator_process.h"
-#include "utils.h"
 
 namespace service_test {
 
@@ -85,12 +85,14 @@ protected:
             return;
         }
         std::string last = trace();
-        gui_test::wait_until([&] {
-            const std::string now = trace();
-            const bool settled = now == last;
-            last = now;
-            return settled;
-        }, 2.0);
+        gui_test::wait_until(
+            [&] {
+                const std::string now = trace();
+                const bool settled = now == last;
+                last = now;
+                return settled;
+            },
+            2.0);
     }
     // Waits (bounded) until the trace shows the text.
     bool trace_shows(const std::string& text) const
@@ -110,4 +112,4 @@ protected:
     std::string trace_;
 };
 
-}  // namespace service_test
+}   // namespace service_test

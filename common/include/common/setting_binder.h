@@ -5,7 +5,7 @@
 // numbers) are the same in both programs and live here.
 #pragma once
 
-#include "dorvax_settings.h"
+#include "settings/dorvax_settings.h"
 
 class wxWindow;
 

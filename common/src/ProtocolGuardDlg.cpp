@@ -1,29 +1,27 @@
-#include "ProtocolGuardDlg.h"
+#include "common/ProtocolGuardDlg.h"
 
+#include <wx/arrstr.h>
 #include <wx/button.h>
+#include <wx/gdicmn.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/arrstr.h>
-#include <wx/gdicmn.h>
 
 #include <algorithm>
 
-#include "FontProvider.h"
-#include "TheParent.h"
-#include "report_presenter.h"
-#include "ui_prompts.h"
+#include "common/FontProvider.h"
+#include "common/TheParent.h"
+#include "common/ui_prompts.h"
+#include "settings/report_presenter.h"
 
 wxIMPLEMENT_CLASS(ProtocolGuardDlg, wxDialog);
 
-wxBEGIN_EVENT_TABLE(ProtocolGuardDlg, wxDialog)
-    EVT_CLOSE(ProtocolGuardDlg::OnClose)
-    EVT_BUTTON(ID_WXBUTTON1, ProtocolGuardDlg::WxButton1Click)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(ProtocolGuardDlg, wxDialog) EVT_CLOSE(ProtocolGuardDlg::OnClose)
+    EVT_BUTTON(ID_WXBUTTON1, ProtocolGuardDlg::WxButton1Click) wxEND_EVENT_TABLE()
 
-ProtocolGuardDlg::ProtocolGuardDlg(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
-                                   const wxSize& size, long style)
+        ProtocolGuardDlg::ProtocolGuardDlg(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
+                                           const wxSize& size, long style)
     : wxDialog(parent, id, title, pos, size, style, "ProtocolGuardDlg")
 {
     CreateGUIControls();
@@ -45,12 +43,12 @@ void ProtocolGuardDlg::CreateGUIControls()
     WxStaticText1->SetFont(*FontProvider::normalFont());
 
     WxMemo1 = new wxTextCtrl(WxPanel2, ID_WXMEMO1, wxEmptyString, wxDefaultPosition, wxSize(525, 129),
-                             wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP | wxHSCROLL | wxVSCROLL,
-                             wxDefaultValidator, "WxMemo1");
+                             wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP | wxHSCROLL | wxVSCROLL, wxDefaultValidator,
+                             "WxMemo1");
     WxMemo1->SetFont(*FontProvider::normalFont());
 
-    WxButton1 = new wxButton(WxPanel2, ID_WXBUTTON1, "OK", wxDefaultPosition, wxSize(90, 25), 0,
-                             wxDefaultValidator, "WxButton1");
+    WxButton1 = new wxButton(WxPanel2, ID_WXBUTTON1, "OK", wxDefaultPosition, wxSize(90, 25), 0, wxDefaultValidator,
+                             "WxButton1");
     WxButton1->SetFont(*FontProvider::smallFont());
 
     auto* inner = new wxBoxSizer(wxVERTICAL);
@@ -109,7 +107,7 @@ void ProtocolGuardDlg::WxButton1Click(wxCommandEvent&)
 void ProtocolGuardDlg::OnClose(wxCloseEvent&)
 {
     if (IsModal()) {
-        EndModal(wxID_CANCEL);  // Boom destroys the dialog afterwards
+        EndModal(wxID_CANCEL);   // Boom destroys the dialog afterwards
         return;
     }
     Destroy();
@@ -132,7 +130,7 @@ public:
 
 protocol_guard_presenter the_presenter;
 
-}  // namespace
+}   // namespace
 
 void install_protocol_guard()
 {

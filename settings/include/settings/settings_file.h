@@ -9,12 +9,12 @@
 // Outcomes of saving and loading.
 enum settings_file_result {
     SETTINGS_FILE_SAVED,
-    SETTINGS_FILE_COULD_NOT_SAVE,      // "Could not save settings file" (caption "File error", warning)
-    SETTINGS_FILE_COULD_NOT_OPEN,      // "Could not open settings file for reading." (warning)
-    SETTINGS_FILE_INVALID_FORMAT,      // "The settings file has an invalid format and cannot be read." (error)
-    SETTINGS_FILE_CORRUPTED,           // "The settings file has been corrupted and cannot be read." (warning)
-    SETTINGS_FILE_LOADED,              // loaded, no report lines
-    SETTINGS_FILE_LOADED_WITH_REPORT,  // loaded; wxStrErrList holds the report (already presented)
+    SETTINGS_FILE_COULD_NOT_SAVE,       // "Could not save settings file" (caption "File error", warning)
+    SETTINGS_FILE_COULD_NOT_OPEN,       // "Could not open settings file for reading." (warning)
+    SETTINGS_FILE_INVALID_FORMAT,       // "The settings file has an invalid format and cannot be read." (error)
+    SETTINGS_FILE_CORRUPTED,            // "The settings file has been corrupted and cannot be read." (warning)
+    SETTINGS_FILE_LOADED,               // loaded, no report lines
+    SETTINGS_FILE_LOADED_WITH_REPORT,   // loaded; wxStrErrList holds the report (already presented)
 };
 // The message text of an outcome ("" for SAVED and the two LOADED outcomes).
 const char* settings_file_message(settings_file_result result);

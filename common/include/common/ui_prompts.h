@@ -2,10 +2,10 @@
 // tests can answer them.
 #pragma once
 
+#include <wx/filedlg.h>   // wxFD_* styles for callers
+#include <wx/msgdlg.h>    // wxYES_NO, wxICON_* styles for callers
 #include <wx/string.h>
 #include <wx/window.h>
-#include <wx/filedlg.h>  // wxFD_* styles for callers
-#include <wx/msgdlg.h>   // wxYES_NO, wxICON_* styles for callers
 
 // Shows a modal message box; returns wxOK, wxYES, wxNO or wxCANCEL.
 int ovq_message_box(const wxString& message, const wxString& caption, long style, wxWindow* parent);

@@ -22,6 +22,7 @@ public:
     link_sema_result Post();
     // True while the count is 0 and the calling thread was the last to take it.
     bool HeldByCurrentThread();
+
 private:
     std::mutex mutex_;
     std::condition_variable available_;
@@ -48,6 +49,7 @@ public:
     }
     comport_lock(const comport_lock&) = delete;
     comport_lock& operator=(const comport_lock&) = delete;
+
 private:
     bool taken_;
 };

@@ -13,9 +13,9 @@ enum whole_number_tail {
 };
 
 struct whole_number_rule {
-    bool space_before;         // white space before the sign is skipped, as strtol does (' ' and '\t' to '\r')
+    bool space_before;   // white space before the sign is skipped, as strtol does (' ' and '\t' to '\r')
     whole_number_tail after;
-    bool none_is_zero;         // a text that does not start with a number reads as 0, as atol does
+    bool none_is_zero;   // a text that does not start with a number reads as 0, as atol does
 };
 
 // Sign and digits, nothing else.
@@ -40,5 +40,5 @@ bool parse_whole_number(const char* text, const whole_number_rule& rule, long lo
 // Host text under the same rules: characters beyond ASCII are neither digits
 // nor white space, and the text ends at its first zero character.
 bool parse_whole_number(const std::wstring& text, const whole_number_rule& rule, long long* value);
-bool parse_whole_number(const std::wstring& text, const whole_number_rule& rule, long long minimum,
-                        long long maximum, long long* value);
+bool parse_whole_number(const std::wstring& text, const whole_number_rule& rule, long long minimum, long long maximum,
+                        long long* value);

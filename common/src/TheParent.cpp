@@ -1,3 +1,3 @@
-#include "TheParent.h"
+#include "common/TheParent.h"
 
 wxWindow* TheParent = nullptr;

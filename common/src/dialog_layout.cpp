@@ -1,4 +1,4 @@
-#include "dialog_layout.h"
+#include "common/dialog_layout.h"
 
 #include <wx/dialog.h>
 #include <wx/panel.h>

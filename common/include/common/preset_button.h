@@ -4,6 +4,6 @@
 class wxToggleButton;
 
 struct T_PRESET_BTN {
-    int index;                 // preset number 0 (DEFAULT) to 9
-    wxToggleButton* button;    // not owned
+    int index;                // preset number 0 (DEFAULT) to 9
+    wxToggleButton* button;   // not owned
 };

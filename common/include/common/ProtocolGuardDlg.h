@@ -12,14 +12,14 @@ class wxTextCtrl;
 class ProtocolGuardDlg : public wxDialog {
 public:
     enum {
-        ID_WXMEMO1 = 1001,        // the listing
-        ID_WXSTATICTEXT1 = 1002,  // the explanation
-        ID_WXBUTTON1 = 1003,      // "OK"
+        ID_WXMEMO1 = 1001,         // the listing
+        ID_WXSTATICTEXT1 = 1002,   // the explanation
+        ID_WXBUTTON1 = 1003,       // "OK"
     };
 
     explicit ProtocolGuardDlg(wxWindow* parent, wxWindowID id = wxID_ANY,
-                              const wxString& title = wxT("oVq protocol guard"),
-                              const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxSize(585, 325),
+                              const wxString& title = wxT("oVq protocol guard"), const wxPoint& pos = wxDefaultPosition,
+                              const wxSize& size = wxSize(585, 325),
                               long style = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX);
 
     // Fills in the name of the load and the report lines and shows the dialog

@@ -1,18 +1,18 @@
 // The connect sequence, the port list and the keep-alive that both main
 // windows run.
-#include "device_session.h"
+#include "common/device_session.h"
 
 #include <wx/choice.h>
 #include <wx/tglbtn.h>
 
 #include <algorithm>
 
-#include "comport.h"
-#include "device_paths.h"
-#include "ovq_cfg.h"
-#include "protocol.h"
-#include "transactions.h"
-#include "utils.h"
+#include "common/ovq_cfg.h"
+#include "serial-link/comport.h"
+#include "serial-link/device_paths.h"
+#include "serial-link/protocol.h"
+#include "serial-link/transactions.h"
+#include "serial-link/utils.h"
 
 const wxChar NO_DEVICE_FOUND[] = wxT("no device found");
 
@@ -25,9 +25,8 @@ void device_session::refresh_ports(bool force)
 {
     const int count = get_num_ports();
     if (!force) {
-        const int old_count = port_chooser_->GetStringSelection() == NO_DEVICE_FOUND
-                                  ? 0
-                                  : static_cast<int>(port_chooser_->GetCount());
+        const int old_count =
+            port_chooser_->GetStringSelection() == NO_DEVICE_FOUND ? 0 : static_cast<int>(port_chooser_->GetCount());
         // An enumeration that fails counts as no port, so a failing scan does
         // not rebuild the list every second.
         if (old_count == std::max(0, count)) return;
@@ -39,8 +38,8 @@ void device_session::refresh_ports(bool force)
         for (int i = 1; i <= count; ++i) port_chooser_->Append(wxString::Format(wxT("COM%d"), i));
     }
     const int remembered = get_default_port();
-    port_chooser_->SetSelection(
-        remembered >= 0 && remembered < static_cast<int>(port_chooser_->GetCount()) ? remembered : 0);
+    port_chooser_->SetSelection(remembered >= 0 && remembered < static_cast<int>(port_chooser_->GetCount()) ? remembered
+                                                                                                            : 0);
 }
 
 device_session::connect_result device_session::connect()

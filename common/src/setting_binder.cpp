@@ -1,4 +1,4 @@
-#include "setting_binder.h"
+#include "common/setting_binder.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -9,8 +9,8 @@
 
 #include <climits>
 
-#include "string_conversion.h"
-#include "whole_number.h"
+#include "serial-link/string_conversion.h"
+#include "serial-link/whole_number.h"
 
 namespace {
 
@@ -25,11 +25,12 @@ bool parse_decimal(const std::wstring& text, int* out)
 
 void trim_trailing_white(std::wstring& text)
 {
-    while (!text.empty() && (text.back() == L' ' || text.back() == L'\t' || text.back() == L'\r' || text.back() == L'\n'))
+    while (!text.empty() &&
+           (text.back() == L' ' || text.back() == L'\t' || text.back() == L'\r' || text.back() == L'\n'))
         text.pop_back();
 }
 
-}  // namespace
+}   // namespace
 
 void bind_setting_control(wxWindow* control, int setting, int kind)
 {
@@ -68,18 +69,10 @@ bool control_value_text(wxWindow* control, char value[SETTING_VALUE_SIZE])
     if (!d) return false;
     std::wstring text;
     switch (d->control_kind) {
-    case CONTROL_KIND_SPINCTRL:
-        text = std::to_wstring(static_cast<wxSpinCtrl*>(control)->GetValue());
-        break;
-    case CONTROL_KIND_SLIDER:
-        text = std::to_wstring(static_cast<wxSlider*>(control)->GetValue());
-        break;
-    case CONTROL_KIND_SPINBUTTON:
-        text = std::to_wstring(static_cast<wxSpinButton*>(control)->GetValue());
-        break;
-    case CONTROL_KIND_CHECKBOX:
-        text = static_cast<wxCheckBox*>(control)->IsChecked() ? L"1" : L"0";
-        break;
+    case CONTROL_KIND_SPINCTRL: text = std::to_wstring(static_cast<wxSpinCtrl*>(control)->GetValue()); break;
+    case CONTROL_KIND_SLIDER: text = std::to_wstring(static_cast<wxSlider*>(control)->GetValue()); break;
+    case CONTROL_KIND_SPINBUTTON: text = std::to_wstring(static_cast<wxSpinButton*>(control)->GetValue()); break;
+    case CONTROL_KIND_CHECKBOX: text = static_cast<wxCheckBox*>(control)->IsChecked() ? L"1" : L"0"; break;
     case CONTROL_KIND_CHOICE:
         text = static_cast<wxChoice*>(control)->GetStringSelection().ToStdWstring();
         convert_choice_text(d->index, text, false);
@@ -88,8 +81,7 @@ bool control_value_text(wxWindow* control, char value[SETTING_VALUE_SIZE])
         text = static_cast<wxTextCtrl*>(control)->GetValue().ToStdWstring();
         convert_textctrl_text(d->index, text);
         break;
-    default:
-        return false;
+    default: return false;
     }
     convert_host_to_device_string(text, value, true, SETTING_VALUE_SIZE);
     return true;
@@ -129,8 +121,7 @@ bool show_setting_in_control(int setting, int preset)
     case CONTROL_KIND_SPINBUTTON:
         if (parse_decimal(text, &number)) static_cast<wxSpinButton*>(control)->SetValue(number);
         break;
-    default:
-        break;
+    default: break;
     }
     control->Refresh();
     return true;

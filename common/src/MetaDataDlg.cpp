@@ -1,4 +1,4 @@
-#include "MetaDataDlg.h"
+#include "common/MetaDataDlg.h"
 
 #include <wx/button.h>
 #include <wx/panel.h>
@@ -10,11 +10,11 @@
 #include <cstring>
 #include <string>
 
-#include "FontProvider.h"
-#include "dialog_layout.h"
-#include "dorvax_settings.h"
-#include "string_conversion.h"
-#include "transactions.h"
+#include "common/FontProvider.h"
+#include "common/dialog_layout.h"
+#include "serial-link/string_conversion.h"
+#include "serial-link/transactions.h"
+#include "settings/dorvax_settings.h"
 
 namespace {
 
@@ -42,19 +42,16 @@ void append_bounded(char* to, size_t to_size, const char* from, size_t limit)
     to[used + n] = '\0';
 }
 
-}  // namespace
+}   // namespace
 
 wxIMPLEMENT_CLASS(MetaDataDlg, wxDialog);
 
-wxBEGIN_EVENT_TABLE(MetaDataDlg, wxDialog)
-    EVT_CLOSE(MetaDataDlg::OnClose)
-    EVT_UPDATE_UI(ID_DESCEDIT, MetaDataDlg::DescEditUpdated)
-    EVT_BUTTON(ID_OKBTN, MetaDataDlg::OkBtnClick)
-    EVT_BUTTON(ID_CANCELBTN, MetaDataDlg::CancelBtnClick)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(MetaDataDlg, wxDialog) EVT_CLOSE(MetaDataDlg::OnClose)
+    EVT_UPDATE_UI(ID_DESCEDIT, MetaDataDlg::DescEditUpdated) EVT_BUTTON(ID_OKBTN, MetaDataDlg::OkBtnClick)
+        EVT_BUTTON(ID_CANCELBTN, MetaDataDlg::CancelBtnClick) wxEND_EVENT_TABLE()
 
-MetaDataDlg::MetaDataDlg(wxWindow* parent, BWF_META_DATA* data, wxWindowID id, const wxString& title,
-                         const wxPoint& pos, const wxSize& size, long style)
+            MetaDataDlg::MetaDataDlg(wxWindow* parent, BWF_META_DATA* data, wxWindowID id, const wxString& title,
+                                     const wxPoint& pos, const wxSize& size, long style)
     : wxDialog(parent, id, title, pos, size, style, "MetaDataDlg"), data_(data)
 {
     CreateGUIControls();
@@ -113,8 +110,8 @@ void MetaDataDlg::CreateGUIControls()
     };
 
     DescLabel = label(ID_DESCLABEL, "Description:", "DescLabel");
-    DescEdit = new wxTextCtrl(WxPanel1, ID_DESCEDIT, wxEmptyString, wxDefaultPosition, wxSize(369, 142),
-                              wxTE_MULTILINE, wxDefaultValidator, "DescEdit");
+    DescEdit = new wxTextCtrl(WxPanel1, ID_DESCEDIT, wxEmptyString, wxDefaultPosition, wxSize(369, 142), wxTE_MULTILINE,
+                              wxDefaultValidator, "DescEdit");
     DescEdit->SetFont(*edit_font);
     // (GTK has no length limit for multi-line fields: DescEditUpdated keeps
     // the description within 256 characters.)
@@ -147,8 +144,7 @@ void MetaDataDlg::CreateGUIControls()
     CancelBtn = new wxButton(ButtonPanel, ID_CANCELBTN, "Cancel", wxDefaultPosition, wxDefaultSize, 0,
                              wxDefaultValidator, "CancelBtn");
     CancelBtn->SetFont(*label_font);
-    OkBtn = new wxButton(ButtonPanel, ID_OKBTN, "Ok", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
-                         "OkBtn");
+    OkBtn = new wxButton(ButtonPanel, ID_OKBTN, "Ok", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "OkBtn");
     OkBtn->SetFont(*label_font);
 
     PatchControlsForMAC();
@@ -249,8 +245,7 @@ void bwf_meta_from_settings(BWF_META_DATA& data, int preset)
 {
     if (preset < 0 || preset >= NUM_PRESETS) return;
     data.description[0] = '\0';
-    const int pieces[] = {rec_meta_description0, rec_meta_description1, rec_meta_description2,
-                          rec_meta_description3};
+    const int pieces[] = {rec_meta_description0, rec_meta_description1, rec_meta_description2, rec_meta_description3};
     for (int s : pieces) append_bounded(data.description, sizeof data.description, current_settings[s][preset], 60);
     append_bounded(data.description, sizeof data.description, current_settings[rec_meta_description4][preset], 256);
 
@@ -271,8 +266,7 @@ void bwf_meta_to_settings(const BWF_META_DATA& data, int preset)
 
     set_value(rec_meta_description0, preset, description.c_str());
     size_t stored = strlen(current_settings[rec_meta_description0][preset]);
-    const int rest[] = {rec_meta_description1, rec_meta_description2, rec_meta_description3,
-                        rec_meta_description4};
+    const int rest[] = {rec_meta_description1, rec_meta_description2, rec_meta_description3, rec_meta_description4};
     for (int s : rest) {
         if (length > stored) {
             set_value(s, preset, description.c_str() + stored);

@@ -1,4 +1,4 @@
-#include "FontProvider.h"
+#include "common/FontProvider.h"
 
 #include <wx/font.h>
 #include <wx/settings.h>
@@ -20,15 +20,13 @@ wxFont* FontProvider::smallBoldFont()
 
 wxFont* FontProvider::midFont()
 {
-    static wxFont* font =
-        new wxFont(16, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, "Tahoma");
+    static wxFont* font = new wxFont(16, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, "Tahoma");
     return font;
 }
 
 wxFont* FontProvider::bigFont()
 {
-    static wxFont* font =
-        new wxFont(18, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, "Tahoma");
+    static wxFont* font = new wxFont(18, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, "Tahoma");
     return font;
 }
 

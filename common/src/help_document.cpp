@@ -1,4 +1,4 @@
-#include "help_document.h"
+#include "common/help_document.h"
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -21,7 +21,8 @@ wxString source_tree_doc()
 {
     wxFileName here(wxString::FromUTF8(__FILE__));
     if (!here.IsAbsolute()) return wxString();
-    wxFileName doc(here.GetPath(), wxT("index.htm"));
+    wxFileName doc(here.GetPath(), wxT("index.htm"));   // common/src
+    doc.RemoveLastDir();
     doc.RemoveLastDir();
     doc.AppendDir(wxT("Doc"));
     return doc.GetFullPath();
@@ -38,7 +39,7 @@ wxString doc_below(const wxString& executable_path, std::initializer_list<const 
     return doc.GetFullPath();
 }
 
-}  // namespace
+}   // namespace
 
 std::vector<wxString> help_document_candidates(const wxString& executable_path)
 {

@@ -5,8 +5,8 @@
 #include <string>
 
 // Report state of the running load.
-extern std::wstring wxStrAction;   // "loading from device", "loading from file"
-extern std::wstring wxStrErrList;  // one line per replaced or missing value
+extern std::wstring wxStrAction;    // "loading from device", "loading from file"
+extern std::wstring wxStrErrList;   // one line per replaced or missing value
 
 // The preset argument of write_setting_value that stores nothing (design check).
 enum { NO_PRESET = -1 };

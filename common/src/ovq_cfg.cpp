@@ -1,5 +1,5 @@
 // Local configuration store over wxFileConfig.
-#include "ovq_cfg.h"
+#include "common/ovq_cfg.h"
 
 #include <wx/config.h>
 #include <wx/fileconf.h>
@@ -27,8 +27,7 @@ wxString user_data_area()
     // ~/.local/share. (wxStandardPaths::GetUserDataDir() gives ~/.program here,
     // which would put the file straight into the home folder.)
     wxString data_home;
-    if (wxGetEnv("XDG_DATA_HOME", &data_home) && wxFileName(data_home).IsAbsolute())
-        return data_home;
+    if (wxGetEnv("XDG_DATA_HOME", &data_home) && wxFileName(data_home).IsAbsolute()) return data_home;
     return wxFileName::GetHomeDir() + "/.local/share";
 #endif
 }
@@ -39,7 +38,7 @@ wxConfigBase* config()
     return wxConfigBase::Get(true);
 }
 
-}  // namespace
+}   // namespace
 
 wxString ovq_cfg_path()
 {

@@ -3,25 +3,22 @@
 #pragma once
 
 #include <cstdint>
-#include <string>  // host text: std::wstring, 32-bit characters
+#include <string>   // host text: std::wstring, 32-bit characters
 
-#include "settings_list.h"
+#include "settings/settings_list.h"
 
 // Every setting of the device, in table order (settings_list.h); the index
 // into all arrays below.
 #define OVQ_SETTING_ENUMERATOR(name, ...) name,
-enum T_SETTING_ELEMENTS {
-    OVQ_SETTINGS(OVQ_SETTING_ENUMERATOR)
-    NUM_SETTINGS
-};
+enum T_SETTING_ELEMENTS { OVQ_SETTINGS(OVQ_SETTING_ENUMERATOR) NUM_SETTINGS };
 #undef OVQ_SETTING_ENUMERATOR
 
 enum { NUM_PRESETS = 10 };
 
 // Capacities of the value store.
 enum {
-    SETTING_VALUE_SIZE = 60,     // a value: at most 59 characters and the zero
-    SETTING_SLOT_SIZE = 61,      // value followed by the enabled byte
+    SETTING_VALUE_SIZE = 60,   // a value: at most 59 characters and the zero
+    SETTING_SLOT_SIZE = 61,    // value followed by the enabled byte
     SETTING_NAME_SIZE = 64,
     SETTING_MAX_CHOICES = 6,
 };
@@ -50,13 +47,13 @@ enum { NO_USER_RIGHT = -1 };
 
 struct T_SETTING_TYPES {
     int32_t index;
-    int32_t user_right;      // the allow_ setting that governs it in the user program, or -1
-    int32_t write_level;     // highest auth_level that may write it
-    int32_t control_kind;    // CONTROL_KIND_*
+    int32_t user_right;     // the allow_ setting that governs it in the user program, or -1
+    int32_t write_level;    // highest auth_level that may write it
+    int32_t control_kind;   // CONTROL_KIND_*
     char name[SETTING_NAME_SIZE];
-    void* control;           // the bound control (not owned), null until bound
-    bool all_presets;        // one value for the whole device
-    int32_t type;            // SETTING_TYPE_*
+    void* control;      // the bound control (not owned), null until bound
+    bool all_presets;   // one value for the whole device
+    int32_t type;       // SETTING_TYPE_*
     union {
         struct {
             int64_t minimum;

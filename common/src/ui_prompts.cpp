@@ -1,5 +1,5 @@
 // Message boxes and file choosers, or a test's answers to them.
-#include "ui_prompts.h"
+#include "common/ui_prompts.h"
 
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>

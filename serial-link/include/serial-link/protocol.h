@@ -21,7 +21,7 @@ enum {
     CMD_LOGIN = 12,
     CMD_SET_LEVEL = 15,
     CMD_RUN_COMMAND = 17,
-    CMD_NONE = 18,           // never sent: what recv_command_safer puts in its buffer
+    CMD_NONE = 18,   // never sent: what recv_command_safer puts in its buffer
     CMD_READ_LINES = 19,
     CMD_APPEND_LINE = 20,
 };

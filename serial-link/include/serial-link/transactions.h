@@ -7,8 +7,8 @@
 
 #include <functional>
 
-#include "device_paths.h"
-#include "protocol.h"
+#include "serial-link/device_paths.h"
+#include "serial-link/protocol.h"
 
 // Code 1: asks for a file; true when a reply with the path's name arrived,
 // whatever its code (code 2 delivers the content, another code refuses).
