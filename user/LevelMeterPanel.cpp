@@ -6,20 +6,18 @@
 
 #include "status_rules.h"
 
-wxBEGIN_EVENT_TABLE(LevelMeterPanel, wxPanel)
-    EVT_PAINT(LevelMeterPanel::paintEvent)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(LevelMeterPanel, wxPanel) EVT_PAINT(LevelMeterPanel::paintEvent) wxEND_EVENT_TABLE()
 
-namespace {
+    namespace
+{
+    const wxSize METER_SIZE(LEVEL_METER_WIDTH, LEVEL_METER_HEIGHT);
 
-const wxSize METER_SIZE(LEVEL_METER_WIDTH, LEVEL_METER_HEIGHT);
+    // Segments from the top: red, then yellow, then green.
+    const int RED_SEGMENTS = 1;
+    const int YELLOW_SEGMENTS = 22;
+    const int GREEN_SEGMENTS = 87;
 
-// Segments from the top: red, then yellow, then green.
-const int RED_SEGMENTS = 1;
-const int YELLOW_SEGMENTS = 22;
-const int GREEN_SEGMENTS = 87;
-
-}  // namespace
+}   // namespace
 
 LevelMeterPanel::LevelMeterPanel(wxPanel* placeholder)
     : LevelMeterPanel(placeholder->GetParent(), placeholder->GetPosition() + wxPoint(3, 3))

@@ -41,7 +41,7 @@ public:
 private:
     void prepareDCs();
 
-    float scale_db = 60.0f;  // span of the scale
+    float scale_db = 60.0f;   // span of the scale
     int drawn = 0;
     int repaints = 0;
     wxBitmap meter_bitmap;

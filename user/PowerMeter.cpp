@@ -13,7 +13,7 @@ const char* const* const battery_pictures[BATTERY_PICTURES] = {
     Battery0_xpm, Battery1_xpm, Battery2_xpm, Battery3_xpm, Battery4_xpm, Battery5_xpm,
 };
 
-}  // namespace
+}   // namespace
 
 PowerMeter::PowerMeter(wxStaticBitmap* placeholder) : Placeholder(placeholder)
 {

@@ -15,8 +15,8 @@
 // beneath it; give it the whole picture, not only what differs.
 class OverlayBitmap : public wxGenericStaticBitmap {
 public:
-    OverlayBitmap(wxWindow* parent, wxWindowID id, const wxBitmap& bitmap, const wxPoint& position,
-                  const wxSize& size, long style = 0, const wxString& name = "staticBitmap")
+    OverlayBitmap(wxWindow* parent, wxWindowID id, const wxBitmap& bitmap, const wxPoint& position, const wxSize& size,
+                  long style = 0, const wxString& name = "staticBitmap")
         : wxGenericStaticBitmap(parent, id, bitmap, position, size, style, name)
     {
     }

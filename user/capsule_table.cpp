@@ -3,14 +3,13 @@
 #include <cctype>
 #include <string>
 
-#include "dorvax_settings.h"
+#include "settings/dorvax_settings.h"
 
 // Indexed like mic_chars = "abcdefghijklmnopqrsux".
 const capsule_row capsule_table[CAPSULE_COUNT] = {
-    {"Type A", 4},  {"Type B", 4},  {"Type C", 4},  {"Type D", 4},   {"Type E", 4},  {"Type F", 4},
-    {"Type G", 4},  {"Type H", 4},  {"Type I", 4},  {"Type J", 4},   {"PRO", 1},     {"PRO", 0},
-    {"PRO", 3},     {"PREMIUM", 1}, {"PREMIUM", 1}, {"PREMIUM", 3},  {"PREMIUM", 0}, {"Type R", 4},
-    {"Type S", 4},  {"INVALID", 5}, {"Line in", 4},
+    {"Type A", 4},  {"Type B", 4},  {"Type C", 4},  {"Type D", 4}, {"Type E", 4}, {"Type F", 4},  {"Type G", 4},
+    {"Type H", 4},  {"Type I", 4},  {"Type J", 4},  {"PRO", 1},    {"PRO", 0},    {"PRO", 3},     {"PREMIUM", 1},
+    {"PREMIUM", 1}, {"PREMIUM", 3}, {"PREMIUM", 0}, {"Type R", 4}, {"Type S", 4}, {"INVALID", 5}, {"Line in", 4},
 };
 
 capsule_picture capsule_picture_of(int mapping)
@@ -18,10 +17,8 @@ capsule_picture capsule_picture_of(int mapping)
     switch (mapping) {
     case CAPSULE_CARDIOID:
     case CAPSULE_SUPERCARDIOID:
-    case CAPSULE_OMNI:
-        return static_cast<capsule_picture>(mapping);
-    default:
-        return CAPSULE_NO_PICTURE;
+    case CAPSULE_OMNI: return static_cast<capsule_picture>(mapping);
+    default: return CAPSULE_NO_PICTURE;
     }
 }
 

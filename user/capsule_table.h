@@ -14,8 +14,8 @@ enum capsule_picture {
 };
 
 struct capsule_row {
-    const char* name;  // shown as the head type
-    int mapping;       // picture choice, see capsule_picture_of()
+    const char* name;   // shown as the head type
+    int mapping;        // picture choice, see capsule_picture_of()
 };
 
 enum { CAPSULE_COUNT = 21 };

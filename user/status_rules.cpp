@@ -2,10 +2,10 @@
 
 #include <climits>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 
-#include "whole_number.h"
+#include "serial-link/whole_number.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ const double LEVEL_EXPONENT = 1.4142137;
 const double LEVEL_FULL_SCALE = 32767.0;
 const float LEVEL_FALL_MS_PER_DB = 60.0f;
 
-}  // namespace
+}   // namespace
 
 // ---------------------------------------------------------------- level meter
 

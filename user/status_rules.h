@@ -13,9 +13,9 @@
 // ---------------------------------------------------------------- level meter
 
 enum {
-    LEVEL_METER_WIDTH = 22,    // pixels
-    LEVEL_METER_HEIGHT = 331,  // pixels: 110 segments of 3 rows and a closing row
-    LEVEL_METER_STEP = 3,      // the drawn height moves in whole segments
+    LEVEL_METER_WIDTH = 22,     // pixels
+    LEVEL_METER_HEIGHT = 331,   // pixels: 110 segments of 3 rows and a closing row
+    LEVEL_METER_STEP = 3,       // the drawn height moves in whole segments
 };
 
 // Distance in pixels from the top of the meter to the mark of a level in dBFS:
@@ -67,9 +67,9 @@ bool memory_megabytes(const char* kilobytes_text, long long* megabytes);
 struct memory_figures {
     long long size_mb = 0;
     long long free_mb = 0;
-    uint64_t free_bytes = 0;  // free_mb * 1048576
-    std::string text;         // "4096 of 8192 MB free"
-    std::string percent;      // "50%": the integer part of free / size * 100
+    uint64_t free_bytes = 0;   // free_mb * 1048576
+    std::string text;          // "4096 of 8192 MB free"
+    std::string percent;       // "50%": the integer part of free / size * 100
 };
 
 // The figures shown for a size and free megabytes. False (and *out untouched)
@@ -81,10 +81,10 @@ bool memory_figures_from(const char* size_kb_text, const char* free_kb_text, mem
 // ---------------------------------------------------------------- recording time left
 
 struct record_time_inputs {
-    const char* sample_rate = nullptr;  // rec_sample_rate of the active preset, Hz
-    const char* stereo = nullptr;       // rec_file_stereo: 0 mono, 1 stereo
-    bool mp2 = false;                   // the record format chooser shows exactly "MP2"
-    const char* bitrate = nullptr;      // rec_bitrate, kbit/s; read only for MP2
+    const char* sample_rate = nullptr;   // rec_sample_rate of the active preset, Hz
+    const char* stereo = nullptr;        // rec_file_stereo: 0 mono, 1 stereo
+    bool mp2 = false;                    // the record format chooser shows exactly "MP2"
+    const char* bitrate = nullptr;       // rec_bitrate, kbit/s; read only for MP2
     uint64_t free_bytes = 0;
 };
 

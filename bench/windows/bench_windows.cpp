@@ -1,13 +1,18 @@
-// Start-up and keep-alive figures of Varnock.
+// Figures of both programs' main windows.
 //
 // Start-up: the time from starting a process until its main window is on
 // screen and the event loop is idle, and the resident memory then, for
-// Varnock's main window and for a minimal wxWidgets frame (the floor), each
-// as a ratio to the floor. Goal: at most 1.5 for both.
-// Keep-alive: how long one keep-alive tick (handshake and device time)
-// blocks the window against the simulator, median and maximum.
+// Varnock's and Pellitt's main windows and for a minimal wxWidgets frame (the
+// floor), each as a ratio to the floor. Goal: at most 1.5 for both.
+// Keep-alive: how long one of Varnock's keep-alive ticks (handshake and
+// device time) blocks the window against the simulator, median and maximum.
+// Pellitt connected with the input live: its CPU time as a share of one core
+// (goal: at most 2 %), meter repaints and answered exchanges per second.
+// Pellitt with a device that stops answering: the longest time the window
+// did not answer (goal: at most 2.5 s) and when the loss was reported (goal:
+// within 5 s); the same for connecting to a device that never answers.
 //
-//   ovq-bench-varnock [RUNS [TICKS]]     (needs an X display: tools/with-display)
+//   ovq-bench-windows [RUNS [TICKS [SECONDS]]]   (needs an X display: tools/with-display)
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -108,7 +113,7 @@ bool measure_startup(const char* mode, startup* into)
 // A private home, so that the programs' configuration of the user is not touched.
 void private_home()
 {
-    char pattern[] = "/tmp/ovq-bench-varnock-XXXXXX";
+    char pattern[] = "/tmp/ovq-bench-windows-XXXXXX";
     const char* home = mkdtemp(pattern);
     if (!home) return;
     static std::string h, data, config;
@@ -120,40 +125,44 @@ void private_home()
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
     const int ticks = argc > 2 ? std::max(1, std::atoi(argv[2])) : 200;
     if (!std::getenv("DISPLAY")) {
-        std::fprintf(stderr, "ovq-bench-varnock needs an X display (run it through tools/with-display)\n");
+        std::fprintf(stderr, "ovq-bench-windows needs an X display (run it through tools/with-display)\n");
         return 2;
     }
     private_home();
 
-    startup varnock, floor;
-    // One warm-up each (file cache, fonts), then alternating runs.
+    const int seconds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 30;
+    startup varnock, pellitt, floor;
+    // One warm-up each (file cache, fonts), then interleaved runs, so that
+    // the machine's load falls on all three alike.
     startup warm;
-    if (!measure_startup("floor", &warm) || !measure_startup("varnock", &warm)) {
+    if (!measure_startup("floor", &warm) || !measure_startup("varnock", &warm) || !measure_startup("pellitt", &warm)) {
         std::fprintf(stderr, "the probe %s did not report\n", probe_path().c_str());
         return 1;
     }
     for (int i = 0; i < runs; ++i) {
-        if (!measure_startup("floor", &floor) || !measure_startup("varnock", &varnock)) {
+        if (!measure_startup("floor", &floor) || !measure_startup("varnock", &varnock) ||
+            !measure_startup("pellitt", &pellitt)) {
             std::fprintf(stderr, "a probe run failed\n");
             return 1;
         }
     }
-    const double floor_ms = median(floor.ms), varnock_ms = median(varnock.ms);
-    const double floor_mb = median(floor.rss_mb), varnock_mb = median(varnock.rss_mb);
+    const double floor_ms = median(floor.ms), floor_mb = median(floor.rss_mb);
     std::printf("Start-up until the main window is shown and idle (median of %d runs)\n", runs);
-    std::printf("  minimal wxWidgets frame   %8.1f ms   %7.1f MB resident   (window built after %.1f ms)\n",
-                floor_ms, floor_mb, median(floor.built_ms));
-    std::printf("  Varnock main window       %8.1f ms   %7.1f MB resident   (window built after %.1f ms)\n",
-                varnock_ms, varnock_mb, median(varnock.built_ms));
-    std::printf("  ratio time %.2f, memory %.2f (goal: at most 1.50 each)\n", varnock_ms / floor_ms,
-                varnock_mb / floor_mb);
+    std::printf("  minimal wxWidgets frame   %8.1f ms   %7.1f MB resident   (window built after %.1f ms)\n", floor_ms,
+                floor_mb, median(floor.built_ms));
+    for (const auto& program : {std::make_pair("Varnock", &varnock), std::make_pair("Pellitt", &pellitt)}) {
+        const double ms = median(program.second->ms), mb = median(program.second->rss_mb);
+        std::printf("  %s main window       %8.1f ms   %7.1f MB resident   (window built after %.1f ms)\n",
+                    program.first, ms, mb, median(program.second->built_ms));
+        std::printf("    ratio time %.2f, memory %.2f (goal: at most 1.50 each)\n", ms / floor_ms, mb / floor_mb);
+    }
 
     long long started = 0;
     std::vector<std::string> lines;
@@ -168,7 +177,47 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no keep-alive ticks were measured\n");
         return 1;
     }
-    std::printf("Keep-alive tick against the simulator (%zu ticks): median %.3f ms, max %.3f ms\n", tick_ms.size(),
-                median(tick_ms), *std::max_element(tick_ms.begin(), tick_ms.end()));
-    return 0;
+    std::printf("Varnock's keep-alive tick against the simulator (%zu ticks): median %.3f ms, max %.3f ms\n",
+                tick_ms.size(), median(tick_ms), *std::max_element(tick_ms.begin(), tick_ms.end()));
+
+    bool ok = true;
+    run_probe({"pellitt-live", std::to_string(seconds)}, &started, &lines);
+    bool measured = false;
+    for (const std::string& line : lines) {
+        double cpu = 0, wall = 0;
+        int repaints = 0;
+        long exchanges = 0;
+        if (std::sscanf(line.c_str(), "live %lf %lf %d %ld", &cpu, &wall, &repaints, &exchanges) == 4 && wall > 0) {
+            std::printf(
+                "Pellitt connected, input live, for %.1f s: CPU %.2f %% of one core (goal: at most 2 %%), "
+                "%.1f meter repaints/s, %.1f answered exchanges/s\n",
+                wall, 100.0 * cpu / wall, repaints / wall, exchanges / wall);
+            measured = true;
+        }
+        if (line.compare(0, 5, "error") == 0) std::fprintf(stderr, "Pellitt live: %s\n", line.c_str());
+    }
+    ok = ok && measured;
+
+    const struct {
+        const char* mode;
+        const char* what;
+    } stalls[] = {{"pellitt-stopped", "device stopped (SIGSTOP) while connected"},
+                  {"pellitt-silent", "connecting to a device that never answers"}};
+    for (const auto& stall : stalls) {
+        run_probe({stall.mode, std::to_string(std::min(seconds, 10))}, &started, &lines);
+        measured = false;
+        for (const std::string& line : lines) {
+            double longest = 0, loss = 0;
+            if (std::sscanf(line.c_str(), "stall %lf %lf", &longest, &loss) == 2) {
+                std::printf("Pellitt, %s: longest time without answering %.0f ms (goal: at most 2500 ms)", stall.what,
+                            longest);
+                if (loss >= 0) std::printf(", loss reported after %.1f s (goal: within 5 s)", loss / 1000.0);
+                std::printf("\n");
+                measured = true;
+            }
+            if (line.compare(0, 5, "error") == 0) std::fprintf(stderr, "Pellitt %s: %s\n", stall.mode, line.c_str());
+        }
+        ok = ok && measured;
+    }
+    return ok ? 0 : 1;
 }

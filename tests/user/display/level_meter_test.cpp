@@ -119,15 +119,13 @@ TEST_F(LevelMeter, LevelsSetTheDrawnHeightInWholeSegments)
     };
     // In this order, from the empty meter.
     const row rows[] = {
-        {0, 330, true},       // full scale: the whole picture
-        {5, 330, false},      // above full scale
-        {-60, 0, true},       // the floor: only the bottom row
-        {-120, 0, false},
-        {-20.0f, 186, true},
-        {-20.1f, 186, false}, // less than one segment lower
-        {-19.8f, 186, false}, // lit 188
-        {-19.6f, 189, true},  // lit 190: rounded down
-        {-19.0f, 192, true},  // lit 194
+        {0, 330, true},                                                    // full scale: the whole picture
+        {5, 330, false},                                                   // above full scale
+        {-60, 0, true},                                                    // the floor: only the bottom row
+        {-120, 0, false},     {-20.0f, 186, true}, {-20.1f, 186, false},   // less than one segment lower
+        {-19.8f, 186, false},                                              // lit 188
+        {-19.6f, 189, true},                                               // lit 190: rounded down
+        {-19.0f, 192, true},                                               // lit 194
         {-3, 306, true},
     };
     int requests = meter_->repaint_requests();
@@ -146,7 +144,7 @@ TEST_F(LevelMeter, PaintShowsTheLitPartFromTheBottom)
 {
     frame_->Show();
     ASSERT_TRUE(gui_test::wait_shown(meter_));
-    meter_->setValue(-20.0f);  // drawn height 186: rows 144 to 330 of the picture
+    meter_->setValue(-20.0f);   // drawn height 186: rows 144 to 330 of the picture
     ASSERT_EQ(186, meter_->drawn_height());
     const wxString path = gui_test::screenshot_dir() + "/level_meter_-20dB.png";
     ASSERT_TRUE(gui_test::save_screenshot(meter_, path));
@@ -156,8 +154,7 @@ TEST_F(LevelMeter, PaintShowsTheLitPartFromTheBottom)
     ASSERT_EQ(331, shot.GetHeight());
 
     for (int y = 144; y < 331; ++y)
-        for (int x = 0; x < 22; x += 7)
-            ASSERT_EQ(expected_pixel(x, y), pixel(shot, x, y)) << x << "," << y;
+        for (int x = 0; x < 22; x += 7) ASSERT_EQ(expected_pixel(x, y), pixel(shot, x, y)) << x << "," << y;
     // Above the lit part the panel's background shows, not the picture.
     const wxColour background = pixel(shot, 10, 0);
     EXPECT_NE(GREEN, background);
@@ -183,4 +180,4 @@ TEST_F(LevelMeter, PaintShowsTheLitPartFromTheBottom)
     EXPECT_EQ(background, pixel(shot, 10, 144));
 }
 
-}  // namespace
+}   // namespace

@@ -62,11 +62,11 @@ TEST(Pictures, SizesAndTransparentCorners)
         int width, height;
     };
     const row rows[] = {
-        {"Battery0", Battery0_xpm, 62, 99},  {"Battery1", Battery1_xpm, 62, 99},
-        {"Battery2", Battery2_xpm, 62, 99},  {"Battery3", Battery3_xpm, 62, 99},
-        {"Battery4", Battery4_xpm, 62, 99},  {"Battery5", Battery5_xpm, 62, 99},
-        {"NoBattery", NoBattery_xpm, 62, 99}, {"Memory", Memory_xpm, 74, 99},
-        {"MuteHead", MuteHead_xpm, 100, 100}, {"Niere", Niere_xpm, 100, 100},
+        {"Battery0", Battery0_xpm, 62, 99},       {"Battery1", Battery1_xpm, 62, 99},
+        {"Battery2", Battery2_xpm, 62, 99},       {"Battery3", Battery3_xpm, 62, 99},
+        {"Battery4", Battery4_xpm, 62, 99},       {"Battery5", Battery5_xpm, 62, 99},
+        {"NoBattery", NoBattery_xpm, 62, 99},     {"Memory", Memory_xpm, 74, 99},
+        {"MuteHead", MuteHead_xpm, 100, 100},     {"Niere", Niere_xpm, 100, 100},
         {"Superniere", Superniere_xpm, 100, 100}, {"Kugel", Kugel_xpm, 100, 100},
     };
     for (const row& r : rows) {
@@ -90,8 +90,7 @@ TEST(Pictures, BatteryBarsPerCharge)
         SCOPED_TRACE(testing::Message() << "Battery" << k);
         const wxImage image = picture(batteries[k]);
         // Bar j from the bottom is centred at 31, 82 - 14 j.
-        for (int j = 0; j < 5; ++j)
-            EXPECT_EQ(j < k ? colour[k] : NONE, hue_at(image, 31, 82 - 14 * j)) << "bar " << j;
+        for (int j = 0; j < 5; ++j) EXPECT_EQ(j < k ? colour[k] : NONE, hue_at(image, 31, 82 - 14 * j)) << "bar " << j;
         // The outline (body sides, bottom, terminal) is the empty battery's, so
         // an overlay fits its placeholder exactly.
         for (const wxPoint& p : {wxPoint(7, 50), wxPoint(54, 50), wxPoint(31, 94), wxPoint(31, 7)}) {
@@ -142,4 +141,4 @@ TEST(Pictures, HeadPatterns)
     EXPECT_FALSE(dark(cardioid, 6, 50));
 }
 
-}  // namespace
+}   // namespace

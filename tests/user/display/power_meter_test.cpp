@@ -70,10 +70,10 @@ TEST_F(Battery, OverlaysLieHiddenAndDisabledOverThePlaceholder)
         ASSERT_NE(nullptr, overlay);
         EXPECT_EQ(panel_, overlay->GetParent());
         EXPECT_EQ("staticBitmap", overlay->GetName());
-        EXPECT_LT(overlay->GetId(), 0);  // id -1: generated
+        EXPECT_LT(overlay->GetId(), 0);   // id -1: generated
         EXPECT_EQ(placeholder_->GetRect(), overlay->GetRect());
         const long border = overlay->GetWindowStyleFlag() & wxBORDER_MASK;
-        EXPECT_TRUE(border == 0 || border == wxBORDER_NONE) << border;  // no style
+        EXPECT_TRUE(border == 0 || border == wxBORDER_NONE) << border;   // no style
         EXPECT_FALSE(overlay->IsEnabled());
         EXPECT_FALSE(overlay->IsShown());
         EXPECT_TRUE(same_picture(wxBitmap(pictures[i]), overlay->GetBitmap()));
@@ -112,7 +112,7 @@ TEST_F(Battery, OverlaysFollowThePlaceholdersVisibility)
     EXPECT_EQ(-1, shown_overlay());
     EXPECT_EQ(100, meter_->value());
 
-    meter_->setValue(30);  // while hidden: kept, not shown
+    meter_->setValue(30);   // while hidden: kept, not shown
     EXPECT_EQ(-1, shown_overlay());
 
     placeholder_->Show();
@@ -158,7 +158,7 @@ TEST_F(Battery, ShownOverlayCoversThePlaceholderOnScreen)
     ASSERT_TRUE(shot.IsOk());
     ASSERT_EQ(wxSize(62, 99), shot.GetSize());
     for (int y : {26, 40, 54, 68, 82}) EXPECT_TRUE(as_picture(shot, Battery5_xpm, 31, y)) << y;
-    EXPECT_TRUE(as_picture(shot, Battery5_xpm, 7, 50));  // the outline
+    EXPECT_TRUE(as_picture(shot, Battery5_xpm, 7, 50));   // the outline
 
     // One red bar at the bottom; the slots above are empty again.
     meter_->setValue(20);
@@ -166,7 +166,7 @@ TEST_F(Battery, ShownOverlayCoversThePlaceholderOnScreen)
     ASSERT_TRUE(shot.IsOk());
     EXPECT_TRUE(as_picture(shot, Battery1_xpm, 31, 82));
     EXPECT_FALSE(as_picture(shot, Battery5_xpm, 31, 26));
-    EXPECT_EQ(shot.GetRed(31, 50), shot.GetRed(31, 26));  // the panel shows through
+    EXPECT_EQ(shot.GetRed(31, 50), shot.GetRed(31, 26));   // the panel shows through
 }
 
-}  // namespace
+}   // namespace

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "capsule_table.h"
-#include "dorvax_settings.h"
+#include "settings/dorvax_settings.h"
 
 namespace {
 
@@ -26,9 +26,15 @@ TEST(CapsuleTable, NameAndPictureOfEveryHead)
     };
     const capsule_picture none = CAPSULE_NO_PICTURE;
     const row rows[] = {
-        {'a', "Type A", 4, none},   {'b', "Type B", 4, none},   {'c', "Type C", 4, none},
-        {'d', "Type D", 4, none},   {'e', "Type E", 4, none},   {'f', "Type F", 4, none},
-        {'g', "Type G", 4, none},   {'h', "Type H", 4, none},   {'i', "Type I", 4, none},
+        {'a', "Type A", 4, none},
+        {'b', "Type B", 4, none},
+        {'c', "Type C", 4, none},
+        {'d', "Type D", 4, none},
+        {'e', "Type E", 4, none},
+        {'f', "Type F", 4, none},
+        {'g', "Type G", 4, none},
+        {'h', "Type H", 4, none},
+        {'i', "Type I", 4, none},
         {'j', "Type J", 4, none},
         {'k', "PRO", 1, CAPSULE_SUPERCARDIOID},
         {'l', "PRO", 0, CAPSULE_CARDIOID},
@@ -37,8 +43,10 @@ TEST(CapsuleTable, NameAndPictureOfEveryHead)
         {'o', "PREMIUM", 1, CAPSULE_SUPERCARDIOID},
         {'p', "PREMIUM", 3, CAPSULE_OMNI},
         {'q', "PREMIUM", 0, CAPSULE_CARDIOID},
-        {'r', "Type R", 4, none},   {'s', "Type S", 4, none},
-        {'u', "INVALID", 5, none},  {'x', "Line in", 4, none},
+        {'r', "Type R", 4, none},
+        {'s', "Type S", 4, none},
+        {'u', "INVALID", 5, none},
+        {'x', "Line in", 4, none},
     };
     ASSERT_EQ(static_cast<size_t>(CAPSULE_COUNT), sizeof rows / sizeof rows[0]);
     for (int i = 0; i < CAPSULE_COUNT; ++i) {
@@ -58,8 +66,8 @@ TEST(CapsuleTable, NameAndPictureOfEveryHead)
 
 TEST(CapsuleTable, PictureChoices)
 {
-    const int mappings[][2] = {{0, CAPSULE_CARDIOID}, {1, CAPSULE_SUPERCARDIOID}, {2, CAPSULE_NO_PICTURE},
-                               {3, CAPSULE_OMNI},     {4, CAPSULE_NO_PICTURE},    {5, CAPSULE_NO_PICTURE},
+    const int mappings[][2] = {{0, CAPSULE_CARDIOID},   {1, CAPSULE_SUPERCARDIOID}, {2, CAPSULE_NO_PICTURE},
+                               {3, CAPSULE_OMNI},       {4, CAPSULE_NO_PICTURE},    {5, CAPSULE_NO_PICTURE},
                                {-1, CAPSULE_NO_PICTURE}};
     for (const auto& m : mappings) EXPECT_EQ(m[1], capsule_picture_of(m[0])) << m[0];
 }
@@ -68,13 +76,27 @@ TEST(CapsuleTable, ReplyTextsAreSearchedWhole)
 {
     struct row {
         const char* text;
-        int position;  // -1: not found
+        int position;   // -1: not found
     };
     const row rows[] = {
-        {"k", 10},   {"k\n", 10},  {"k \r\n", 10}, {"x", 20},  {"u", 19},
+        {"k", 10},
+        {"k\n", 10},
+        {"k \r\n", 10},
+        {"x", 20},
+        {"u", 19},
         // The whole text is searched for: empty matches at the start, longer texts as substrings.
-        {"", 0},     {"\n", 0},    {nullptr, 0},   {"ab", 0},  {"ux", 19},  {"klm", 10},
-        {"t", -1},   {"z", -1},    {"K", -1},      {" k", -1}, {"ba", -1},  {"xy", -1},
+        {"", 0},
+        {"\n", 0},
+        {nullptr, 0},
+        {"ab", 0},
+        {"ux", 19},
+        {"klm", 10},
+        {"t", -1},
+        {"z", -1},
+        {"K", -1},
+        {" k", -1},
+        {"ba", -1},
+        {"xy", -1},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.text ? r.text : "(null)");
@@ -86,4 +108,4 @@ TEST(CapsuleTable, ReplyTextsAreSearchedWhole)
     }
 }
 
-}  // namespace
+}   // namespace

@@ -23,10 +23,23 @@ TEST(LevelScale, OffsetsOfTheScaleMarks)
         int offset;
     };
     const row rows[] = {
-        {0, 0},     {-3, 23},   {-6, 45},   {-9, 67},    {-12, 89},    {-15, 110},
-        {-20, 144}, {-30, 206}, {-40, 261}, {-60, 331},
+        {0, 0},
+        {-3, 23},
+        {-6, 45},
+        {-9, 67},
+        {-12, 89},
+        {-15, 110},
+        {-20, 144},
+        {-30, 206},
+        {-40, 261},
+        {-60, 331},
         // Clamped: above full scale, below the floor, not a number.
-        {5, 0},     {INF, 0},   {NaN, 0},   {-61, 331},  {-120, 331},  {-INF, 331},
+        {5, 0},
+        {INF, 0},
+        {NaN, 0},
+        {-61, 331},
+        {-120, 331},
+        {-INF, 331},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.db);
@@ -59,9 +72,8 @@ TEST(LevelRepaint, OnlyWholeSegmentsAreRedrawn)
         bool repaint;
     };
     const row rows[] = {
-        {187, 186, false}, {188, 186, false}, {189, 186, true}, {184, 186, false},
-        {183, 186, true},  {0, 0, false},     {2, 0, false},    {3, 0, true},
-        {331, 0, true},    {0, 330, true},    {331, 330, false},
+        {187, 186, false}, {188, 186, false}, {189, 186, true}, {184, 186, false}, {183, 186, true},  {0, 0, false},
+        {2, 0, false},     {3, 0, true},      {331, 0, true},   {0, 330, true},    {331, 330, false},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.lit << " over " << r.drawn);
@@ -126,7 +138,7 @@ TEST(MeterMovement, ConnectStartsAtTheTopAndMeetsTheReading)
         ++ticks;
     }
     EXPECT_FLOAT_EQ(-30, shown);
-    EXPECT_NEAR(180, ticks, 1);  // 30 dB at 1 dB per 60 ms
+    EXPECT_NEAR(180, ticks, 1);   // 30 dB at 1 dB per 60 ms
 }
 
 TEST(LevelReading, RawValuesAndTexts)
@@ -163,12 +175,12 @@ TEST(BatteryGauge, OverlayForEachCharge)
 {
     struct row {
         int percent;
-        int overlay;  // -1: none, the placeholder shows
+        int overlay;   // -1: none, the placeholder shows
     };
     const row rows[] = {
-        {0, 0},    {-1, 0},   {-19, 0},  {-20, -1}, {-21, -1}, {-100, -1}, {INT_MIN, -1},
-        {1, 1},    {20, 1},   {21, 2},   {40, 2},   {41, 3},   {60, 3},     {61, 4},
-        {80, 4},   {81, 5},   {100, 5},  {101, -1}, {120, -1}, {121, -1},   {INT_MAX, -1},
+        {0, 0},  {-1, 0}, {-19, 0}, {-20, -1}, {-21, -1}, {-100, -1}, {INT_MIN, -1},
+        {1, 1},  {20, 1}, {21, 2},  {40, 2},   {41, 3},   {60, 3},    {61, 4},
+        {80, 4}, {81, 5}, {100, 5}, {101, -1}, {120, -1}, {121, -1},  {INT_MAX, -1},
     };
     for (const row& r : rows) EXPECT_EQ(r.overlay, battery_overlay_index(r.percent)) << r.percent << " %";
 }
@@ -180,8 +192,7 @@ TEST(BatteryGauge, BarCountIsTakenAsUnsigned)
         unsigned k;
     };
     const row rows[] = {
-        {0, 0},    {-19, 0},  {-20, UINT_MAX},     {-39, UINT_MAX},
-        {-40, UINT_MAX - 1},  {101, 6},  {120, 6},  {121, 7},
+        {0, 0}, {-19, 0}, {-20, UINT_MAX}, {-39, UINT_MAX}, {-40, UINT_MAX - 1}, {101, 6}, {120, 6}, {121, 7},
     };
     for (const row& r : rows) EXPECT_EQ(r.k, battery_bar_count(r.percent)) << r.percent << " %";
 }
@@ -196,10 +207,9 @@ TEST(MemoryFigures, KilobyteTextsToMegabytes)
         long long megabytes;
     };
     const row rows[] = {
-        {"8388608", true, 8192}, {"4194304\n", true, 4096}, {"1024", true, 1}, {"1023", true, 0},
-        {"0", true, 0},          {"+2048", true, 2},
-        {"-1024", false, 0},     {"", false, 0},            {"12abc", false, 0}, {"abc", false, 0},
-        {" 2048", false, 0},     {"99999999999999999999", false, 0},
+        {"8388608", true, 8192}, {"4194304\n", true, 4096}, {"1024", true, 1},   {"1023", true, 0},
+        {"0", true, 0},          {"+2048", true, 2},        {"-1024", false, 0}, {"", false, 0},
+        {"12abc", false, 0},     {"abc", false, 0},         {" 2048", false, 0}, {"99999999999999999999", false, 0},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.text);
@@ -220,7 +230,7 @@ TEST(MemoryFigures, TextAndPercentage)
     };
     const row rows[] = {
         {8192, 4096, "4096 of 8192 MB free", "50%"},
-        {100, 29, "29 of 100 MB free", "29%"},  // exactly, not 28.999...
+        {100, 29, "29 of 100 MB free", "29%"},   // exactly, not 28.999...
         {3, 1, "1 of 3 MB free", "33%"},
         {3, 2, "2 of 3 MB free", "66%"},
         {7, 7, "7 of 7 MB free", "100%"},
@@ -267,8 +277,8 @@ TEST(RecordTime, HoursAndMinutes)
         const char* text;
     };
     const row rows[] = {
-        {0, "00h00m"},     {59, "00h00m"},     {60, "00h01m"},      {3599, "00h59m"},   {3600, "01h00m"},
-        {44739, "12h25m"}, {22369, "06h12m"},  {262144, "72h49m"},  {359999, "99h59m"}, {360000, "100h00m"},
+        {0, "00h00m"},     {59, "00h00m"},    {60, "00h01m"},     {3599, "00h59m"},   {3600, "01h00m"},
+        {44739, "12h25m"}, {22369, "06h12m"}, {262144, "72h49m"}, {359999, "99h59m"}, {360000, "100h00m"},
     };
     for (const row& r : rows) EXPECT_EQ(r.text, hours_minutes_text(r.seconds)) << r.seconds;
 }
@@ -319,7 +329,7 @@ TEST(RecordTime, FailuresLeaveTheDisplay)
         const char* stereo;
         bool mp2;
         const char* bitrate;
-        int rate_after;  // -1: the stored rate is kept
+        int rate_after;   // -1: the stored rate is kept
     };
     const row rows[] = {
         {"rate not a number", "48k", "0", false, "128", -1},
@@ -378,4 +388,4 @@ TEST(InputSource, CaptionAndPolling)
     }
 }
 
-}  // namespace
+}   // namespace

@@ -1,0 +1,206 @@
+// The settings panel against the real simulator: every change is written at
+// once, the live settings reach the signal processing (dsp_set in the
+// trace), the rules between format, bitrate and sample rate, the output
+// levels' texts, and a write the device does not answer.
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/slider.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "frame_fixture.h"
+
+using namespace pellitt_test;
+using gui_test::prompts;
+
+namespace {
+
+std::vector<wxString> items(wxChoice* choice)
+{
+    std::vector<wxString> out;
+    for (unsigned i = 0; i < choice->GetCount(); ++i) out.push_back(choice->GetString(i));
+    return out;
+}
+
+std::string dsp_set(const char* name)
+{
+    return std::string("# dsp_set ") + name + " = ";
+}
+
+std::string written(int preset, const char* name, const char* value)
+{
+    return std::string("in code=0 name=\"/dorvax/settings/") + std::to_string(preset) + "/" + name + "\" text=\"" +
+           value + "\"";
+}
+
+}   // namespace
+
+TEST_F(FrameTest, ShowingAPresetHandsItsLiveSettingsToTheSignalProcessing)
+{
+    connect();
+    const std::string t = dev->trace();
+    for (const char* live : {"rec_mic_level", "rec_line_level", "play_output_selection", "play_headset_level",
+                             "play_lineout_level", "roi_enable", "li_enable"})
+        EXPECT_EQ(1, count_occurrences(t, dsp_set(live))) << live;
+    EXPECT_EQ(7, count_occurrences(t, "# dsp_set "));
+}
+
+TEST_F(FrameTest, ChangesAreWrittenAtOnceAndLiveOnesApplied)
+{
+    connect(device_options(), [](device& d) { d.set_setting(1, "roi_enable", "0"); });
+    stop_timers();
+    struct change {
+        const char* what;
+        std::function<void()> act;
+        const char* setting;
+        const char* value;   // in the device file afterwards
+        bool live;
+    } changes[] = {
+        {"mic gain", [&] { move_slider(frame->MicLevel, 33, wxEVT_SCROLL_CHANGED); }, "rec_mic_level", "33", true},
+        {"line gain", [&] { move_slider(frame->LineLevel, -7, wxEVT_SCROLL_CHANGED); }, "rec_line_level", "-7", true},
+        {"limiter off", [&] { gui_test::set_check(frame->ilm_li_enable, false); }, "li_enable", "0", true},
+        {"messaging off", [&] { gui_test::set_check(frame->messaging_chooser, false); }, "mess_enabled", "0", false},
+        {"stereo", [&] { gui_test::set_check(frame->RecStereoFile, true); }, "rec_file_stereo", "1", false},
+        {"timestamp", [&] { gui_test::select_choice(frame->RecDateName, 3); }, "combine_date_prefix", "date and time",
+         false},
+        {"power source", [&] { gui_test::select_choice(frame->pm_prefered_power_source, 1); },
+         "pm_prefered_power_source", "accu", false},
+        {"prefix, cleaned", [&] { gui_test::enter_text(frame->prefix_name, wxT("Take 2")); }, "rec_filename_prefix",
+         "Take_2", false},
+    };
+    for (const change& c : changes) {
+        SCOPED_TRACE(c.what);
+        dev->mark();
+        c.act();
+        EXPECT_EQ(c.value, dev->setting(1, c.setting));
+        const std::string t = dev->since_mark();
+        EXPECT_EQ(1, count_occurrences(t, written(1, c.setting, c.value)));
+        EXPECT_EQ(c.live ? 1 : 0, count_occurrences(t, dsp_set(c.setting)));
+    }
+    EXPECT_EQ(wxT("Take_2"), frame->prefix_name->GetValue()) << "the field shows what the device keeps";
+    EXPECT_EQ(wxT("33dB"), frame->MicGainText->GetLabel());
+    EXPECT_EQ(wxT("-7dB"), frame->LineLevelText->GetLabel());
+    EXPECT_TRUE(prompts().messages().empty());
+}
+
+TEST_F(FrameTest, AutolevelingOffAppliesTheManualGainAgain)
+{
+    connect();
+    stop_timers();
+    ASSERT_FALSE(frame->MicLevel->IsEnabled());
+    dev->mark();
+    gui_test::set_check(frame->ilm_roi_enable, false);
+    const std::string t = dev->since_mark();
+    const size_t roi = t.find(dsp_set("roi_enable"));
+    const size_t gain = t.find(dsp_set("rec_mic_level"));
+    ASSERT_NE(std::string::npos, roi);
+    ASSERT_NE(std::string::npos, gain);
+    EXPECT_LT(roi, gain);
+    EXPECT_TRUE(frame->MicLevel->IsEnabled());
+    gui_test::set_check(frame->ilm_roi_enable, true);
+    EXPECT_FALSE(frame->MicLevel->IsEnabled());
+}
+
+TEST_F(FrameTest, DraggingTheHeadphoneLevelWritesAndAppliesEveryValuePassed)
+{
+    connect();
+    stop_timers();
+    dev->mark();
+    for (int level = -20; level >= -23; --level) move_slider(frame->HPLevel, level, wxEVT_SCROLL_THUMBTRACK);
+    const std::string t = dev->since_mark();
+    for (const char* level : {"-20", "-21", "-22", "-23"})
+        EXPECT_EQ(1, count_occurrences(t, written(1, "play_headset_level", level))) << level;
+    EXPECT_EQ(4, count_occurrences(t, dsp_set("play_headset_level")));
+    EXPECT_EQ(wxT("-23dB"), frame->HPLevelText->GetLabel());
+    move_slider(frame->HPLevel, -68, wxEVT_SCROLL_CHANGED);
+    EXPECT_EQ(wxT("-Inf dB"), frame->HPLevelText->GetLabel());
+}
+
+TEST_F(FrameTest, FormatDecidesBitrateSampleRateAndMetadata)
+{
+    connect();
+    stop_timers();
+    struct format {
+        int item;   // of the record format choice
+        const char* name;
+        std::vector<wxString> bitrates;
+        std::vector<wxString> rates;
+        const char* bitrate;   // chosen and written
+        const char* rate;
+        bool metadata;
+    } cases[] = {
+        {2, "MP2", {"128", "160", "192"}, {"32000", "44100", "48000"}, "128", "32000", false},
+        {1, "BWF", {"---"}, {"44100", "48000"}, "---", "44100", true},
+        {0, "WAV", {"---"}, {"32000", "44100", "48000"}, "---", "32000", false},
+    };
+    for (const format& c : cases) {
+        SCOPED_TRACE(c.name);
+        dev->mark();
+        gui_test::select_choice(frame->rec_format_chooser, c.item);
+        EXPECT_EQ(c.bitrates, items(frame->bitrate_chooser));
+        EXPECT_EQ(c.rates, items(frame->rec_sample_rate));
+        EXPECT_EQ(wxString::FromAscii(c.bitrate), frame->bitrate_chooser->GetStringSelection());
+        EXPECT_EQ(wxString::FromAscii(c.rate), frame->rec_sample_rate->GetStringSelection());
+        EXPECT_EQ(c.name, dev->setting(1, "rec_file_format"));
+        EXPECT_EQ(c.bitrate, dev->setting(1, "rec_bitrate"));
+        EXPECT_EQ(c.rate, dev->setting(1, "rec_sample_rate"));
+        // Format, then bitrate, then sample rate.
+        const std::string t = dev->since_mark();
+        const size_t f = t.find(written(1, "rec_file_format", c.name));
+        const size_t b = t.find(written(1, "rec_bitrate", c.bitrate));
+        const size_t r = t.find(written(1, "rec_sample_rate", c.rate));
+        ASSERT_NE(std::string::npos, r);
+        EXPECT_LT(f, b);
+        EXPECT_LT(b, r);
+        EXPECT_EQ(c.metadata, frame->MetaDataBtn->IsEnabled());
+    }
+    // The recording time follows: 32000 Hz mono.
+    EXPECT_EQ(32000, frame->sample_rate_hz);
+}
+
+TEST_F(FrameTest, OutputSelectionDecidesTheLevelSlidersAndTheLineoutText)
+{
+    connect(device_options(), [](device& d) { d.set_setting(1, "play_lineout_level", "-10"); });
+    stop_timers();
+    struct output {
+        int item;
+        bool headphone_slider;
+        const char* lineout_text;
+    } cases[] = {{2, false, "-4dBu"}, {1, false, "-10dBu"}, {0, true, "-10dBu"}};
+    for (const output& c : cases) {
+        SCOPED_TRACE(c.item);
+        gui_test::select_choice(frame->output_chooser, c.item);
+        EXPECT_EQ(c.headphone_slider, frame->HPLevel->IsEnabled());
+        EXPECT_EQ(!c.headphone_slider, frame->LineOutLevel->IsEnabled());
+        EXPECT_EQ(wxString::FromAscii(c.lineout_text), frame->LineOutLevelText->GetLabel());
+    }
+    gui_test::select_choice(frame->output_chooser, 2);
+    move_slider(frame->LineOutLevel, -68, wxEVT_SCROLL_CHANGED);
+    EXPECT_EQ(wxT("-Inf dBu"), frame->LineOutLevelText->GetLabel());
+    EXPECT_EQ("-68", dev->setting(1, "play_lineout_level"));
+}
+
+TEST_F(FrameTest, AWriteTheDeviceDoesNotAnswerIsReportedAndTakenBack)
+{
+    connect();
+    stop_timers();
+    dev->freeze();
+    gui_test::set_check(frame->RecStereoFile, true);
+    ASSERT_EQ(1u, prompts().messages().size());
+    EXPECT_EQ(wxT("An error occured while transfering settings to the device."), prompts().last_message().message);
+    EXPECT_EQ(wxT("Communication error"), prompts().last_message().caption);
+    EXPECT_TRUE(prompts().last_message().style & wxICON_ERROR);
+    // The window shows what the device has.
+    EXPECT_FALSE(frame->RecStereoFile->IsChecked());
+    EXPECT_STREQ("0", current_settings[rec_file_stereo][1]);
+    EXPECT_TRUE(frame->link_in_doubt);
+    // Until the link has been checked, no further write goes out (and no second message).
+    gui_test::set_check(frame->messaging_chooser, false);
+    EXPECT_EQ(1u, prompts().messages().size());
+    EXPECT_TRUE(frame->messaging_chooser->IsChecked());
+    // The next tick checks the link and finds it gone.
+    poll_tick();
+    EXPECT_FALSE(frame->connected);
+    EXPECT_EQ(1, lost_messages());
+}

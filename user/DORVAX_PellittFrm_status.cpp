@@ -1,0 +1,177 @@
+// The status group and the level meter's caption: charge of both power
+// sources, free memory and the recording time it leaves, the input in use and
+// the fitted microphone head, all read from the device's status files.
+#include "DORVAX_PellittFrm.h"
+
+#include <wx/choice.h>
+#include <wx/panel.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+
+#include <climits>
+
+#include "PowerMeter.h"
+#include "capsule_table.h"
+#include "serial-link/device_paths.h"
+#include "serial-link/protocol.h"
+#include "serial-link/whole_number.h"
+#include "settings/settings_rules.h"
+#include "status_rules.h"
+
+namespace {
+
+// A charge in percent from its file's text: a whole number, nothing else.
+bool percent_of(const char* text, int* percent)
+{
+    long long value = 0;
+    if (!parse_whole_number(text, WHOLE_NUMBER_STRICT, INT_MIN, INT_MAX, &value)) return false;
+    *percent = static_cast<int>(value);
+    return true;
+}
+
+}   // namespace
+
+void DORVAX_PellittFrm::UpdatePowerBars()
+{
+    struct gauge {
+        const char* file;
+        PowerMeter* meter;
+        wxStaticText* label;
+    } gauges[] = {
+        {DEVICE_POWER_ACCU_FILE, AccuPower, AccuPowerLabel},
+        {DEVICE_POWER_BATT_FILE, BatteryPower, BatteryPowerLabel},
+    };
+    for (const gauge& g : gauges) {
+        char text[RECORD_PAYLOAD_SIZE];
+        int percent = 0;
+        if (!ReadDeviceText(g.file, text, sizeof text, RECV_ATTEMPTS) || !percent_of(text, &percent)) continue;
+        g.meter->setValue(percent);
+        SetText(g.label, wxString::Format(wxT("%d%%"), percent));
+    }
+}
+
+void DORVAX_PellittFrm::OutdateMemoryControls()
+{
+    memory_known = false;
+    UpdateRecordTime();
+    SetText(MemoryFreeText, wxT("0% of 0% MB free"));
+    SetText(MemoryMeterLabel, wxT("0%"));
+    for (wxWindow* w : {static_cast<wxWindow*>(MemoryFreeText), static_cast<wxWindow*>(MemoryMeterLabel),
+                        static_cast<wxWindow*>(RecordTimeLeft), static_cast<wxWindow*>(RecordTimeLabel)})
+        w->Disable();
+    free_bytes = 0;
+    RunScript(DEVICE_SCRIPT_SET_MEM_INFO);
+}
+
+void DORVAX_PellittFrm::UpdateMemoryBar()
+{
+    if (memory_known) return;
+    // Until both files have been read (and the size is not 0), the display
+    // stays as it is and the next cycle tries again.
+    char size_text[RECORD_PAYLOAD_SIZE];
+    char free_text[RECORD_PAYLOAD_SIZE];
+    long long size_mb = 0;
+    if (!ReadDeviceText(DEVICE_MEM_INFO_SIZE_FILE, size_text, sizeof size_text, RECV_ATTEMPTS) ||
+        !memory_megabytes(size_text, &size_mb))
+        return;
+    memory_figures figures;
+    if (!ReadDeviceText(DEVICE_MEM_INFO_FREE_FILE, free_text, sizeof free_text, RECV_ATTEMPTS) ||
+        !memory_figures_from(size_text, free_text, &figures))
+        return;
+    free_bytes = figures.free_bytes;
+    SetText(MemoryFreeText, wxString::FromUTF8(figures.text));
+    SetText(MemoryMeterLabel, wxString::FromUTF8(figures.percent));
+    UpdateMemoryControls();
+}
+
+void DORVAX_PellittFrm::UpdateMemoryControls()
+{
+    memory_known = true;
+    UpdateRecordTime();
+    for (wxWindow* w : {static_cast<wxWindow*>(MemoryFreeText), static_cast<wxWindow*>(MemoryMeterLabel),
+                        static_cast<wxWindow*>(RecordTimeLeft), static_cast<wxWindow*>(RecordTimeLabel)})
+        w->Enable();
+}
+
+void DORVAX_PellittFrm::UpdateRecordTime()
+{
+    record_time_inputs in;
+    in.sample_rate = current_settings[::rec_sample_rate][active_preset];
+    in.stereo = current_settings[rec_file_stereo][active_preset];
+    in.mp2 = rec_format_chooser->GetStringSelection() == wxString::FromAscii(RECORD_FORMAT_MP2);
+    in.bitrate = current_settings[rec_bitrate][active_preset];
+    in.free_bytes = free_bytes;
+    std::string text;
+    // A rate or bitrate of 0 has no recording time: the display stays.
+    if (record_time_left(in, &sample_rate_hz, &text)) SetText(RecordTimeLeft, wxString::FromUTF8(text));
+}
+
+void DORVAX_PellittFrm::UpdateInputDetection()
+{
+    char text[RECORD_PAYLOAD_SIZE];
+    if (!ReadDeviceText(DEVICE_DSP_SOURCE_FILE, text, sizeof text, RECV_ATTEMPTS)) return;
+    const input_source_change change = input_source_rule(text, mic_head_present);
+    if (!change.changed) return;
+    SetText(MicLineLabel, wxString::FromUTF8(change.caption));
+    input_live = change.input_live;
+}
+
+void DORVAX_PellittFrm::UpdateCapsulePic()
+{
+    // Every head picture is hidden unless the head read now shows one; the
+    // one that stays is left shown rather than hidden and shown again.
+    if (!connected) {
+        ShowHeadPicture(nullptr);
+        NoMicText->Hide();
+        SetText(MicTypeLabel, wxT("none"));
+        return;
+    }
+    char text[RECORD_PAYLOAD_SIZE];
+    capsule_lookup head;
+    if (!ReadDeviceText(DORVAX_CURRENT_MIC, text, sizeof text, RECV_ATTEMPTS) || !find_capsule(text, &head)) {
+        ShowHeadPicture(nullptr);
+        return;
+    }
+    OverlayBitmap* picture = nullptr;
+
+    OverlayBitmap* const pattern_pictures[] = {NiereBitmap, SuperniereBitmap, nullptr, KugelBitmap};
+    if (head.picture != CAPSULE_NO_PICTURE) {
+        picture = pattern_pictures[head.picture];
+        SetText(MicTypeLabel, wxString::FromUTF8(head.name));
+        mic_head_present = true;
+        NoMicText->Hide();
+    } else if (hw_type == HW_TYPE_ONE) {
+        picture = MuteHeadBitmap;
+        SetText(MicTypeLabel, wxT("INVALID"));
+        mic_head_present = false;
+        NoMicText->Hide();
+    } else {
+        SetText(MicTypeLabel, wxT("none"));
+        mic_head_present = false;
+        SetText(NoMicText, wxT("No Mic Head"));
+        if (!NoMicText->IsShown()) {
+            NoMicText->Show();
+            PlaceOverlays();
+        }
+    }
+    ShowHeadPicture(picture);
+}
+
+void DORVAX_PellittFrm::ShowHeadPicture(OverlayBitmap* picture)
+{
+    for (OverlayBitmap* head : {NiereBitmap, SuperniereBitmap, KugelBitmap, MuteHeadBitmap})
+        if (head != picture) head->Hide();
+    if (picture) picture->Show();
+}
+
+void DORVAX_PellittFrm::UpdateType(int type)
+{
+    hw_type = type;
+    NoBatteryBitmap->Show((type & HW_TYPE_ONE) == type);
+    AccuBitmap->Show((type & (HW_TYPE_NO_DEVICE | HW_TYPE_STANDARD)) == type);
+    AccuPower->actualize();
+    pm_prefered_power_source->Show((type & (HW_TYPE_NO_DEVICE | HW_TYPE_STANDARD)) == type);
+    pm_prefered_power_source_second->Show((type & HW_TYPE_ONE) == type);
+    // The two choices share their place.
+    PresetPanel->Layout();
+}
