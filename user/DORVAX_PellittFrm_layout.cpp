@@ -27,6 +27,7 @@
 #include "LevelMeterPanel.h"
 #include "PowerMeter.h"
 #include "common/FontProvider.h"
+#include "common/window_member_slot.h"
 #include "common/device_session.h"
 #include "common/dialog_layout.h"
 #include "common/program_version.h"
@@ -48,18 +49,7 @@ using F = DORVAX_PellittFrm;
 // ---- The control table -----------------------------------------------------------
 
 // Where a member pointer of the window receives the control it names.
-struct member_slot {
-    std::function<void(F&, wxWindow*)> assign;
-    member_slot() = default;
-    template <class T>
-    member_slot(T* F::*member)
-        : assign([member](F& frame, wxWindow* window) {
-              frame.*member = dynamic_cast<T*>(window);
-              wxASSERT(frame.*member != nullptr);
-          })
-    {
-    }
-};
+using member_slot = window_member_slot<F>;
 
 enum row_kind {
     ROW_CHECKBOX = CONTROL_KIND_CHECKBOX,

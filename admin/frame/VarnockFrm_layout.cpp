@@ -36,6 +36,7 @@
 #include "ServiceNotesDlg.h"
 #include "TestresultsDlg.h"
 #include "common/FontProvider.h"
+#include "common/window_member_slot.h"
 #include "common/device_session.h"
 #include "common/ovq_cfg.h"
 #include "common/program_version.h"
@@ -65,18 +66,7 @@ wxFont big_font()
 // ---- The control table ------------------------------------------------------
 
 // Where a member pointer of the window receives the control it names.
-struct member_slot {
-    std::function<void(VarnockFrm&, wxWindow*)> assign;
-    member_slot() = default;
-    template <class T>
-    member_slot(T* VarnockFrm::*member)
-        : assign([member](VarnockFrm& frame, wxWindow* window) {
-              frame.*member = dynamic_cast<T*>(window);
-              wxASSERT(frame.*member != nullptr);
-          })
-    {
-    }
-};
+using member_slot = window_member_slot<VarnockFrm>;
 
 enum row_kind {
     ROW_SPINCTRL = CONTROL_KIND_SPINCTRL,

@@ -32,6 +32,16 @@ void to_device(const wxString& text, char* out, int size)
     convert_host_to_device_string(text.ToStdWstring(), out, true, size);
 }
 
+// The description is one line of the record and of a settings file: a line
+// break in it becomes a space.
+wxString without_line_breaks(wxString text)
+{
+    text.Replace(wxT("\r\n"), wxT(" "));
+    text.Replace(wxT("\n"), wxT(" "));
+    text.Replace(wxT("\r"), wxT(" "));
+    return text;
+}
+
 // Copies at most `limit` bytes of `from` to the end of `to` (capacity to_size).
 void append_bounded(char* to, size_t to_size, const char* from, size_t limit)
 {
@@ -203,20 +213,25 @@ void MetaDataDlg::OnClose(wxCloseEvent&)
 void MetaDataDlg::DescEditUpdated(wxUpdateUIEvent&)
 {
     const wxString text = DescEdit->GetValue();
-    const std::wstring wide = text.ToStdWstring();
+    const wxString one_line = without_line_breaks(text);
+    const std::wstring wide = one_line.ToStdWstring();
     // Device form twice: with "_" for what the device cannot store, and
     // without such characters.
     std::string substituted(wide.size() + 1, '\0');
     std::string dropped(wide.size() + 1, '\0');
     convert_host_to_device_string(wide, &substituted[0], true, static_cast<int>(substituted.size()));
     convert_host_to_device_string(wide, &dropped[0], false, static_cast<int>(dropped.size()));
-    if (strcmp(substituted.c_str(), dropped.c_str()) != 0 || strcmp(dropped.c_str(), last_description_) != 0) {
+    if (one_line != text || strcmp(substituted.c_str(), dropped.c_str()) != 0 ||
+        strcmp(dropped.c_str(), last_description_) != 0) {
         strncpy(last_description_, dropped.c_str(), 256);
         last_description_[256] = '\0';
         const wxString accepted = host_text(last_description_);
         if (accepted != text) {
+            // A line break becomes a space where it was typed; a character the
+            // device cannot store vanishes and the caret stays where it was.
+            const long caret = accepted == one_line ? DescEdit->GetInsertionPoint() : last_insertion_;
             DescEdit->ChangeValue(accepted);
-            DescEdit->SetInsertionPoint(std::min<long>(last_insertion_, DescEdit->GetLastPosition()));
+            DescEdit->SetInsertionPoint(std::min<long>(caret, DescEdit->GetLastPosition()));
         }
     }
     last_insertion_ = DescEdit->GetInsertionPoint();
@@ -225,7 +240,7 @@ void MetaDataDlg::DescEditUpdated(wxUpdateUIEvent&)
 void MetaDataDlg::OkBtnClick(wxCommandEvent&)
 {
     if (data_->editable) {
-        to_device(DescEdit->GetValue(), data_->description, sizeof data_->description);
+        to_device(without_line_breaks(DescEdit->GetValue()), data_->description, sizeof data_->description);
         to_device(OriginEdit->GetValue(), data_->originator, sizeof data_->originator);
         to_device(OriginRefCCEdit->GetValue(), data_->country_code, sizeof data_->country_code);
         to_device(OriginRefOOOEdit->GetValue(), data_->organisation_code, sizeof data_->organisation_code);

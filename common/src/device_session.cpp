@@ -86,7 +86,9 @@ bool device_session::keep_alive(const char* tag, device_time_text* time, bool* t
         if (!link_ok) return false;
     }
     comport_lock lock;
-    device_run_command(tag, DEVICE_KEEPALIVE_COMMAND, true);
+    // A date line left unanswered leaves nothing to read: the device stopped
+    // answering since the handshake, and the next check will tell.
+    if (!device_run_command(tag, DEVICE_KEEPALIVE_COMMAND, true)) return true;
     char text[RECORD_PAYLOAD_SIZE];
     if (device_read_text(DEVICE_DATE_FILE, text, sizeof text)) {
         time->text = wxString::FromAscii(text);

@@ -50,8 +50,9 @@ public:
     void lose_link();
 
     // One keep-alive step under `tag`: the handshake again with auth_level kept,
-    // then the date line and a read of the date file. False when the handshake
-    // failed (the link is gone). `time` is filled only when the date arrived.
+    // then the date line and, when it was answered, a read of the date file.
+    // False when the handshake failed (the link is gone). `time` is filled
+    // only when the date arrived.
     bool keep_alive(const char* tag, device_time_text* time, bool* time_read);
 
     // Sets the connect button's label and draws it at once, so that the

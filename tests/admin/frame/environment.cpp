@@ -2,5 +2,5 @@
 #include "frame_fixture.h"
 
 namespace {
-::testing::Environment* const data_home = ::testing::AddGlobalTestEnvironment(new frame_test::short_data_home);
+::testing::Environment* const data_home = ::testing::AddGlobalTestEnvironment(new gui_test::short_data_home("/tmp/ovqfXXXXXX"));
 }

@@ -13,6 +13,7 @@
 
 #include "VarnockFrm.h"
 #include "gui_test.h"
+#include "short_data_home.h"
 #include "serial-link/protocol.h"
 #include "serial-link/utils.h"
 #include "simulator_process.h"
@@ -25,25 +26,6 @@ inline std::string ports_dir()
 {
     return default_ports_dir();
 }
-
-// The port table holds paths of at most PORT_PATH_SIZE - 1 bytes; the
-// harness's private home is too deep for "<data>/Tandrivel/ports/ovq-sim-PID",
-// so the data folder of these tests is a short one below /tmp.
-class short_data_home : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/ovqfXXXXXX";
-        if (mkdtemp(pattern)) {
-            dir_ = pattern;
-            setenv("XDG_DATA_HOME", dir_.c_str(), 1);
-        }
-    }
-    void TearDown() override { remove_tree(dir_); }
-
-private:
-    std::string dir_;
-};
 
 // Removes the port links of simulators that were killed: after a SIGKILL
 // their link stays and may point to a pseudo-terminal that another program

@@ -4,7 +4,7 @@
 #include "frame_fixture.h"
 
 namespace {
-::testing::Environment* const data_home = ::testing::AddGlobalTestEnvironment(new pellitt_test::short_data_home);
+::testing::Environment* const data_home = ::testing::AddGlobalTestEnvironment(new gui_test::short_data_home("/tmp/ovquXXXXXX"));
 }
 
 namespace pellitt_test {

@@ -20,30 +20,12 @@
 #include "DORVAX_PellittFrm.h"
 #include "file_text.h"
 #include "gui_test.h"
+#include "short_data_home.h"
 #include "serial-link/protocol.h"
 #include "serial-link/utils.h"
 #include "simulator_process.h"
 
 namespace pellitt_test {
-
-// The port table holds paths of at most PORT_PATH_SIZE - 1 bytes; the
-// harness's private home is too deep for "<data>/Tandrivel/ports/ovq-sim-PID",
-// so the data folder of these tests is a short one below /tmp.
-class short_data_home : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/ovquXXXXXX";
-        if (mkdtemp(pattern)) {
-            dir_ = pattern;
-            setenv("XDG_DATA_HOME", dir_.c_str(), 1);
-        }
-    }
-    void TearDown() override { remove_tree(dir_); }
-
-private:
-    std::string dir_;
-};
 
 // A simulated device: its state folder and trace belong to the test.
 struct device_options {
