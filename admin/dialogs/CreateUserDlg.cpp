@@ -14,6 +14,7 @@
 #include <string>
 
 #include "AuthDialog.h"
+#include "admin_window.h"
 #include "common/FontProvider.h"
 #include "common/dialog_layout.h"
 #include "common/ui_prompts.h"
@@ -30,7 +31,7 @@ const wxColour kFieldOk(255, 255, 255);
 const wxColour kFieldRejected(255, 200, 200);
 
 enum {
-    FIELD_MAX_LENGTH = 20,
+    NAME_MAX_LENGTH = 20,
 };
 
 void paint(wxWindow* field, const wxColour& colour)
@@ -41,14 +42,15 @@ void paint(wxWindow* field, const wxColour& colour)
 
 }   // namespace
 
-wxBEGIN_EVENT_TABLE(CreateUserDlg, wxDialog)
+wxBEGIN_EVENT_TABLE(CreateUserDlg, wxDialog) EVT_SHOW(CreateUserDlg::OnShow)
     EVT_LISTBOX(CreateUserDlg::ID_LISTBOX, CreateUserDlg::ExistingUsersSelected)
         EVT_BUTTON(CreateUserDlg::ID_CREATEBUTTON, CreateUserDlg::CreateButtonClick)
             EVT_BUTTON(CreateUserDlg::ID_DELETEBUTTON, CreateUserDlg::DeleteButtonClick)
                 EVT_BUTTON(CreateUserDlg::ID_CLOSEBUTTON, CreateUserDlg::CloseButtonClick1) wxEND_EVENT_TABLE()
 
-                    CreateUserDlg::CreateUserDlg(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, wxT("Edit users"), wxDefaultPosition, wxSize(388, 225), wxCAPTION | wxSTAY_ON_TOP)
+                    CreateUserDlg::CreateUserDlg(wxWindow* parent, admin_window* owner)
+    : wxDialog(parent, wxID_ANY, wxT("Edit users"), wxDefaultPosition, wxSize(388, 225), wxCAPTION | wxSTAY_ON_TOP),
+      owner_(owner)
 {
     CreateGUIControls();
     centre_when_shown(this, wxBOTH | wxCENTRE_ON_SCREEN);
@@ -71,7 +73,7 @@ void CreateUserDlg::CreateGUIControls()
                                                 0, wxT("WxStaticText2"));
     UserName = new wxTextCtrl(WxPanel1, ID_USERNAME, wxEmptyString, wxDefaultPosition, wxSize(121, -1), 0,
                               wxDefaultValidator, wxT("UserName"));
-    UserName->SetMaxLength(FIELD_MAX_LENGTH);
+    UserName->SetMaxLength(NAME_MAX_LENGTH);
 
     wxStaticText* level_label = new wxStaticText(WxPanel1, wxID_ANY, wxT("User level:"), wxDefaultPosition,
                                                  wxDefaultSize, 0, wxT("WxStaticText3"));
@@ -84,15 +86,18 @@ void CreateUserDlg::CreateGUIControls()
 
     wxStaticText* pwd_label = new wxStaticText(WxPanel1, wxID_ANY, wxT("Password:"), wxDefaultPosition, wxDefaultSize,
                                                0, wxT("WxStaticText4"));
+    // The password fields take any length: a longer password is refused with
+    // a message, never cut unseen.
     Pwd = new wxTextCtrl(WxPanel1, ID_PWD, wxEmptyString, wxDefaultPosition, wxSize(121, -1), wxTE_PASSWORD,
                          wxDefaultValidator, wxT("Pwd"));
-    Pwd->SetMaxLength(FIELD_MAX_LENGTH);
 
     wxStaticText* repeat_label = new wxStaticText(WxPanel1, wxID_ANY, wxT("Repeat password:"), wxDefaultPosition,
                                                   wxDefaultSize, 0, wxT("WxStaticText5"));
     RepeatPwd = new wxTextCtrl(WxPanel1, ID_REPEATPWD, wxEmptyString, wxDefaultPosition, wxSize(121, -1), wxTE_PASSWORD,
                                wxDefaultValidator, wxT("RepeatPwd"));
-    RepeatPwd->SetMaxLength(FIELD_MAX_LENGTH);
+    PasswordLimit =
+        new wxStaticText(WxPanel1, wxID_ANY, wxString::Format(wxT("at most %d characters"), int(MAX_PASSWORD_LENGTH)),
+                         wxDefaultPosition, wxDefaultSize, 0, wxT("PasswordLimit"));
 
     WxPanel2 = new wxPanel(WxPanel1, ID_WXPANEL2, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, wxT("WxPanel2"));
     DeleteButton = new wxButton(WxPanel2, ID_DELETEBUTTON, wxT("Delete"), wxDefaultPosition, wxDefaultSize, 0,
@@ -107,7 +112,7 @@ void CreateUserDlg::CreateGUIControls()
     list_column->Add(list_label, 0, wxBOTTOM, 4);
     list_column->Add(listBox, 1, wxEXPAND);
 
-    wxFlexGridSizer* form = new wxFlexGridSizer(4, 2, 6, 8);
+    wxFlexGridSizer* form = new wxFlexGridSizer(5, 2, 6, 8);
     form->AddGrowableCol(1);
     form->Add(name_label, 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
     form->Add(UserName, 1, wxEXPAND);
@@ -117,6 +122,8 @@ void CreateUserDlg::CreateGUIControls()
     form->Add(Pwd, 1, wxEXPAND);
     form->Add(repeat_label, 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
     form->Add(RepeatPwd, 1, wxEXPAND);
+    form->Add(0, 0);
+    form->Add(PasswordLimit, 0);
 
     wxBoxSizer* top = new wxBoxSizer(wxHORIZONTAL);
     top->Add(list_column, 0, wxEXPAND | wxRIGHT, 12);
@@ -134,7 +141,56 @@ void CreateUserDlg::CreateGUIControls()
     column->Add(WxPanel2, 0, wxEXPAND);
     frame_dialog_content(this, WxPanel1, column, 10, 10);
 
+    // Only the mouse and the keys choose an account; the focus arriving at
+    // the list (by Tab, or when the window opens) does not.
+    listBox->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) { ListInput(event); });
+    listBox->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) { ListInput(event); });
+    listBox->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
+        focus_arriving_ = true;
+        CallAfter([this] { focus_arriving_ = false; });
+        event.Skip();
+    });
+
     PatchControlsForMAC();
+}
+
+void CreateUserDlg::ListInput(wxEvent& event)
+{
+    // The list changes its selection while this event is handled, before
+    // the next idle time.
+    choosing_ = true;
+    CallAfter([this] { choosing_ = false; });
+    event.Skip();
+}
+
+void CreateUserDlg::OnShow(wxShowEvent& event)
+{
+    // The first field, not the list, takes the focus: the list would choose
+    // its first account by itself.
+    if (event.IsShown()) UserName->SetFocus();
+    event.Skip();
+}
+
+bool CreateUserDlg::may_run() const
+{
+    return may_run_now(owner_, ADMIN_ACTION_ACCOUNTS);
+}
+
+void CreateUserDlg::StartEditing()
+{
+    listBox->SetSelection(wxNOT_FOUND);
+    UserName->ChangeValue(wxEmptyString);
+    Pwd->ChangeValue(wxEmptyString);
+    RepeatPwd->ChangeValue(wxEmptyString);
+    UserLevel->SetSelection(0);
+    for (wxTextCtrl* field : {UserName, Pwd, RepeatPwd}) paint(field, kFieldOk);
+}
+
+void CreateUserDlg::Withdraw()
+{
+    Hide();
+    StartEditing();
+    listBox->Clear();
 }
 
 // The design positions are replaced by sizers; the window takes the size
@@ -146,10 +202,11 @@ void CreateUserDlg::PatchControlsForMAC()
 
 void CreateUserDlg::get_users()
 {
+    listBox->Clear();
+    if (!may_run()) return;
     // The reply to the listing is awaited but not judged: the read follows anyway.
     device_run_command(DEVICE_TAG_USER_LIST, DEVICE_USER_LIST_COMMAND, true);
 
-    listBox->Clear();
     device_read_lines(DEVICE_USER_LIST_FILE, [this](const char* line) {
         std::wstring host;
         convert_device_to_host_string(line, host);
@@ -163,6 +220,11 @@ void CreateUserDlg::ExistingUsersSelected(wxCommandEvent& WXUNUSED(event))
 {
     int selection = listBox->GetSelection();
     if (selection == wxNOT_FOUND) return;
+    if (focus_arriving_ && !choosing_) {
+        // The list chose by itself as the focus arrived: no account is chosen.
+        listBox->SetSelection(wxNOT_FOUND);
+        return;
+    }
     UserName->ChangeValue(listBox->GetString(selection));
     Pwd->ChangeValue(wxEmptyString);
     RepeatPwd->ChangeValue(wxEmptyString);
@@ -196,12 +258,19 @@ void CreateUserDlg::CreateButtonClick(wxCommandEvent& WXUNUSED(event))
         paint(RepeatPwd, kFieldRejected);
         return;
     }
-
-    if (listBox->FindString(name, true) == wxNOT_FOUND) listBox->Append(name);
-
-    UserName->ChangeValue(wxEmptyString);
-    Pwd->ChangeValue(wxEmptyString);
-    RepeatPwd->ChangeValue(wxEmptyString);
+    if (secret.length() > MAX_PASSWORD_LENGTH) {
+        wipe_secret(secret);
+        paint(Pwd, kFieldRejected);
+        paint(RepeatPwd, kFieldRejected);
+        ovq_message_box(wxString::Format(wxT("A password has at most %d characters.\nPlease choose a shorter one."),
+                                         int(MAX_PASSWORD_LENGTH)),
+                        wxT("Password too long"), wxOK | wxICON_WARNING, this);
+        return;
+    }
+    if (!may_run()) {
+        wipe_secret(secret);
+        return;
+    }
 
     const int level = account_level_to_store(
         host_name, UserLevel->GetSelection() == 1 ? AUTH_LEVEL_SUPERADMINISTRATOR : AUTH_LEVEL_ADMINISTRATOR);
@@ -218,20 +287,32 @@ void CreateUserDlg::CreateButtonClick(wxCommandEvent& WXUNUSED(event))
     wipe_secret(secret);
     convert_host_to_device_string(host_secret, device_secret, true, sizeof device_secret);
     wipe_secret(host_secret);
+    bool answered;
     {
         // Password and level as one exchange; the device's answers are not
-        // judged (their code is not fixed).
+        // judged (their code is not fixed), but both must come.
         comport_lock lock;
-        device_create_account(path, device_secret);
-        device_set_account_level(path, level);
+        answered = device_create_account(path, device_secret) && device_set_account_level(path, level);
     }
     explicit_bzero(device_secret, sizeof device_secret);
+    Pwd->ChangeValue(wxEmptyString);
+    RepeatPwd->ChangeValue(wxEmptyString);
+    // The list shows an account once the device answered for it.
+    if (!answered) {
+        ovq_message_box(
+            wxString::Format(wxT("The device did not answer: whether the account \"%s\" was stored is not known."),
+                             name),
+            wxT("Communication error"), wxOK | wxICON_WARNING, this);
+        return;
+    }
+    if (listBox->FindString(name, true) == wxNOT_FOUND) listBox->Append(name);
+    UserName->ChangeValue(wxEmptyString);
 }
 
 void CreateUserDlg::DeleteButtonClick(wxCommandEvent& WXUNUSED(event))
 {
     int selection = listBox->GetSelection();
-    if (selection == wxNOT_FOUND) return;
+    if (selection == wxNOT_FOUND || !may_run()) return;
     wxString name = listBox->GetString(selection);
 
     if (name == SUPERADMIN_USER_NAME) {
@@ -243,6 +324,8 @@ void CreateUserDlg::DeleteButtonClick(wxCommandEvent& WXUNUSED(event))
                         wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, this) != wxYES) {
         return;
     }
+    // Timers ran while the question was open: the session may be over.
+    if (!may_run()) return;
     // The name goes into a shell line: anything but account-name characters
     // (a name the device listed, not one typed here) is not sent.
     if (!is_valid_user_name(name.ToStdWstring())) return;
@@ -252,7 +335,13 @@ void CreateUserDlg::DeleteButtonClick(wxCommandEvent& WXUNUSED(event))
     convert_host_to_device_string(std::wstring(name.wc_str()), device_name, true, sizeof device_name);
     int n = snprintf(command, sizeof command, DEVICE_USER_DELETE_FORMAT, device_name);
     if (n < 0 || n >= static_cast<int>(sizeof command)) return;
-    device_run_command(DEVICE_TAG_USER_DELETE, command, true);
+    if (!device_run_command(DEVICE_TAG_USER_DELETE, command, true)) {
+        ovq_message_box(
+            wxString::Format(wxT("The device did not answer: whether the account \"%s\" was deleted is not known."),
+                             name),
+            wxT("Communication error"), wxOK | wxICON_WARNING, this);
+        return;
+    }
 
     // The list box may have changed while the confirmation was open.
     int now = listBox->FindString(name, true);

@@ -4,18 +4,31 @@
 
 #include <wx/dialog.h>
 
+class admin_window;
 class wxButton;
 class wxChoice;
 class wxListBox;
 class wxPanel;
+class wxStaticText;
 class wxTextCtrl;
 
 class CreateUserDlg : public wxDialog {
 public:
-    explicit CreateUserDlg(wxWindow* parent);
+    // owner: the main window, which decides whether the device may be reached.
+    explicit CreateUserDlg(wxWindow* parent, admin_window* owner = nullptr);
 
+    // Longest password the editor stores; the login takes longer ones, so a
+    // longer entry is refused rather than cut.
+    enum { MAX_PASSWORD_LENGTH = 20 };
+
+    // An opening from the menu: no account chosen, every field empty, the
+    // level choice back at "Administrator", no marks.
+    void StartEditing();
     // Fills the account list from the device.
     void get_users();
+    // The session that opened the window is over: hidden, the list and every
+    // field emptied.
+    void Withdraw();
 
     // Handlers (static event table).
     void ExistingUsersSelected(wxCommandEvent& event);
@@ -33,6 +46,7 @@ public:
     wxButton* DeleteButton = nullptr;
     wxButton* CloseButton = nullptr;
     wxButton* CreateButton = nullptr;
+    wxStaticText* PasswordLimit = nullptr;   // the password rule, next to the fields
 
     enum {
         ID_WXPANEL1 = 1001,
@@ -50,6 +64,15 @@ public:
 private:
     void CreateGUIControls();
     void PatchControlsForMAC();
+    bool may_run() const;
+    // Mouse and keys on the list: only they choose an account (the list
+    // selects its first entry by itself when it gets the focus).
+    void ListInput(wxEvent& event);
+    void OnShow(wxShowEvent& event);
+
+    admin_window* owner_ = nullptr;
+    bool choosing_ = false;         // a mouse button or key on the list is being handled
+    bool focus_arriving_ = false;   // the list got the focus and the event is being handled
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -5,18 +5,27 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "admin_window.h"
 #include "common/FontProvider.h"
 #include "common/dialog_layout.h"
 #include "serial-link/device_paths.h"
 #include "service_text.h"
 #include "settings/dorvax_settings.h"
 
+namespace {
+
+// A value before the window was opened.
+const char kNotRead[] = "-undefined-";
+
+}   // namespace
+
 wxBEGIN_EVENT_TABLE(DevInfoDialog, wxDialog) EVT_BUTTON(ID_DEVDLGOKAYBT, DevInfoDialog::devDlgOkayBtClick)
     wxEND_EVENT_TABLE()
 
-        DevInfoDialog::DevInfoDialog(wxWindow* parent)
+        DevInfoDialog::DevInfoDialog(wxWindow* parent, admin_window* owner)
     : wxDialog(parent, wxID_ANY, wxT("Device information"), wxDefaultPosition, wxSize(330, 240),
-               wxCAPTION | wxSTAY_ON_TOP, "DevInfoDialog")
+               wxCAPTION | wxSTAY_ON_TOP, "DevInfoDialog"),
+      owner_(owner)
 {
     CreateGUIControls();
     centre_when_shown(this);
@@ -30,13 +39,13 @@ void DevInfoDialog::CreateGUIControls()
         return new wxStaticText(WxPanel1, id, label, wxDefaultPosition, wxDefaultSize, 0, name);
     };
     devDlgBW = text(ID_DEVDLGBW, "Serial number:", "devDlgBW");
-    devDlgSerNum = text(ID_DEVDLGSERNUM, "-undefined-", "devDlgSerNum");
+    devDlgSerNum = text(ID_DEVDLGSERNUM, kNotRead, "devDlgSerNum");
     devDlgType = text(ID_DEVDLGTYPE, "Hardware type:", "devDlgType");
-    devDlgTypeVer = text(ID_DEVDLGTYPEVER, "-undefined-", "devDlgTypeVer");
+    devDlgTypeVer = text(ID_DEVDLGTYPEVER, kNotRead, "devDlgTypeVer");
     devDlgHW = text(ID_DEVDLGHW, "Hardware revision:", "devDlgHW");
-    devDlgHWVer = text(ID_DEVDLGHWVER, "-undefined-", "devDlgHWVer");
+    devDlgHWVer = text(ID_DEVDLGHWVER, kNotRead, "devDlgHWVer");
     devDlgSW = text(ID_DEVDLGSW, "Firmware version:", "devDlgSW");
-    devDlgSWVer = text(ID_DEVDLGSWVER, "-undefined-", "devDlgSWVer");
+    devDlgSWVer = text(ID_DEVDLGSWVER, kNotRead, "devDlgSWVer");
     devDlgOkayBt = new wxButton(WxPanel1, ID_DEVDLGOKAYBT, "OK", wxDefaultPosition, wxDefaultSize, 0,
                                 wxDefaultValidator, "devDlgOkayBt");
     keep_design_width(devDlgOkayBt, 66);
@@ -69,6 +78,7 @@ wxString DevInfoDialog::HardwareTypeName(int hw_type)
 
 void DevInfoDialog::ReadDevInfo()
 {
+    if (!may_run_now(owner_, ADMIN_ACTION_DEVICE_INFO)) return;
     wxString hw_version = "undefined", serial = "undefined", fw_version = "undefined", firmware_version = "undefined";
     read_service_file(DORVAX_HW_VERSION, &hw_version);
     read_service_file(DORVAX_SERIAL_NUMBER, &serial);
@@ -82,6 +92,12 @@ void DevInfoDialog::ReadDevInfo()
     devDlgSWVer->SetLabel(firmware_version + " - " + fw_version);
     // Longer values widen the window.
     fit_dialog(this, wxSize(330, 240));
+}
+
+void DevInfoDialog::Withdraw()
+{
+    Hide();
+    for (wxStaticText* value : {devDlgSerNum, devDlgTypeVer, devDlgHWVer, devDlgSWVer}) value->SetLabel(kNotRead);
 }
 
 void DevInfoDialog::devDlgOkayBtClick(wxCommandEvent&)

@@ -4,13 +4,15 @@
 
 #include <wx/dialog.h>
 
+class admin_window;
 class wxButton;
 class wxPanel;
 class wxStaticText;
 
 class DevInfoDialog : public wxDialog {
 public:
-    explicit DevInfoDialog(wxWindow* parent);
+    // owner: the main window, which decides whether the device may be reached.
+    explicit DevInfoDialog(wxWindow* parent, admin_window* owner = nullptr);
 
     enum {
         ID_WXPANEL1 = 1001,
@@ -30,6 +32,9 @@ public:
 
     // Reads the version files and the hardware type from the device.
     void ReadDevInfo();
+    // The session that opened the window is over: hidden, every value back
+    // to "-undefined-".
+    void Withdraw();
 
     void devDlgOkayBtClick(wxCommandEvent& event);
 
@@ -47,6 +52,8 @@ public:
 private:
     void CreateGUIControls();
     void PatchControlsForMAC();
+
+    admin_window* owner_ = nullptr;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -92,8 +92,14 @@ void FirmwareUpdateDlg::FirmwareUpdateDlgActivate(wxActivateEvent& event)
     event.Skip();
 }
 
+void FirmwareUpdateDlg::Withdraw()
+{
+    Hide();
+}
+
 void FirmwareUpdateDlg::FWSaveButtonClick(wxCommandEvent&)
 {
+    if (!may_run_now(owner_, ADMIN_ACTION_FIRMWARE_UPDATE)) return;
     const wxString label = FWSaveButton->GetLabel();
     FWUpdateBtn->Enable(false);
     FWSaveButton->Enable(false);

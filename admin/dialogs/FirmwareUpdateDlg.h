@@ -25,6 +25,9 @@ public:
     // The warning shown in the window.
     static wxString WarningText();
 
+    // The session that opened the window is over: hidden.
+    void Withdraw();
+
     void FirmwareUpdateDlgActivate(wxActivateEvent& event);
     void FWSaveButtonClick(wxCommandEvent& event);
     void FWUpdateBtnClick(wxCommandEvent& event);

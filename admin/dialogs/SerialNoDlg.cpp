@@ -7,6 +7,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "admin_window.h"
 #include "common/FontProvider.h"
 #include "common/dialog_layout.h"
 #include "common/ui_prompts.h"
@@ -16,9 +17,10 @@
 wxBEGIN_EVENT_TABLE(SerialNoDlg, wxDialog) EVT_BUTTON(ID_WRITE_SN, SerialNoDlg::Write_SNClick)
     EVT_BUTTON(ID_WXBUTTON2, SerialNoDlg::WxButton2Click) wxEND_EVENT_TABLE()
 
-        SerialNoDlg::SerialNoDlg(wxWindow* parent)
+        SerialNoDlg::SerialNoDlg(wxWindow* parent, admin_window* owner)
     : wxDialog(parent, wxID_ANY, wxT("Device serial number"), wxDefaultPosition, wxSize(250, 165),
-               wxCAPTION | wxSTAY_ON_TOP, "SerialNoDlg")
+               wxCAPTION | wxSTAY_ON_TOP, "SerialNoDlg"),
+      owner_(owner)
 {
     CreateGUIControls();
     centre_when_shown(this);
@@ -74,8 +76,14 @@ void SerialNoDlg::PatchControlsForMAC()
     fit_dialog(this, wxSize(250, 165));
 }
 
+bool SerialNoDlg::may_run() const
+{
+    return may_run_now(owner_, ADMIN_ACTION_SERIAL_NUMBER);
+}
+
 void SerialNoDlg::GetSN()
 {
+    if (!may_run()) return;
     wxString serial;
     if (!read_service_file(DORVAX_SERIAL_NUMBER, &serial)) return;
     DeviceSerialNumber->ChangeValue(serial);
@@ -84,9 +92,12 @@ void SerialNoDlg::GetSN()
 
 void SerialNoDlg::Write_SNClick(wxCommandEvent&)
 {
+    if (!may_run()) return;
     if (ovq_message_box("This overwrites the device's serial number.\nAre you sure?", "Confirm action",
                         wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, this) != wxYES)
         return;
+    // Timers ran while the question was open: the session may be over.
+    if (!may_run()) return;
 
     const wxString serial = trim_trailing_white(NewSerialNumber->GetValue());
     std::string bytes = service_text_to_bytes(serial);
@@ -96,10 +107,21 @@ void SerialNoDlg::Write_SNClick(wxCommandEvent&)
                         this);
         return;
     }
-    DeviceSerialNumber->ChangeValue(serial);
     bytes += "\n";
-    // The reply is not examined.
-    device_write_file(DORVAX_SERIAL_NUMBER, bytes.c_str());
+    // The field of the device's serial number shows only what the device
+    // acknowledged.
+    if (!device_write_file(DORVAX_SERIAL_NUMBER, bytes.c_str())) {
+        ovq_message_box("The device did not confirm the new serial number.", "Communication error",
+                        wxOK | wxICON_WARNING, this);
+        return;
+    }
+    DeviceSerialNumber->ChangeValue(serial);
+}
+
+void SerialNoDlg::Withdraw()
+{
+    wxCommandEvent unused;
+    WxButton2Click(unused);
 }
 
 void SerialNoDlg::WxButton2Click(wxCommandEvent&)

@@ -4,6 +4,7 @@
 
 #include <wx/dialog.h>
 
+class admin_window;
 class wxButton;
 class wxPanel;
 class wxStaticText;
@@ -11,7 +12,8 @@ class wxTextCtrl;
 
 class SerialNoDlg : public wxDialog {
 public:
-    explicit SerialNoDlg(wxWindow* parent);
+    // owner: the main window, which decides whether the device may be reached.
+    explicit SerialNoDlg(wxWindow* parent, admin_window* owner = nullptr);
 
     enum {
         ID_WXPANEL1 = 1001,
@@ -31,6 +33,9 @@ public:
     // the device gives none.
     void GetSN();
 
+    // The session that opened the window is over: hidden, both fields empty.
+    void Withdraw();
+
     void Write_SNClick(wxCommandEvent& event);
     void WxButton2Click(wxCommandEvent& event);
 
@@ -46,6 +51,9 @@ public:
 private:
     void CreateGUIControls();
     void PatchControlsForMAC();
+    bool may_run() const;
+
+    admin_window* owner_ = nullptr;
 
     wxDECLARE_EVENT_TABLE();
 };

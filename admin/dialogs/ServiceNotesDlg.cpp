@@ -7,8 +7,10 @@
 
 #include <cstdio>
 
+#include "admin_window.h"
 #include "common/FontProvider.h"
 #include "common/dialog_layout.h"
+#include "common/ui_prompts.h"
 #include "serial-link/transactions.h"
 #include "service_text.h"
 
@@ -16,9 +18,10 @@ wxBEGIN_EVENT_TABLE(ServiceNotesDlg, wxDialog) EVT_BUTTON(ID_ADDNOTEBUTTON, Serv
     EVT_BUTTON(ID_CLOSEBUTTON, ServiceNotesDlg::CloseButtonClick) EVT_TEXT(ID_NEWNOTE, ServiceNotesDlg::NewNoteUpdated)
         wxEND_EVENT_TABLE()
 
-            ServiceNotesDlg::ServiceNotesDlg(wxWindow* parent)
+            ServiceNotesDlg::ServiceNotesDlg(wxWindow* parent, admin_window* owner)
     : wxDialog(parent, wxID_ANY, wxT("Service notes"), wxDefaultPosition, wxSize(560, 325), wxCAPTION | wxSTAY_ON_TOP,
-               "ServiceNotesDlg")
+               "ServiceNotesDlg"),
+      owner_(owner)
 {
     CreateGUIControls();
     centre_when_shown(this);
@@ -75,9 +78,15 @@ std::string ServiceNotesDlg::FormatNoteLine(const wxDateTime& when, const wxStri
     return line;
 }
 
+bool ServiceNotesDlg::may_run() const
+{
+    return may_run_now(owner_, ADMIN_ACTION_SERVICE_NOTES);
+}
+
 void ServiceNotesDlg::get_notes()
 {
     NotesWindow->Clear();
+    if (!may_run()) return;
     NotesWindow->ChangeValue(read_service_listing(DORVAX_SERVICE_NOTES));
     NotesWindow->SetFocus();
     NotesWindow->SetInsertionPointEnd();
@@ -101,14 +110,25 @@ void ServiceNotesDlg::NewNoteUpdated(wxCommandEvent&)
 void ServiceNotesDlg::AddNoteButtonClick(wxCommandEvent&)
 {
     const wxString note = NewNote->GetValue();
-    if (note.empty()) return;
+    if (note.empty() || !may_run()) return;
     const std::string line = FormatNoteLine(wxDateTime::Now(), note);
-    // The reply is not examined.
-    device_append_line(DORVAX_SERVICE_NOTES, line.c_str());
+    // The list shows a note once the device answered for it; an unanswered
+    // note stays in its field.
+    if (!device_append_line(DORVAX_SERVICE_NOTES, line.c_str())) {
+        ovq_message_box("The device did not answer: whether the service note was stored is not known.",
+                        "Communication error", wxOK | wxICON_WARNING, this);
+        return;
+    }
     NotesWindow->AppendText(service_text_from_bytes(line.c_str()));
     NewNote->ChangeValue(wxEmptyString);
     accepted_note_.clear();
     accepted_insertion_ = 0;
+}
+
+void ServiceNotesDlg::Withdraw()
+{
+    Hide();
+    NotesWindow->Clear();
 }
 
 void ServiceNotesDlg::CloseButtonClick(wxCommandEvent&)

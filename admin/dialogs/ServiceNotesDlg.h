@@ -7,13 +7,15 @@
 
 #include <string>
 
+class admin_window;
 class wxButton;
 class wxPanel;
 class wxTextCtrl;
 
 class ServiceNotesDlg : public wxDialog {
 public:
-    explicit ServiceNotesDlg(wxWindow* parent);
+    // owner: the main window, which decides whether the device may be reached.
+    explicit ServiceNotesDlg(wxWindow* parent, admin_window* owner = nullptr);
 
     enum {
         ID_WXPANEL1 = 1001,
@@ -33,6 +35,9 @@ public:
 
     // Reads the notes file from the device into the notes window.
     void get_notes();
+    // The session that opened the window is over: hidden, the device's notes
+    // no longer shown (a note being typed stays in its field).
+    void Withdraw();
 
     void AddNoteButtonClick(wxCommandEvent& event);
     void CloseButtonClick(wxCommandEvent& event);
@@ -48,7 +53,9 @@ public:
 private:
     void CreateGUIControls();
     void PatchControlsForMAC();
+    bool may_run() const;
 
+    admin_window* owner_ = nullptr;
     wxString accepted_note_;   // last text of the new-note field that fitted
     long accepted_insertion_ = 0;
 

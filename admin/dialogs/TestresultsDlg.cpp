@@ -5,6 +5,7 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
+#include "admin_window.h"
 #include "common/FontProvider.h"
 #include "common/dialog_layout.h"
 #include "serial-link/device_paths.h"
@@ -13,9 +14,10 @@
 wxBEGIN_EVENT_TABLE(TestresultsDlg, wxDialog) EVT_BUTTON(ID_CLOSEBUTTON, TestresultsDlg::CloseButtonClick)
     wxEND_EVENT_TABLE()
 
-        TestresultsDlg::TestresultsDlg(wxWindow* parent)
+        TestresultsDlg::TestresultsDlg(wxWindow* parent, admin_window* owner)
     : wxDialog(parent, wxID_ANY, wxT("Production test results"), wxDefaultPosition, wxSize(515, 330),
-               wxCAPTION | wxSTAY_ON_TOP, "TestresultsDlg")
+               wxCAPTION | wxSTAY_ON_TOP, "TestresultsDlg"),
+      owner_(owner)
 {
     CreateGUIControls();
     centre_when_shown(this);
@@ -46,8 +48,15 @@ void TestresultsDlg::PatchControlsForMAC()
 void TestresultsDlg::get_results()
 {
     ResultWindow->Clear();
+    if (!may_run_now(owner_, ADMIN_ACTION_TEST_RESULTS)) return;
     ResultWindow->ChangeValue(read_service_listing(DORVAX_TEST_RESULTS));
     ResultWindow->SetInsertionPoint(0);
+}
+
+void TestresultsDlg::Withdraw()
+{
+    Hide();
+    ResultWindow->Clear();
 }
 
 void TestresultsDlg::CloseButtonClick(wxCommandEvent&)

@@ -3,13 +3,15 @@
 
 #include <wx/dialog.h>
 
+class admin_window;
 class wxButton;
 class wxPanel;
 class wxTextCtrl;
 
 class TestresultsDlg : public wxDialog {
 public:
-    explicit TestresultsDlg(wxWindow* parent);
+    // owner: the main window, which decides whether the device may be reached.
+    explicit TestresultsDlg(wxWindow* parent, admin_window* owner = nullptr);
 
     enum {
         ID_WXPANEL1 = 1001,
@@ -19,6 +21,8 @@ public:
 
     // Reads the test results file from the device into the window.
     void get_results();
+    // The session that opened the window is over: hidden and emptied.
+    void Withdraw();
 
     void CloseButtonClick(wxCommandEvent& event);
 
@@ -29,6 +33,8 @@ public:
 private:
     void CreateGUIControls();
     void PatchControlsForMAC();
+
+    admin_window* owner_ = nullptr;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -9,7 +9,6 @@
 #include "common/ui_prompts.h"
 #include "serial-link/comport.h"
 #include "serial-link/transactions.h"
-#include "serial-link/utils.h"
 #include "service_text.h"
 
 namespace {
@@ -37,12 +36,6 @@ const char UPGRADE_MISSING_TEXT[] =
     "Make sure you placed a copy of that file in the \"oVq\" directory \n"
     "of the device in mass storage mode before you start the upgrade process.";
 
-// The link may have gone while a message box was open (timers keep running).
-bool still_connected(admin_window* owner)
-{
-    return port_is_open() && (!owner || owner->link_connected());
-}
-
 void install_and_disconnect(const T_PACKAGE_KIND& kind, admin_window* owner)
 {
     start_package_installation(kind);
@@ -63,6 +56,7 @@ void focus_main_window(admin_window* owner)
 
 void run_firmware_update(admin_window* owner)
 {
+    if (!may_run_now(owner, ADMIN_ACTION_FIRMWARE_UPDATE)) return;
     wxWindow* frame = window_of(owner);
     if (!device_package_present(FIRMWARE_PACKAGE)) {
         ovq_message_box(FIRMWARE_MISSING_TEXT, "No firmware file found.", wxOK | wxICON_WARNING, frame);
@@ -72,16 +66,19 @@ void run_firmware_update(admin_window* owner)
     const int answer = ovq_message_box(FIRMWARE_CONFIRM_TEXT, "Confirm firmware update",
                                        wxYES_NO | wxNO_DEFAULT | wxICON_WARNING, frame);
     focus_main_window(owner);
-    if (answer != wxYES || !still_connected(owner)) return;
+    // The link or the level may have changed while the question was open
+    // (timers keep running).
+    if (answer != wxYES || !may_run_now(owner, ADMIN_ACTION_FIRMWARE_UPDATE)) return;
     install_and_disconnect(FIRMWARE_PACKAGE, owner);
 }
 
 void run_system_upgrade(admin_window* owner)
 {
+    if (!may_run_now(owner, ADMIN_ACTION_SYSTEM_UPGRADE)) return;
     wxWindow* frame = window_of(owner);
     const int answer = ovq_message_box(UPGRADE_CONFIRM_TEXT, "Confirm system upgrade",
                                        wxYES_NO | wxNO_DEFAULT | wxICON_WARNING, frame);
-    if (answer != wxYES || !still_connected(owner)) return;
+    if (answer != wxYES || !may_run_now(owner, ADMIN_ACTION_SYSTEM_UPGRADE)) return;
     if (!device_package_present(UPGRADE_PACKAGE)) {
         ovq_message_box(UPGRADE_MISSING_TEXT, "No upgrade file found.", wxOK | wxICON_ERROR, frame);
         return;

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <string>
 
+#include "admin_window.h"
 #include "common/FontProvider.h"
 #include "common/dialog_layout.h"
 #include "common/ui_prompts.h"
@@ -67,6 +68,12 @@ const T_FIELD_RULE& rule_of(int index)
 const wxColour kFieldOk(255, 255, 255);
 const wxColour kFieldRejected(255, 200, 200);
 
+void paint(wxWindow* field, const wxColour& colour)
+{
+    field->SetBackgroundColour(colour);
+    field->Refresh();
+}
+
 // Host text of a field as a number; "," counts as the decimal point.
 bool parse_number(wxString text, double* value)
 {
@@ -113,9 +120,10 @@ wxBEGIN_EVENT_TABLE(MicSettings, wxDialog) EVT_TEXT_ENTER(MicSettings::ID_MIC_F1
                                             EVT_BUTTON(MicSettings::ID_CANCELBUTTON, MicSettings::CancelButtonClick)
                                                 wxEND_EVENT_TABLE()
 
-                                                    MicSettings::MicSettings(wxWindow* parent)
+                                                    MicSettings::MicSettings(wxWindow* parent, admin_window* owner)
     : wxDialog(parent, wxID_ANY, wxT("Microphone settings"), wxDefaultPosition, wxSize(475, 240),
-               wxCAPTION | wxSTAY_ON_TOP)
+               wxCAPTION | wxSTAY_ON_TOP),
+      owner_(owner)
 {
     memset(entries_, 0, sizeof entries_);
     memset(values_, 0, sizeof values_);
@@ -123,6 +131,26 @@ wxBEGIN_EVENT_TABLE(MicSettings, wxDialog) EVT_TEXT_ENTER(MicSettings::ID_MIC_F1
     centre_when_shown(this, wxBOTH | wxCENTRE_ON_SCREEN);
     // The initial values of the controls fill the value slots.
     for (T_MIC_ENTRY& e : entries_) Control_to_Settings(e.control);
+    set_loaded_type(-1);
+}
+
+bool MicSettings::may_run() const
+{
+    return may_run_now(owner_, ADMIN_ACTION_MIC_SETTINGS);
+}
+
+void MicSettings::set_loaded_type(int type)
+{
+    loaded_type_ = type;
+    for (T_MIC_ENTRY& e : entries_)
+        if (e.control) e.control->Enable(type >= 0);
+    Confirm_Button->Enable(type >= 0);
+}
+
+void MicSettings::Withdraw()
+{
+    Hide();
+    set_loaded_type(-1);
 }
 
 MicSettings::~MicSettings()
@@ -295,8 +323,7 @@ bool MicSettings::Control_to_Settings(wxWindow* control)
         }
         wxString shown = wxString::FromCDouble(v, rule.decimals);
         field->ChangeValue(shown);
-        field->SetBackgroundColour(acceptable ? kFieldOk : kFieldRejected);
-        field->Refresh();
+        paint(field, acceptable ? kFieldOk : kFieldRejected);
         text = shown + wxT("\n");
     }
 
@@ -332,9 +359,14 @@ void MicSettings::GetMicSettings()
         wxString letter = wxString::FromAscii(mic_types[current_mic_type]).Upper();
         SetTitle(wxT("Microphone settings for type '") + letter + wxT("'"));
     }
+    // Nothing of an earlier type stays: its values are disabled until this
+    // type has been read, its marks go.
+    set_loaded_type(-1);
+    for (wxTextCtrl* field : text_ctrl_list) paint(field, kFieldOk);
+    for (bool& u : uninterpreted_) u = false;
 
     int arrived = 0;
-    if (valid_type) {
+    if (valid_type && may_run()) {
         comport_lock lock;
         for (; arrived < NUM_MIC_VALUES; ++arrived) {
             char path[RECORD_NAME_SIZE];
@@ -351,9 +383,11 @@ void MicSettings::GetMicSettings()
     }
 
     if (arrived == NUM_MIC_VALUES) {
+        set_loaded_type(current_mic_type);
         StringSettingsToControls();
         return;
     }
+    if (!valid_type || !may_run()) return;
     ovq_message_box(wxT("An error occured while reading settings from the device.\nPlease retry!"),
                     wxT("Communication error"), wxOK | wxICON_WARNING, this);
 }
@@ -384,6 +418,17 @@ void MicSettings::StringSettingsToControls()
         if (!parsed) {
             std::wstring shown;
             convert_device_to_host_string(text, shown);
+            // The control shows what was read (a box cannot: it is cleared),
+            // never a value of another type; the first "Confirm" is refused.
+            uninterpreted_[i] = true;
+            if (i == MIC_SENSITIVITY) {
+                static_cast<wxSpinCtrl*>(e.control)->SetValue(wxString(shown));
+            } else if (i < MIC_FIRST_ENABLE) {
+                static_cast<wxTextCtrl*>(e.control)->ChangeValue(wxString(shown));
+                paint(e.control, kFieldRejected);
+            } else {
+                static_cast<wxCheckBox*>(e.control)->SetValue(false);
+            }
             ovq_message_box(wxString::Format(wxT("Could not interpret: %s _"), wxString::FromAscii(e.name)) +
                                 wxString(shown) + wxT("_"),
                             wxT("Communication error"), wxOK | wxICON_NONE, this);
@@ -393,9 +438,16 @@ void MicSettings::StringSettingsToControls()
 
 void MicSettings::WxButton1Click(wxCommandEvent& WXUNUSED(event))
 {
+    // Only the values of the type that was read go back to it.
+    if (loaded_type_ < 0 || loaded_type_ != current_mic_type || !may_run()) return;
     bool all_acceptable = true;
     for (T_MIC_ENTRY& e : entries_) {
         if (!Control_to_Settings(e.control)) all_acceptable = false;
+        if (uninterpreted_[e.index]) {
+            all_acceptable = false;
+            uninterpreted_[e.index] = false;
+            if (e.kind == MIC_CTRL_TEXT) paint(e.control, kFieldRejected);
+        }
     }
     if (!all_acceptable) {
         ovq_message_box(wxT("Some entered values where out of range.\nPlease re-check!"), wxT("Configuration error"),

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+class admin_window;
 class wxButton;
 class wxCheckBox;
 class wxPanel;
@@ -38,11 +39,20 @@ struct T_MIC_ENTRY {
 
 class MicSettings : public wxDialog {
 public:
-    explicit MicSettings(wxWindow* parent);
+    // owner: the main window, which decides whether the device may be reached.
+    explicit MicSettings(wxWindow* parent, admin_window* owner = nullptr);
     ~MicSettings() override;
 
-    // Reads the thirteen values of current_mic_type and shows them.
+    // Reads the thirteen values of current_mic_type and shows them. Until a
+    // read of the type succeeds, its values and "Confirm" are disabled: the
+    // controls would show another type's values. A value that cannot be
+    // interpreted is shown as read (a number field) and marked; the first
+    // "Confirm" after it is refused.
     void GetMicSettings();
+    // The type whose values the controls show, read from the device (-1: none).
+    int loaded_type() const { return loaded_type_; }
+    // The session that opened the window is over: hidden, no type read.
+    void Withdraw();
     // Shows the value slots in the controls (no range check).
     void StringSettingsToControls();
     // Takes the value of one control into its slot; false when the entered
@@ -109,6 +119,16 @@ private:
     void CreateGUIControls();
     void PatchControlsForMAC();
     T_MIC_ENTRY* entry_of(wxWindow* control);
+    bool may_run() const;
+    // The values shown are those of loaded_type_ (or of none): value
+    // controls and "Confirm" enabled exactly when a type was read.
+    void set_loaded_type(int type);
+
+    admin_window* owner_ = nullptr;
+    int loaded_type_ = -1;
+    // Values of the last read that could not be interpreted and that no
+    // "Confirm" has refused yet.
+    bool uninterpreted_[NUM_MIC_VALUES] = {};
 
     T_MIC_ENTRY entries_[NUM_MIC_VALUES];
     char values_[NUM_MIC_VALUES][MIC_VALUE_SIZE];

@@ -200,7 +200,10 @@ void VarnockFrm::ConnectButtonClick1(wxCommandEvent& WXUNUSED(event))
         auth_level = AUTH_LEVEL_NO_LINK;
         connected = false;
         hw_type = HW_TYPE_NO_DEVICE;
-        if (result == device_session::CONNECT_NO_PORT) UpdatePermissions();
+        if (result == device_session::CONNECT_NO_PORT)
+            UpdatePermissions();
+        else
+            WithdrawDialogs();
         return;
     }
     if (AuthDlg) AuthDlg->Hide();

@@ -55,6 +55,7 @@ class ServiceNotesDlg;
 class CreateUserDlg;
 class DevInfoDialog;
 class device_session;
+struct permission_inputs;
 
 // The main window; the parent of dialogs opened from code without a window.
 // TheParent (a wxWindow*, defined in common/) is set to the main window.
@@ -496,6 +497,11 @@ public:
     void OnValueChanges(int setting, int preset, bool fromControl);
     // Enables control when wanted and its setting is enabled in edited_preset.
     void enable_control(wxWindow* control, bool wanted);
+    // Takes what the enabled number fields show into the current settings of
+    // edited_preset (and the clock fields into their own values): a typed
+    // number counts before Tab or Enter. Every command that reads the
+    // controls or the current settings calls this first.
+    void CommitPendingEdits();
     void SelectPreset(wxToggleButton* button);
     void UpdateAllPresets();
     void BTN_PRESET1Click(wxCommandEvent& event);
@@ -520,6 +526,14 @@ public:
     // permissions.cpp: shows or hides the row of one expert level-rider
     // setting; true when a widget of the row changed its visibility.
     bool UpdateIlmPermissions(T_SETTING_TYPES* descriptor, int level);
+    // The inputs of the permission table at this moment.
+    permission_inputs PermissionInputs() const;
+    // The permission table allows the menu item with this id, and every menu
+    // it sits in, at this moment (a submenu's item, the menu bar's menu).
+    bool MenuItemAllowed(int id) const;
+    // Closes every administration window whose menu item the state of this
+    // moment does not allow; each forgets what its session read or typed.
+    void WithdrawDialogs();
 
     // ilm_rider.cpp: own handlers of the level-rider page.
     void he_th_sliderScroll(wxScrollEvent& event);
@@ -575,7 +589,7 @@ public:
     void Load_from_PC(wxCommandEvent& event);
 
     // ---- What the dialogs may ask of the window (admin_window) ----------------
-    bool link_connected() const override { return connected; }
+    bool may_run(admin_action action) const override;
     void drop_link() override { AbruptDisconnect(); }
     void login_succeeded() override;
     void load_settings_from_device() override;

@@ -36,11 +36,11 @@
 #include "ServiceNotesDlg.h"
 #include "TestresultsDlg.h"
 #include "common/FontProvider.h"
-#include "common/window_member_slot.h"
 #include "common/device_session.h"
 #include "common/ovq_cfg.h"
 #include "common/program_version.h"
 #include "common/setting_binder.h"
+#include "common/window_member_slot.h"
 #include "ilm_rider.h"
 #include "micsettings.h"
 #include "serial-link/utils.h"
@@ -1046,21 +1046,21 @@ void VarnockFrm::BuildMenus()
 void VarnockFrm::CreateDialogs()
 {
     // Each dialog sets its own caption and style; all are kept hidden until needed.
-    MicSettingsDlg = new MicSettings(this);
+    MicSettingsDlg = new MicSettings(this, this);
     MicSettingsDlg->Hide();
     AuthDlg = new AuthDialog(this, this);
     AuthDlg->Hide();
     FirmwareUpdate = new FirmwareUpdateDlg(this, this);
     FirmwareUpdate->Hide();
-    SerialNo = new SerialNoDlg(this);
+    SerialNo = new SerialNoDlg(this, this);
     SerialNo->Hide();
-    Testresults = new TestresultsDlg(this);
+    Testresults = new TestresultsDlg(this, this);
     Testresults->Hide();
-    ServiceNotes = new ServiceNotesDlg(this);
+    ServiceNotes = new ServiceNotesDlg(this, this);
     ServiceNotes->Hide();
-    CreateUser = new CreateUserDlg(this);
+    CreateUser = new CreateUserDlg(this, this);
     CreateUser->Hide();
-    DevInfo = new DevInfoDialog(this);
+    DevInfo = new DevInfoDialog(this, this);
     DevInfo->Hide();
 }
 

@@ -145,10 +145,7 @@ void VarnockFrm::OnValueChanges(int setting, int preset, bool fromControl)
             for (const char* item : bitrate_choices(format)) rec_compr_rate->Append(wxString::FromAscii(item));
             rec_sample_rate->Clear();
             for (const char* item : sample_rate_choices(format)) rec_sample_rate->Append(wxString::FromAscii(item));
-            permission_inputs in;
-            in.auth_level = auth_level;
-            in.connected = connected;
-            in.offline_mode = offline_mode;
+            permission_inputs in = PermissionInputs();
             in.bwf_selected = bwf;
             MetaDataBtn->Enable(permission_allows(PERM_METADATA, in));
             if (fromControl) {
@@ -211,6 +208,22 @@ void VarnockFrm::OnValueChanges(int setting, int preset, bool fromControl)
     }
 }
 
+void VarnockFrm::CommitPendingEdits()
+{
+    // A number field commits its text only at Tab or Enter; reading its value
+    // takes the text as shown (and shows it as taken).
+    for (wxSpinCtrl* field : spin_ctrl_list) {
+        if (!field || !field->IsEnabled()) continue;
+        field->SetValue(field->GetValue());
+        T_SETTING_TYPES* d = setting_of(field);
+        char shown[SETTING_VALUE_SIZE];
+        if (!d || !control_value_text(field, shown)) continue;
+        if (std::strcmp(shown, current_settings[d->index][edited_preset]) != 0) Control_to_Settings(field, -1);
+    }
+    for (wxSpinCtrl* field : {rtc_hour, rtc_minute})
+        if (field) field->SetValue(field->GetValue());
+}
+
 void VarnockFrm::enable_control(wxWindow* control, bool wanted)
 {
     T_SETTING_TYPES* d = setting_of(control);
@@ -250,6 +263,8 @@ void VarnockFrm::UpdateAllPresets()
 void VarnockFrm::BTN_PRESET1Click(wxCommandEvent& event)
 {
     auto* button = dynamic_cast<wxToggleButton*>(event.GetEventObject());
+    // What was typed belongs to the preset that was edited.
+    CommitPendingEdits();
     if (button) SelectPreset(button);
 }
 

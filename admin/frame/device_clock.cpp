@@ -32,6 +32,7 @@ void VarnockFrm::SetDeviceClock(wxDateTime* when)
 
 void VarnockFrm::rtc_sync_nowClick(wxCommandEvent&)
 {
+    CommitPendingEdits();
     wxDateTime when;
     if (rtc_use_realtime && rtc_use_realtime->IsChecked()) {
         when = wxDateTime::Now();

@@ -21,6 +21,7 @@
 #include "common/ui_prompts.h"
 #include "micsettings.h"
 #include "settings/preset_transfer.h"
+#include "settings/report_presenter.h"
 
 // ---------------------------------------------------------------- transfers
 
@@ -68,16 +69,59 @@ int chooser_preset(const wxChoice* chooser)
     return chooser ? chooser->GetSelection() : -1;
 }
 
-// Selects the device's active preset in the chooser. Without preset mode the
-// chooser offers only "DEFAULT" and "PRESET 1"; a higher preset then shows
-// as "PRESET 1", as the chooser does whenever it is refilled.
-void select_in_chooser(wxChoice* chooser, int preset)
+// Selects the device's active preset in the chooser and returns the preset
+// it shows. Without preset mode the chooser offers only "DEFAULT" and
+// "PRESET 1"; a higher preset then shows as "PRESET 1", as the chooser does
+// whenever it is refilled.
+int select_in_chooser(wxChoice* chooser, int preset)
 {
-    if (!chooser || chooser->GetCount() == 0) return;
+    if (!chooser || chooser->GetCount() == 0) return -1;
     if (preset < 0) preset = 1;
     if (preset >= static_cast<int>(chooser->GetCount())) preset = chooser->GetCount() > 1 ? 1 : 0;
     chooser->SetSelection(preset);
+    return preset;
 }
+
+// Holds the report of a device read until the device's active preset is
+// known, so that the one report of the load says everything the window
+// changed on its own.
+class held_report : public report_presenter {
+public:
+    held_report() : outer_(current_report_presenter()) { set_report_presenter(this); }
+    ~held_report() override { set_report_presenter(outer_); }
+
+    void show_report(const std::wstring& action, const std::wstring& report) override
+    {
+        action_ = action;
+        report_ = report;
+    }
+    void show_design_error(const std::wstring& message) override { outer_->show_design_error(message); }
+
+    // The chooser shows another preset than the device's active one: the
+    // next send would move the device there without the user choosing it.
+    void note_active_preset(int active, const wxChoice* chooser, int shown)
+    {
+        if (active == shown || shown < 0) return;
+        if (action_.empty()) action_ = wxString::FromAscii(READ_ACTION).ToStdWstring();
+        report_ += wxString::Format(wxT("    active preset: #%d is not offered while presets are disabled; shown as "
+                                        "\"%s\", which the next send makes the device's active preset\n"),
+                                    active, chooser->GetString(shown))
+                       .ToStdWstring();
+    }
+
+    // Hands the report on (none when empty) and stops holding.
+    void release()
+    {
+        set_report_presenter(outer_);
+        if (!report_.empty()) outer_->show_report(action_, report_);
+        report_.clear();
+    }
+
+private:
+    report_presenter* outer_;
+    std::wstring action_;
+    std::wstring report_;
+};
 
 }   // namespace
 
@@ -95,41 +139,51 @@ void VarnockFrm::PresetFromDevice(int preset)
 
 void VarnockFrm::OnSendSettingsToDevice(wxCommandEvent&)
 {
+    if (!MenuItemAllowed(ID_MNU_SEND_TO_DEVICE)) return;
+    CommitPendingEdits();
     const int answer =
         ovq_message_box(wxString::FromUTF8(SEND_CONFIRM_MESSAGE), wxString::FromUTF8(SEND_CONFIRM_CAPTION),
                         wxYES_NO | wxNO_DEFAULT | wxICON_WARNING, this);
     if (answer != wxYES) return;
     // Timers ran while the question was open: the link may be gone.
-    if (!connected) return;
+    if (!connected || !MenuItemAllowed(ID_MNU_SEND_TO_DEVICE)) return;
     busy_indicator indicator(this);
     send_all_presets(chooser_preset(ActivePresetChooser), indicator);
 }
 
 void VarnockFrm::SendSinglePresetToDevice(wxCommandEvent&)
 {
+    if (!MenuItemAllowed(ID_MNU_SEND_SINGLE_PRESET)) return;
+    CommitPendingEdits();
     busy_indicator indicator(this);
     send_single_preset(edited_preset, chooser_preset(ActivePresetChooser), indicator);
 }
 
 void VarnockFrm::OnReadSettingsFromDevice(wxCommandEvent&)
 {
+    if (!MenuItemAllowed(ID_MNU_LOAD_FROM_DEVICE)) return;
+    held_report report;
     busy_indicator indicator(this);
     const int active = read_all_presets(indicator);
     StringSettingsToControls(-1);
-    select_in_chooser(ActivePresetChooser, active);
+    report.note_active_preset(active, ActivePresetChooser, select_in_chooser(ActivePresetChooser, active));
     if (active >= 0 && active < static_cast<int>(preset_button_list.size())) {
         edited_preset = active;
         SelectPreset(preset_button_list[active]->button);
     }
+    report.release();
 }
 
 void VarnockFrm::ReadSinglePresetFromDevice(wxCommandEvent&)
 {
+    if (!MenuItemAllowed(ID_MNU_READ_SINGLE_PRESET)) return;
+    held_report report;
     busy_indicator indicator(this);
     const int active = read_single_preset(edited_preset, indicator);
     StringSettingsToControls(edited_preset);
-    select_in_chooser(ActivePresetChooser, active);
+    report.note_active_preset(active, ActivePresetChooser, select_in_chooser(ActivePresetChooser, active));
     UpdatePermissions();
+    report.release();
 }
 
 // ---------------------------------------------------------------- help and about
@@ -165,26 +219,31 @@ void present(wxWindow* dialog)
 
 // Serial number and device information are read before their window shows;
 // the account list, test results and service notes fill the shown window.
+// A command whose menu item the state of this moment does not allow does
+// nothing (a disabled item can still be reached by its id).
 void VarnockFrm::DisplayFW(wxCommandEvent&)
 {
-    if (!DevInfo) return;
+    if (!DevInfo || !may_run(ADMIN_ACTION_DEVICE_INFO)) return;
     DevInfo->ReadDevInfo();
     present(DevInfo);
 }
 
 void VarnockFrm::OpenFWDial(wxCommandEvent&)
 {
+    if (!may_run(ADMIN_ACTION_FIRMWARE_UPDATE)) return;
     present(FirmwareUpdate);
 }
 
 void VarnockFrm::RunUpgrade(wxCommandEvent&)
 {
+    if (!may_run(ADMIN_ACTION_SYSTEM_UPGRADE)) return;
     run_system_upgrade(this);
 }
 
 void VarnockFrm::OpenCreateUser(wxCommandEvent&)
 {
-    if (!CreateUser) return;
+    if (!CreateUser || !may_run(ADMIN_ACTION_ACCOUNTS)) return;
+    CreateUser->StartEditing();
     present(CreateUser);
     CreateUser->get_users();
 }
@@ -192,7 +251,7 @@ void VarnockFrm::OpenCreateUser(wxCommandEvent&)
 void VarnockFrm::OpenMicSettings(wxCommandEvent& event)
 {
     const int type = mic_type_from_menu_id(event.GetId());
-    if (type < 0 || !MicSettingsDlg) return;
+    if (type < 0 || !MicSettingsDlg || !may_run(ADMIN_ACTION_MIC_SETTINGS)) return;
     current_mic_type = type;
     present(MicSettingsDlg);
     MicSettingsDlg->GetMicSettings();
@@ -200,21 +259,21 @@ void VarnockFrm::OpenMicSettings(wxCommandEvent& event)
 
 void VarnockFrm::OpenSNDialog(wxCommandEvent&)
 {
-    if (!SerialNo) return;
+    if (!SerialNo || !may_run(ADMIN_ACTION_SERIAL_NUMBER)) return;
     SerialNo->GetSN();
     present(SerialNo);
 }
 
 void VarnockFrm::OpenTestResDial(wxCommandEvent&)
 {
-    if (!Testresults) return;
+    if (!Testresults || !may_run(ADMIN_ACTION_TEST_RESULTS)) return;
     present(Testresults);
     Testresults->get_results();
 }
 
 void VarnockFrm::OpenServiceNotes(wxCommandEvent&)
 {
-    if (!ServiceNotes) return;
+    if (!ServiceNotes || !may_run(ADMIN_ACTION_SERVICE_NOTES)) return;
     present(ServiceNotes);
     ServiceNotes->get_notes();
 }
@@ -223,6 +282,7 @@ void VarnockFrm::OpenServiceNotes(wxCommandEvent&)
 // settings until the preset is sent.
 void VarnockFrm::MetaDataBtnClick(wxCommandEvent&)
 {
+    CommitPendingEdits();
     edit_bwf_metadata(this, edited_preset, true);
 }
 

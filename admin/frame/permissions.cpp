@@ -12,9 +12,17 @@
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
+#include "CreateUserDlg.h"
+#include "DevInfoDialog.h"
+#include "FirmwareUpdateDlg.h"
+#include "SerialNoDlg.h"
+#include "ServiceNotesDlg.h"
+#include "TestresultsDlg.h"
 #include "VarnockFrm.h"
 #include "ilm_rider.h"
+#include "micsettings.h"
 #include "serial-link/protocol.h"
+#include "serial-link/utils.h"
 #include "settings/dorvax_settings.h"
 #include "settings/settings_rules.h"
 
@@ -62,16 +70,89 @@ const int permission_table_size = sizeof permission_table / sizeof permission_ta
 #undef MENU
 #undef WINDOW
 
-void VarnockFrm::UpdatePermissions()
-{
-    if (!WxMenuBar1) return;   // still being built
-    offline_mode = WxMenuBar1->FindItem(ID_MNU_OFFLINE_MODE) && WxMenuBar1->IsChecked(ID_MNU_OFFLINE_MODE);
+namespace {
 
+// The menu item that opens the window of each dialog action (the microphone
+// types share their submenu's rows).
+const struct {
+    admin_action action;
+    int item;
+} action_items[] = {
+    {ADMIN_ACTION_DEVICE_INFO, VarnockFrm::ID_MNU_DEVICE_INFO},
+    {ADMIN_ACTION_FIRMWARE_UPDATE, VarnockFrm::ID_MNU_UPDATE_FIRMWARE},
+    {ADMIN_ACTION_SYSTEM_UPGRADE, VarnockFrm::ID_MNU_ADD_FEATURE},
+    {ADMIN_ACTION_ACCOUNTS, VarnockFrm::ID_MNU_EDIT_USERS},
+    {ADMIN_ACTION_MIC_SETTINGS, VarnockFrm::ID_MNU_MIC_TYPE_A},
+    {ADMIN_ACTION_SERIAL_NUMBER, VarnockFrm::ID_MNU_SERIAL_NUMBER},
+    {ADMIN_ACTION_TEST_RESULTS, VarnockFrm::ID_MNU_TEST_RESULTS},
+    {ADMIN_ACTION_SERVICE_NOTES, VarnockFrm::ID_MNU_SERVICE_NOTES},
+};
+
+// Every row of the table for this target allows it.
+bool rows_allow(permission_target target, int id, const permission_inputs& in)
+{
+    for (const permission_row& row : permission_table)
+        if (row.target == target && row.id == id && !permission_allows(row.rule, in)) return false;
+    return true;
+}
+
+}   // namespace
+
+permission_inputs VarnockFrm::PermissionInputs() const
+{
     permission_inputs in;
     in.auth_level = auth_level;
     in.connected = connected;
     in.offline_mode = offline_mode;
     in.bwf_selected = rec_format && rec_format->GetStringSelection() == wxString::FromAscii(RECORD_FORMAT_BWF);
+    return in;
+}
+
+bool VarnockFrm::MenuItemAllowed(int id) const
+{
+    if (!WxMenuBar1) return false;
+    wxMenu* menu = nullptr;
+    if (!WxMenuBar1->FindItem(id, &menu) || !menu) return false;
+    const permission_inputs in = PermissionInputs();
+    if (!rows_allow(PERM_TARGET_MENU_ITEM, id, in)) return false;
+    // Up through the submenus: each hangs at an item of its parent menu.
+    while (wxMenu* parent = menu->GetParent()) {
+        int holder = wxID_NONE;
+        for (const wxMenuItem* item : parent->GetMenuItems())
+            if (item->GetSubMenu() == menu) holder = item->GetId();
+        if (holder == wxID_NONE || !rows_allow(PERM_TARGET_MENU_ITEM, holder, in)) return false;
+        menu = parent;
+    }
+    for (size_t position = 0; position < WxMenuBar1->GetMenuCount(); ++position)
+        if (WxMenuBar1->GetMenu(position) == menu) return rows_allow(PERM_TARGET_MENU, static_cast<int>(position), in);
+    return false;
+}
+
+bool VarnockFrm::may_run(admin_action action) const
+{
+    if (!connected || !port_is_open()) return false;
+    for (const auto& entry : action_items)
+        if (entry.action == action) return MenuItemAllowed(entry.item);
+    return false;
+}
+
+void VarnockFrm::WithdrawDialogs()
+{
+    if (DevInfo && !may_run(ADMIN_ACTION_DEVICE_INFO)) DevInfo->Withdraw();
+    if (FirmwareUpdate && !may_run(ADMIN_ACTION_FIRMWARE_UPDATE)) FirmwareUpdate->Withdraw();
+    if (CreateUser && !may_run(ADMIN_ACTION_ACCOUNTS)) CreateUser->Withdraw();
+    if (MicSettingsDlg && !may_run(ADMIN_ACTION_MIC_SETTINGS)) MicSettingsDlg->Withdraw();
+    if (SerialNo && !may_run(ADMIN_ACTION_SERIAL_NUMBER)) SerialNo->Withdraw();
+    if (Testresults && !may_run(ADMIN_ACTION_TEST_RESULTS)) Testresults->Withdraw();
+    if (ServiceNotes && !may_run(ADMIN_ACTION_SERVICE_NOTES)) ServiceNotes->Withdraw();
+}
+
+void VarnockFrm::UpdatePermissions()
+{
+    if (!WxMenuBar1) return;   // still being built
+    offline_mode = WxMenuBar1->FindItem(ID_MNU_OFFLINE_MODE) && WxMenuBar1->IsChecked(ID_MNU_OFFLINE_MODE);
+
+    const permission_inputs in = PermissionInputs();
 
     if (ConnectButton) {
         if (offline_mode)
@@ -113,6 +194,10 @@ void VarnockFrm::UpdatePermissions()
     if (pm_prefered_power_source_text) power_changed |= pm_prefered_power_source_text->Show(power_source);
     if (pm_prefered_power_source) power_changed |= pm_prefered_power_source->Show(power_source);
     if (power_changed && Pages[PAGE_POWER]) Pages[PAGE_POWER]->Layout();
+
+    // A window opened under a higher level, or over a link that is gone, is
+    // not left reaching the device.
+    WithdrawDialogs();
 }
 
 bool VarnockFrm::UpdateIlmPermissions(T_SETTING_TYPES* descriptor, int level)

@@ -35,6 +35,7 @@ void show_outcome(wxWindow* parent, settings_file_result result)
 
 void VarnockFrm::Save_to_PC(wxCommandEvent&)
 {
+    CommitPendingEdits();
     const wxString chosen =
         ovq_choose_file(this, wxString::FromUTF8(SETTINGS_FILE_SAVE_PROMPT), wxString::FromUTF8(SETTINGS_FILE_WILDCARD),
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);

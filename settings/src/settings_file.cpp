@@ -164,8 +164,13 @@ bool read_line(FILE* file, char* buffer)
 
 void build_value_line(char* out, int preset, const char* name, const char* value)
 {
+    // A value is one line of the file: a line break in it (the device's set
+    // has one) is written as a space.
+    std::string one_line(value);
+    for (char& c : one_line)
+        if (c == '\n' || c == '\r') c = ' ';
     char line[FORMAT_SIZE];
-    std::snprintf(line, sizeof line, "%d:%s=%s\n", preset, name, value);
+    std::snprintf(line, sizeof line, "%d:%s=%s\n", preset, name, one_line.c_str());
     wrap_device_specchars(line, out);
 }
 

@@ -208,6 +208,25 @@ TEST_F(settings_file_test, round_trip_and_line_ends)
     EXPECT_EQ(wxStrAction, L"loading from file");
 }
 
+TEST_F(settings_file_test, line_breaks_in_values_are_written_as_spaces)
+{
+    char line[SETTINGS_FILE_BUILT_LINE_SIZE];
+    build_value_line(line, 1, "x", "a\nb\r\nc");
+    EXPECT_STREQ(line, "1:x=a b  c\n");
+
+    // The device's character set has the line break: a value read from a
+    // device may hold one, and the file keeps one line per value.
+    set_value(rec_meta_description0, 2, "first line\nsecond line");
+    ASSERT_EQ(save_settings_file(path), SETTINGS_FILE_SAVED);
+    const std::string file = read_all(path);
+    EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 861);
+    EXPECT_NE(file.find("\n2:rec_meta_description0=first line second line\n"), std::string::npos);
+
+    ASSERT_EQ(load_settings_file(path), SETTINGS_FILE_LOADED);
+    EXPECT_EQ(value(rec_meta_description0, 2), "first line second line");
+    EXPECT_EQ(presenter.reports, 0);
+}
+
 TEST_F(settings_file_test, changed_files_are_refused_untouched)
 {
     ASSERT_EQ(save_settings_file(path), SETTINGS_FILE_SAVED);

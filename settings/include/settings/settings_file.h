@@ -66,7 +66,8 @@ void get_hash(const char* text, char* out);
 // Reads the next line, at most 179 bytes, line feed included when it fits, into
 // buffer (SETTINGS_FILE_LINE_SIZE bytes). False at end of file.
 bool read_line(FILE* file, char* buffer);
-// "%d:%s=%s\n", escaped, into out (SETTINGS_FILE_BUILT_LINE_SIZE bytes).
+// "%d:%s=%s\n", escaped, into out (SETTINGS_FILE_BUILT_LINE_SIZE bytes); a
+// line break in the value is written as a space.
 void build_value_line(char* out, int preset, const char* name, const char* value);
 // Unescapes, trims and splits a value line; name and value hold
 // SETTINGS_FILE_FIELD_SIZE bytes. With preset null the line is split as a

@@ -6,6 +6,7 @@
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/listbox.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include "CreateUserDlg.h"
@@ -349,6 +350,55 @@ TEST_F(CreateUserDlgTest, DeviceRefusesChangesOfAnAdministrator)
     std::string admin_after;
     ASSERT_TRUE(read_state_file("dorvax/users/admin", &admin_after));
     EXPECT_EQ(admin_after, admin_before) << "neither password nor level changed";
+}
+
+// The login takes passwords longer than the editor stores: a longer entry
+// is refused with a message, never cut to an account nobody can log in to.
+TEST_F(CreateUserDlgTest, PasswordLongerThanTheLimitIsRefusedWithAMessage)
+{
+    ASSERT_TRUE(dlg->PasswordLimit);
+    EXPECT_TRUE(dlg->PasswordLimit->IsShown());
+    EXPECT_EQ(dlg->PasswordLimit->GetLabel(), wxT("at most 20 characters"));
+
+    const wxString longer(wxUniChar('p'), CreateUserDlg::MAX_PASSWORD_LENGTH + 1);
+    create(wxT("longpw"), longer, longer, 0);
+    EXPECT_EQ(dlg->Pwd->GetBackgroundColour(), kLightRed);
+    EXPECT_EQ(dlg->RepeatPwd->GetBackgroundColour(), kLightRed);
+    ASSERT_EQ(gui_test::prompts().messages().size(), 1u);
+    EXPECT_EQ(gui_test::prompts().last_message().message,
+              wxT("A password has at most 20 characters.\nPlease choose a shorter one."));
+    EXPECT_TRUE(gui_test::prompts().last_message().style & wxICON_WARNING);
+    EXPECT_FALSE(is_listed(wxT("longpw")));
+    EXPECT_FALSE(state_file_exists("dorvax/users/longpw"));
+    EXPECT_EQ(count_in_trace("/dorvax/users/longpw"), 0);
+
+    // The longest one is stored whole, and logs in.
+    const std::string longest(CreateUserDlg::MAX_PASSWORD_LENGTH, 'p');
+    create(wxT("longpw"), wxString(longest), wxString(longest), 0);
+    EXPECT_TRUE(is_listed(wxT("longpw")));
+    int level = -1;
+    EXPECT_TRUE(device_accepts("longpw", longest, &level));
+    EXPECT_EQ(level, 4);
+}
+
+// A change the device did not answer for is not shown as made.
+TEST_F(CreateUserDlgTest, UnansweredChangesAreNotShown)
+{
+    ASSERT_TRUE(is_listed(wxT("admin")));
+    sim.kill_hard();   // the link is gone; the window does not know yet
+
+    create(wxT("fresh"), wxT("pw"), wxT("pw"), 0);
+    EXPECT_FALSE(is_listed(wxT("fresh")));
+    EXPECT_EQ(dlg->UserName->GetValue(), wxT("fresh")) << "the name stays for another try";
+    ASSERT_EQ(gui_test::prompts().messages().size(), 1u);
+    EXPECT_EQ(gui_test::prompts().last_message().caption, wxT("Communication error"));
+
+    ASSERT_TRUE(select(wxT("admin")));
+    gui_test::prompts().queue_message(wxYES);
+    gui_test::click(dlg->DeleteButton);
+    EXPECT_TRUE(is_listed(wxT("admin")));
+    ASSERT_EQ(gui_test::prompts().messages().size(), 3u);
+    EXPECT_EQ(gui_test::prompts().last_message().caption, wxT("Communication error"));
 }
 
 TEST_F(CreateUserDlgTest, CloseHides)

@@ -186,19 +186,40 @@ TEST_F(MicSettingsDlgTest, CorrectedByEnterThenConfirmWritesAllThirteenFiles)
     EXPECT_EQ(mic_file("r", "mic_sensitivity"), "0\n");
 }
 
-TEST_F(MicSettingsDlgTest, UnreadableValueFileIsReportedAndTheControlKept)
+TEST_F(MicSettingsDlgTest, UnreadableValueFileIsReportedShownAsReadAndMarked)
 {
     set_mic_file("b", "mic_filter1_q", "abc\n");
     set_mic_file("b", "mic_filter2_freq", "2500\n");
-    dlg->mic_f1q->ChangeValue(wxT("1.1"));
+    set_mic_file("b", "mic_filter3_enable", "on\n");
+    dlg->mic_f1q->ChangeValue(wxT("1.1"));   // as an earlier type left it
+    dlg->mic_f3act->SetValue(true);
     open_type(1);
-    ASSERT_EQ(gui_test::prompts().messages().size(), 1u);
-    gui_test::prompt_record m = gui_test::prompts().last_message();
+    ASSERT_EQ(gui_test::prompts().messages().size(), 2u);
+    gui_test::prompt_record m = gui_test::prompts().messages()[0];
     EXPECT_EQ(m.message, wxT("Could not interpret: mic_filter1_q _abc_"));
     EXPECT_EQ(m.caption, wxT("Communication error"));
     EXPECT_FALSE(m.style & (wxICON_WARNING | wxICON_ERROR | wxICON_INFORMATION | wxICON_QUESTION));
-    EXPECT_EQ(dlg->mic_f1q->GetValue(), wxT("1.1"));
+    EXPECT_EQ(gui_test::prompts().messages()[1].message, wxT("Could not interpret: mic_filter3_enable _on_"));
+    // What was read is shown and marked, never the earlier type's value.
+    EXPECT_EQ(dlg->mic_f1q->GetValue(), wxT("abc"));
+    EXPECT_EQ(dlg->mic_f1q->GetBackgroundColour(), kLightRed);
+    EXPECT_FALSE(dlg->mic_f3act->GetValue());
     EXPECT_EQ(dlg->mic_f2freq->GetValue(), wxT("2500")) << "the values after it are still shown";
+
+    // The first "Confirm" corrects and refuses; the second writes what it shows.
+    gui_test::prompts().reset();
+    gui_test::click(dlg->Confirm_Button);
+    EXPECT_EQ(gui_test::prompts().last_message().message,
+              wxT("Some entered values where out of range.\nPlease re-check!"));
+    EXPECT_EQ(dlg->mic_f1q->GetValue(), wxT("0.7"));
+    EXPECT_EQ(dlg->mic_f1q->GetBackgroundColour(), kLightRed);
+    EXPECT_EQ(mic_file("b", "mic_filter1_q"), "abc\n");
+    EXPECT_EQ(mic_file("b", "mic_filter3_enable"), "on\n");
+    gui_test::prompts().reset();
+    gui_test::click(dlg->Confirm_Button);
+    EXPECT_TRUE(gui_test::prompts().messages().empty());
+    EXPECT_EQ(mic_file("b", "mic_filter1_q"), "0.7\n");
+    EXPECT_EQ(mic_file("b", "mic_filter3_enable"), "0\n");
 }
 
 TEST_F(MicSettingsDlgTest, MissingFileEndsTheLoadWithoutShowingPartialValues)
@@ -214,15 +235,60 @@ TEST_F(MicSettingsDlgTest, MissingFileEndsTheLoadWithoutShowingPartialValues)
     EXPECT_STREQ(dlg->value_text(0), "-20\n") << "what arrived stays in its slot";
 }
 
+// The controls show one type's values: after a read of another type that
+// failed, nothing of the earlier type can be written into it.
+TEST_F(MicSettingsDlgTest, AfterAFailedReadNothingCanBeConfirmedUntilTheTypeIsRead)
+{
+    set_mic_file("a", "mic_sensitivity", "-12\n");
+    open_type(0);
+    ASSERT_EQ(dlg->wxSpinCtrl1->GetValue(), -12);
+    ASSERT_TRUE(dlg->Confirm_Button->IsEnabled());
+
+    const std::string c_before = mic_file("c", "mic_sensitivity");
+    const std::string missing = state_dir() + "/dorvax/mics/c/mic_filter3_gain";
+    const std::string missing_content = mic_file("c", "mic_filter3_gain");
+    ASSERT_EQ(unlink(missing.c_str()), 0);
+    open_type(2);
+    EXPECT_EQ(dlg->GetTitle(), wxT("Microphone settings for type 'C'"));
+    EXPECT_EQ(gui_test::prompts().last_message().message,
+              wxT("An error occured while reading settings from the device.\nPlease retry!"));
+    EXPECT_FALSE(dlg->Confirm_Button->IsEnabled());
+    for (int i = 0; i < NUM_MIC_VALUES; ++i)
+        EXPECT_FALSE(dlg->entry(i).control->IsEnabled()) << "type A's value offered for C: " << kValueFiles[i];
+    // Reached by its id, "Confirm" still writes nothing.
+    wxCommandEvent confirm(wxEVT_BUTTON, MicSettings::ID_CONFIRM_BUTTON);
+    dlg->WxButton1Click(confirm);
+    EXPECT_EQ(mic_file("c", "mic_sensitivity"), c_before);
+    EXPECT_TRUE(dlg->IsShown());
+
+    // Once the type reads in full it can be edited and confirmed.
+    set_mic_file("c", "mic_filter3_gain", missing_content);
+    open_type(2);
+    EXPECT_TRUE(dlg->Confirm_Button->IsEnabled());
+    EXPECT_TRUE(dlg->wxSpinCtrl1->IsEnabled());
+    EXPECT_EQ(dlg->loaded_type(), 2);
+}
+
+TEST_F(MicSettingsDlgTest, MarksOfAnEarlierTypeDoNotCarryOver)
+{
+    open_type(0);
+    dlg->mic_f1q->ChangeValue(wxT("0.1"));
+    dlg->mic_f3freq->ChangeValue(wxT("x"));
+    gui_test::click(dlg->Confirm_Button);
+    ASSERT_EQ(dlg->mic_f1q->GetBackgroundColour(), kLightRed);
+    ASSERT_EQ(dlg->mic_f3freq->GetBackgroundColour(), kLightRed);
+
+    open_type(1);
+    for (wxTextCtrl* field : dlg->text_ctrl_list) EXPECT_EQ(field->GetBackgroundColour(), kWhite) << field->GetName();
+}
+
 TEST_F(MicSettingsDlgTest, WriteStopsAtTheFirstFailure)
 {
+    open_type(4);
     // A folder where a value file should be: the device cannot write it.
     const std::string blocked = state_dir() + "/dorvax/mics/e/mic_filter2_gain";
     ASSERT_EQ(unlink(blocked.c_str()), 0);
     ASSERT_EQ(mkdir(blocked.c_str(), 0700), 0);
-    current_mic_type = 4;
-    dlg->Show();
-    ASSERT_TRUE(gui_test::wait_shown(dlg));
     dlg->wxSpinCtrl1->SetValue(-5);
     dlg->mic_f3q->ChangeValue(wxT("2.0"));
     gui_test::click(dlg->Confirm_Button);

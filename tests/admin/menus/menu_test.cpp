@@ -165,3 +165,25 @@ TEST_F(MenusTest, MetadataButtonEditsTheEditedPreset)
     EXPECT_STREQ(current_settings[rec_meta_originator][p], "Studio");
     EXPECT_STRNE(current_settings[rec_meta_originator][p == 1 ? 2 : 1], "Studio") << "only the edited preset";
 }
+
+// The description is one value line of the preset (and of a settings file):
+// a line break typed into it becomes a space, also when "Ok" follows at once.
+TEST_F(MenusTest, LineBreakInTheDescriptionBecomesASpace)
+{
+    set_state(6, false, true);
+    gui_test::queue_dialog_action([](wxDialog* dialog) {
+        auto* meta = dynamic_cast<MetaDataDlg*>(dialog);
+        ASSERT_NE(meta, nullptr);
+        meta->DescEdit->SetValue(wxT("Interview"));
+        meta->DescEdit->SetInsertionPointEnd();
+        meta->DescEdit->WriteText(wxT("\n"));   // Enter typed
+        gui_test::pump_events();
+        EXPECT_EQ(meta->DescEdit->GetValue(), wxT("Interview "));
+        EXPECT_EQ(meta->DescEdit->GetInsertionPoint(), 10) << "the caret after the space";
+        meta->DescEdit->WriteText(wxT("part two\nthree"));
+        gui_test::click(meta->OkBtn);
+    });
+    wxCommandEvent click(wxEVT_BUTTON, VarnockFrm::ID_META_DATA_BTN);
+    frame->MetaDataBtnClick(click);
+    EXPECT_STREQ(current_settings[rec_meta_description0][frame->edited_preset], "Interview part two three");
+}

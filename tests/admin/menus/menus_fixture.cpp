@@ -59,6 +59,10 @@ bool MenusTest::connect_device(int level, const std::string& extra_faults)
     options.state_dir = state_dir_;
     options.trace_file = trace_file_;
     options.faults = extra_faults;
+    if (!accounts.empty()) {
+        options.accounts_file = dir_ + "/accounts.txt";
+        write_text_file(options.accounts_file, accounts);
+    }
     if (!sim.start(options)) return false;
     if (open_port_at(sim.port_path()) < 0) return false;
     if (establish_link() != 1) return false;

@@ -16,8 +16,10 @@ protected:
     void TearDown() override;
 
     // Starts the simulator with its own state folder and trace, opens the
-    // link and puts the window into the connected state at `level`.
+    // link and puts the window into the connected state at `level`. The
+    // device holds the accounts of `accounts` ("NAME LEVEL PASSWORD" lines).
     bool connect_device(int level, const std::string& extra_faults = "");
+    std::string accounts;
     // Drops the link as AbruptDisconnect does, and stops the simulator.
     void disconnect_device();
     // Puts the window into a state of the permission table without a device.

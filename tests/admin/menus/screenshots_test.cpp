@@ -169,10 +169,16 @@ TEST(Screenshots, DISABLED_EveryPageAndWindow)
     picture_of(pictures, frame, VarnockFrm::ID_MNU_EDIT_USERS, frame->CreateUser, "edit-users");
     picture_of(pictures, frame, VarnockFrm::ID_MNU_MIC_TYPE_A, frame->MicSettingsDlg, "microphone-settings");
     picture_of(pictures, frame, VarnockFrm::ID_MNU_UPDATE_FIRMWARE, frame->FirmwareUpdate, "firmware-update");
+    picture_of(pictures, frame, VarnockFrm::ID_MNU_DEVICE_INFO, frame->DevInfo, "device-information");
+    // The records of the device's service account (level 1), which no demo
+    // account has: the window's level for their pictures only.
+    auth_level = AUTH_LEVEL_RESERVED_1;
+    frame->UpdatePermissions();
     picture_of(pictures, frame, VarnockFrm::ID_MNU_SERIAL_NUMBER, frame->SerialNo, "serial-number");
     picture_of(pictures, frame, VarnockFrm::ID_MNU_SERVICE_NOTES, frame->ServiceNotes, "service-notes");
     picture_of(pictures, frame, VarnockFrm::ID_MNU_TEST_RESULTS, frame->Testresults, "production-test-results");
-    picture_of(pictures, frame, VarnockFrm::ID_MNU_DEVICE_INFO, frame->DevInfo, "device-information");
+    auth_level = level;
+    frame->UpdatePermissions();
 
     gui_test::queue_dialog_action([&](wxDialog* dialog) {
         pictures.take("bwf-metadata");

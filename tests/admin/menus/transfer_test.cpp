@@ -8,6 +8,7 @@
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
+#include "common/ProtocolGuardDlg.h"
 #include "gui_test.h"
 #include "menus_fixture.h"
 #include "micsettings.h"
@@ -156,6 +157,46 @@ TEST_F(MenusTest, LoadAllWithoutPresetModeKeepsTheChooserValid)
     EXPECT_EQ(frame->ActivePresetChooser->GetCount(), 2u);
     EXPECT_EQ(frame->ActivePresetChooser->GetStringSelection(), wxT("PRESET 1"));
     EXPECT_EQ(frame->edited_preset, 1);
+}
+
+// Without preset mode the chooser cannot show the device's preset 7: it
+// shows "PRESET 1", which the next send would make the device's preset
+// without the user choosing it. The report of the load says so; with preset
+// mode there is nothing to report.
+TEST_F(MenusTest, ActivePresetTheChooserCannotShowIsReported)
+{
+    ASSERT_TRUE(connect_device(4));
+    write_text_file(state_path("dorvax/settings/current_preset"), "7\n");
+    const struct {
+        const char* name;
+        int command;
+        const char* presets_enabled;
+        bool reported;
+    } cases[] = {
+        {"load all, presets disabled", VarnockFrm::ID_MNU_LOAD_FROM_DEVICE, "0", true},
+        {"read single, presets disabled", VarnockFrm::ID_MNU_READ_SINGLE_PRESET, "0", true},
+        {"load all, presets enabled", VarnockFrm::ID_MNU_LOAD_FROM_DEVICE, "1", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int p = 0; p < NUM_PRESETS; ++p) write_device_file(p, "presets_enabled", c.presets_enabled);
+        gui_test::clear_shown_dialogs();
+        wxString report;
+        if (c.reported)
+            gui_test::queue_dialog_action([&](wxDialog* dialog) {
+                auto* guard = dynamic_cast<ProtocolGuardDlg*>(dialog);
+                ASSERT_NE(guard, nullptr);
+                report = guard->WxMemo1->GetValue();
+                guard->EndModal(0);
+            });
+        gui_test::menu_command(frame, c.command);
+        ASSERT_EQ(gui_test::shown_dialogs().size(), c.reported ? 1u : 0u);
+        if (!c.reported) continue;
+        EXPECT_EQ(report,
+                  wxT("    active preset: #7 is not offered while presets are disabled; shown as \"PRESET 1\", which "
+                      "the next send makes the device's active preset\n"));
+        EXPECT_EQ(frame->ActivePresetChooser->GetStringSelection(), wxT("PRESET 1"));
+    }
 }
 
 TEST_F(MenusTest, ReadSinglePreset)

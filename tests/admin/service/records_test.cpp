@@ -123,6 +123,49 @@ TEST_F(RecordsTest, ServiceNotesAreListedAndANoteIsAppendedWithItsTimeStamp)
     EXPECT_FALSE(dialog->IsShown());
 }
 
+// A change the device did not answer for is not shown as made: the link is
+// gone, and the window does not know yet.
+TEST_F(RecordsTest, UnansweredChangesAreNotShown)
+{
+    gui_test::menu_command(frame, VarnockFrm::ID_MNU_SERIAL_NUMBER);
+    gui_test::menu_command(frame, VarnockFrm::ID_MNU_SERVICE_NOTES);
+    SerialNoDlg* serial = frame->SerialNo;
+    ServiceNotesDlg* notes = frame->ServiceNotes;
+    ASSERT_EQ("OVQSIM-000001", serial->DeviceSerialNumber->GetValue());
+    const wxString listed = notes->NotesWindow->GetValue();
+    simulator_.kill_hard();
+
+    serial->NewSerialNumber->ChangeValue("OVQ-LOST");
+    prompts().queue_message(wxYES);
+    gui_test::click(serial->Write_SN);
+    EXPECT_EQ("OVQSIM-000001", serial->DeviceSerialNumber->GetValue());
+    ASSERT_EQ(2u, prompts().messages().size());
+    EXPECT_EQ("Communication error", prompts().last_message().caption);
+
+    notes->NewNote->ChangeValue("Never arrived");
+    gui_test::click(notes->AddNoteButton);
+    EXPECT_EQ(listed, notes->NotesWindow->GetValue());
+    EXPECT_EQ("Never arrived", notes->NewNote->GetValue()) << "the typed note is kept";
+    ASSERT_EQ(3u, prompts().messages().size());
+    EXPECT_EQ("Communication error", prompts().last_message().caption);
+}
+
+// The keep-alive finds the link lost: the windows of the session close.
+TEST_F(RecordsTest, LostLinkClosesTheServiceWindows)
+{
+    for (int id : {VarnockFrm::ID_MNU_SERIAL_NUMBER, VarnockFrm::ID_MNU_SERVICE_NOTES, VarnockFrm::ID_MNU_TEST_RESULTS,
+                   VarnockFrm::ID_MNU_DEVICE_INFO})
+        gui_test::menu_command(frame, id);
+    wxDialog* const windows[] = {frame->SerialNo, frame->ServiceNotes, frame->Testresults, frame->DevInfo};
+    for (wxDialog* w : windows) ASSERT_TRUE(gui_test::wait_shown(w)) << w->GetTitle();
+    simulator_.kill_hard();
+    ASSERT_TRUE(gui_test::wait_until([&] { return !frame->connected; }, 10)) << "the keep-alive reports the loss";
+    for (wxDialog* w : windows) EXPECT_FALSE(w->IsShown()) << w->GetTitle();
+    EXPECT_EQ("", frame->SerialNo->DeviceSerialNumber->GetValue());
+    EXPECT_EQ("", frame->ServiceNotes->NotesWindow->GetValue());
+    EXPECT_EQ("", frame->Testresults->ResultWindow->GetValue());
+}
+
 TEST(ServiceNoteLine, TimeStampFormatAndByteLimit)
 {
     const wxDateTime when(5, wxDateTime::Mar, 2031, 7, 4, 0);

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
 #include <string>
@@ -21,6 +23,12 @@
 
 namespace service_test {
 
+// The device's service account (level 1), an Administrator and a Superadministrator.
+const char kServiceAccounts[] =
+    "service 1 serv1ce-pw\n"
+    "admin 4 Adm1n-pass\n"
+    "superadmin 3 Sup3r-pass\n";
+
 class ServiceTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -31,6 +39,8 @@ protected:
         options.state_dir = state_;
         options.port_dir = default_ports_dir();
         options.trace_file = trace_;
+        options.accounts_file = state_ + "-accounts.txt";
+        write_all(options.accounts_file, kServiceAccounts);
         ASSERT_TRUE(simulator_.start(options));
 
         frame = new VarnockFrm(nullptr);
@@ -38,6 +48,8 @@ protected:
         frame->RefreshPortChoice(true);
         ASSERT_TRUE(gui_test::wait_until([&] { return frame->PortChoice->GetStringSelection() == "COM1"; }, 3));
         connect();
+        // The service windows are for the device's service account.
+        log_in("service", "serv1ce-pw", 1);
     }
 
     void TearDown() override
@@ -51,18 +63,37 @@ protected:
         auth_level = AUTH_LEVEL_NO_LINK;
         remove_tree(state_);
         std::remove(trace_.c_str());
+        std::remove((state_ + "-accounts.txt").c_str());
     }
 
-    // Presses "Connect"; the login window that follows is put away.
-    void connect()
+    // Presses the connect button: connects when released, disconnects when pressed.
+    void press_connect_button()
     {
-        frame->ConnectButton->SetValue(true);
+        const bool connect = !frame->ConnectButton->GetValue();
+        frame->ConnectButton->SetValue(connect);
         wxCommandEvent event(wxEVT_TOGGLEBUTTON, frame->ConnectButton->GetId());
         event.SetEventObject(frame->ConnectButton);
-        event.SetInt(1);
+        event.SetInt(connect ? 1 : 0);
         frame->ConnectButton->GetEventHandler()->ProcessEvent(event);
+    }
+
+    // Presses "Connect"; nobody is logged in yet (level 5), the login window is open.
+    void connect()
+    {
+        press_connect_button();
         ASSERT_TRUE(frame->connected);
-        if (frame->AuthDlg) frame->AuthDlg->Hide();
+        ASSERT_EQ(AUTH_LEVEL_LINKED, auth_level);
+    }
+
+    // Logs in through the login window that follows "Connect".
+    void log_in(const char* name, const char* password, int level)
+    {
+        ASSERT_TRUE(frame->AuthDlg);
+        frame->AuthDlg->username->ChangeValue(name);
+        frame->AuthDlg->password->ChangeValue(password);
+        ASSERT_TRUE(gui_test::click(frame->AuthDlg->auth_btn));
+        ASSERT_EQ(level, auth_level);
+        ASSERT_FALSE(frame->AuthDlg->IsShown());
     }
 
     // A file of the device, as the simulator keeps it.
