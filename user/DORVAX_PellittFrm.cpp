@@ -19,6 +19,7 @@
 #include "common/device_session.h"
 #include "common/help_document.h"
 #include "common/ovq_cfg.h"
+#include "common/program_icon.h"
 #include "common/setting_binder.h"
 #include "common/ui_prompts.h"
 #include "serial-link/device_paths.h"
@@ -79,6 +80,7 @@ DORVAX_PellittFrm::DORVAX_PellittFrm(wxWindow* parent, wxWindowID id, const wxSt
     shown_level = NO_LEVEL;
     target_level = NO_LEVEL;
     CreateGUIControls();
+    set_program_icon(this, wxT("org.tandrivel.Pellitt"));
     UpdateType(HW_TYPE_NO_DEVICE);
     StringSettingsToControls();
     ShowPresetButtons();

@@ -320,21 +320,26 @@ void CreateUserDlg::DeleteButtonClick(wxCommandEvent& WXUNUSED(event))
                         wxOK | wxICON_WARNING, this);
         return;
     }
+    // The name goes into a shell line: anything but account-name characters
+    // (a name the device listed, not one typed here) is not sent, and the
+    // line must fit one record.
+    char device_name[RECORD_NAME_SIZE];
+    char command[RECORD_PAYLOAD_SIZE];
+    convert_host_to_device_string(std::wstring(name.wc_str()), device_name, true, sizeof device_name);
+    const int n = snprintf(command, sizeof command, DEVICE_USER_DELETE_FORMAT, device_name);
+    if (!is_valid_user_name(name.ToStdWstring()) || n < 0 || n >= static_cast<int>(sizeof command)) {
+        ovq_message_box(wxString::Format(wxT("The account \"%s\" cannot be deleted: its name has characters or a "
+                                             "length that account names may not have."),
+                                         name),
+                        wxT("Deletion failed"), wxOK | wxICON_WARNING, this);
+        return;
+    }
     if (ovq_message_box(wxT("This deletes the selected user.\nAre you sure?"), wxT("Confirm action"),
                         wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, this) != wxYES) {
         return;
     }
     // Timers ran while the question was open: the session may be over.
     if (!may_run()) return;
-    // The name goes into a shell line: anything but account-name characters
-    // (a name the device listed, not one typed here) is not sent.
-    if (!is_valid_user_name(name.ToStdWstring())) return;
-
-    char device_name[RECORD_NAME_SIZE];
-    char command[RECORD_PAYLOAD_SIZE];
-    convert_host_to_device_string(std::wstring(name.wc_str()), device_name, true, sizeof device_name);
-    int n = snprintf(command, sizeof command, DEVICE_USER_DELETE_FORMAT, device_name);
-    if (n < 0 || n >= static_cast<int>(sizeof command)) return;
     if (!device_run_command(DEVICE_TAG_USER_DELETE, command, true)) {
         ovq_message_box(
             wxString::Format(wxT("The device did not answer: whether the account \"%s\" was deleted is not known."),

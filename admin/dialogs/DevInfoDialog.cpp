@@ -79,12 +79,15 @@ wxString DevInfoDialog::HardwareTypeName(int hw_type)
 void DevInfoDialog::ReadDevInfo()
 {
     if (!may_run_now(owner_, ADMIN_ACTION_DEVICE_INFO)) return;
-    wxString hw_version = "undefined", serial = "undefined", fw_version = "undefined", firmware_version = "undefined";
-    read_service_file(DORVAX_HW_VERSION, &hw_version);
-    read_service_file(DORVAX_SERIAL_NUMBER, &serial);
-    read_service_file(DORVAX_FW_VERSION, &fw_version);
-    read_service_file(DORVAX_FIRMWARE_VERSION, &firmware_version);
-    const wxString type = HardwareTypeName(get_hw_type());
+    const wxString undefined = "undefined";
+    wxString hw_version = undefined, serial = undefined, fw_version = undefined, firmware_version = undefined;
+    service_reads reads;
+    reads.read_file(DORVAX_HW_VERSION, &hw_version);
+    reads.read_file(DORVAX_SERIAL_NUMBER, &serial);
+    reads.read_file(DORVAX_FW_VERSION, &fw_version);
+    reads.read_file(DORVAX_FIRMWARE_VERSION, &firmware_version);
+    // A device found gone is not asked for its type either.
+    const wxString type = reads.device_gone() ? undefined : HardwareTypeName(get_hw_type());
 
     devDlgSerNum->SetLabel(serial);
     devDlgTypeVer->SetLabel(type);

@@ -9,6 +9,7 @@
 #include "admin_window.h"
 #include "common/FontProvider.h"
 #include "common/dialog_layout.h"
+#include "common/draw_now.h"
 
 wxBEGIN_EVENT_TABLE(FirmwareUpdateDlg, wxDialog) EVT_ACTIVATE(FirmwareUpdateDlg::FirmwareUpdateDlgActivate)
     EVT_BUTTON(ID_FWSAVEBUTTON, FirmwareUpdateDlg::FWSaveButtonClick)
@@ -106,10 +107,10 @@ void FirmwareUpdateDlg::FWSaveButtonClick(wxCommandEvent&)
     FWCancelBtn->Enable(false);
 
     FWSaveButton->SetLabel("Getting settings from device");
-    FWSaveButton->Update();
+    draw_now(WxPanel2);
     if (owner_) owner_->load_settings_from_device();
     FWSaveButton->SetLabel("Saving settings to PC");
-    FWSaveButton->Update();
+    draw_now(WxPanel2);
     if (owner_) owner_->save_settings_to_pc();
 
     FWSaveButton->SetLabel(label);

@@ -3,7 +3,11 @@
 #include <wx/strconv.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
+#include "serial-link/comport.h"
+#include "serial-link/string_conversion.h"
 #include "serial-link/transactions.h"
 
 std::string service_text_to_bytes(const wxString& text)
@@ -34,6 +38,36 @@ wxString trim_trailing_white(const wxString& text)
         --end;
     }
     return text.Left(end);
+}
+
+namespace {
+
+wxString service_text_of(const T_COMMAND& reply)
+{
+    char content[RECORD_PAYLOAD_SIZE] = "";
+    if (reply.is_text) {
+        const size_t n = strnlen(reply.payload, RECORD_PAYLOAD_SIZE - 1);
+        std::memcpy(content, reply.payload, n);
+        content[n] = '\0';
+        trim_device_string(content);
+    }
+    return trim_trailing_white(service_text_from_bytes(content));
+}
+
+}   // namespace
+
+bool service_reads::read_file(const char* path, wxString* text)
+{
+    if (gone_) return false;
+    T_COMMAND reply;
+    std::memset(&reply, 0, sizeof reply);
+    if (!device_ask_file(path, &reply)) {
+        gone_ = !link_answers();
+        return false;
+    }
+    if (reply.code != CMD_ACK) return false;
+    *text = service_text_of(reply);
+    return true;
 }
 
 bool read_service_file(const char* path, wxString* text)

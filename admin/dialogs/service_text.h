@@ -23,3 +23,20 @@ bool read_service_file(const char* path, wxString* text);
 // All lines of a device file (line ends kept) as host text; empty when
 // nothing arrived.
 wxString read_service_listing(const char* path);
+
+// The reads one window makes to fill itself from several device files. A
+// request left unanswered is followed by a link check (a few loopback
+// records, one receive attempt each); when that finds no device, the
+// remaining reads fail at once without sending anything, so a device that
+// stopped answering costs one unanswered read and the check, not one wait
+// per file.
+class service_reads {
+public:
+    // As read_service_file.
+    bool read_file(const char* path, wxString* text);
+    // True once the link check after an unanswered read found no device.
+    bool device_gone() const { return gone_; }
+
+private:
+    bool gone_ = false;
+};

@@ -20,6 +20,7 @@
 #include "common/ProtocolGuardDlg.h"
 #include "common/device_session.h"
 #include "common/ovq_cfg.h"
+#include "common/program_icon.h"
 #include "common/setting_binder.h"
 #include "common/ui_prompts.h"
 #include "serial-link/comport.h"
@@ -95,6 +96,7 @@ wxEND_EVENT_TABLE()
     install_protocol_guard();
     ovq_cfg_init();
     CreateGUIControls();
+    set_program_icon(this, wxT("org.tandrivel.Varnock"));
     connected = false;
     offline_mode = false;
     hw_type = HW_TYPE_NO_DEVICE;
@@ -161,7 +163,7 @@ void VarnockFrm::PollTimerTimer(wxTimerEvent& WXUNUSED(event))
     device_time_text time;
     bool time_read = false;
     if (session->keep_alive(DEVICE_TAG_KEEPALIVE_ADMIN, &time, &time_read)) {
-        if (time_read) DeviceTimeString->SetLabel(wxString(wxT("Device time: ")) + time.text);
+        ShowDeviceTime(time_read ? &time.text : nullptr);
         return;
     }
 
@@ -170,6 +172,21 @@ void VarnockFrm::PollTimerTimer(wxTimerEvent& WXUNUSED(event))
     AbruptDisconnect();
     if (AuthDlg) AuthDlg->Hide();
     ovq_message_box(wxT("Connection to device lost"), wxT("Communication error"), wxOK | wxICON_WARNING, this);
+}
+
+const wxChar NO_DEVICE_TIME[] = wxT("\u2014");
+
+void VarnockFrm::ShowDeviceTime(const wxString* reading)
+{
+    const wxChar prefix[] = wxT("Device time: ");
+    if (reading) {
+        DeviceTimeString->SetLabel(prefix + *reading);
+        DeviceTimeString->Enable();
+        return;
+    }
+    // Nothing read since: the reading is no longer the device's time.
+    if (DeviceTimeString->GetLabel().StartsWith(prefix)) DeviceTimeString->SetLabel(wxString(prefix) + NO_DEVICE_TIME);
+    DeviceTimeString->Disable();
 }
 
 void VarnockFrm::RealtimeTimerTimer(wxTimerEvent& WXUNUSED(event))
@@ -209,6 +226,7 @@ void VarnockFrm::ConnectButtonClick1(wxCommandEvent& WXUNUSED(event))
     if (AuthDlg) AuthDlg->Hide();
     PollTimer->Stop();
     session->close_link();
+    ShowDeviceTime(nullptr);
     auth_level = AUTH_LEVEL_NO_LINK;
     connected = false;
     hw_type = HW_TYPE_NO_DEVICE;
@@ -219,6 +237,7 @@ void VarnockFrm::AbruptDisconnect()
 {
     if (PollTimer) PollTimer->Stop();
     session->lose_link();
+    ShowDeviceTime(nullptr);
     connected = false;
     UpdatePermissions();
 }

@@ -43,6 +43,9 @@ class wxStaticLine;
 class wxStaticText;
 class wxTextCtrl;
 class wxToggleButton;
+
+// What the Clock page shows for the device's time once no reading is current.
+extern const wxChar NO_DEVICE_TIME[];   // "—"
 class wxWindow;
 class wxDateTime;
 
@@ -471,6 +474,10 @@ public:
     void ConnectButtonClick1(wxCommandEvent& event);
     // Drops the link without any message.
     void AbruptDisconnect();
+    // The Clock page's device time: a fresh reading, or (nullptr) none came
+    // on this tick or the link ended, so the last one is no longer current:
+    // its time is replaced by NO_DEVICE_TIME and the label greyed.
+    void ShowDeviceTime(const wxString* reading);
     void Switch_Offline_Mode(wxCommandEvent& event);
     // Rebuilds "PortChoice" from a fresh enumeration when the number of ports
     // changed (force: always) and selects the remembered port.

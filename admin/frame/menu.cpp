@@ -17,6 +17,7 @@
 #include "UpdateAndUpgrade.h"
 #include "VarnockFrm.h"
 #include "common/MetaDataDlg.h"
+#include "common/draw_now.h"
 #include "common/program_version.h"
 #include "common/ui_prompts.h"
 #include "micsettings.h"
@@ -46,8 +47,7 @@ public:
             if (frame_->connected) button->SetLabel(label_);
             button->Enable();
         }
-        button->Refresh();
-        button->Update();
+        draw_now(button);
     }
 
     void transfer_failed() override

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "common/draw_now.h"
 #include "common/ovq_cfg.h"
 #include "serial-link/comport.h"
 #include "serial-link/device_paths.h"
@@ -101,6 +102,5 @@ void device_session::show_label(const wxString& label)
 {
     connect_button_->SetLabel(label);
     // Drawn now: the caller may block on the link next.
-    connect_button_->Refresh();
-    connect_button_->Update();
+    draw_now(connect_button_);
 }

@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "serial-link/comport.h"
 #include "serial-link/link_diagnostics.h"
 #include "serial-link/utils.h"
 
@@ -271,4 +272,20 @@ int establish_link()
 
     flush_link_diagnostics();
     return 1;
+}
+
+bool link_answers()
+{
+    enum { LINK_CHECK_RECORDS = 5 };
+    comport_lock lock;
+    T_COMMAND probe;
+    make_value_record(&probe, CMD_LOOPBACK, LOOPBACK_NAME, std::rand());
+    for (int i = 0; i < LINK_CHECK_RECORDS; ++i) {
+        if (serial_link_lost() || !send_command(&probe)) return false;
+        T_COMMAND reply;
+        if (recv_command_safe(&reply, LOOPBACK_NAME, 1) &&
+            (reply.code == CMD_LOOPBACK || reply.code == CMD_LOOPBACK_RESEND))
+            return true;
+    }
+    return false;
 }

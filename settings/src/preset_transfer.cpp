@@ -21,13 +21,6 @@ const char SEND_CONFIRM_CAPTION[] = "Confirm action";
 const char READ_ACTION[] = "loading from device";
 
 namespace {
-// Link check after an unanswered request: a few loopback records, each
-// given one receive attempt (0.2 s of silence). Any loopback answer (code 4
-// or a resend request, code 5) shows the device is still there. Several
-// records, so that a device which only loses an occasional reply is not
-// taken for gone; few, so that a gone device costs about a second.
-enum { PROBE_RECORDS = 5 };
-
 // The load (report generation) in which the device was found gone.
 bool link_dead = false;
 unsigned link_dead_generation = 0;
@@ -35,21 +28,6 @@ unsigned link_dead_generation = 0;
 bool dead_in_this_load()
 {
     return link_dead && link_dead_generation == report_generation();
-}
-
-bool link_answers()
-{
-    comport_lock lock;
-    T_COMMAND probe;
-    make_value_record(&probe, CMD_LOOPBACK, LOOPBACK_NAME, std::rand());
-    for (int i = 0; i < PROBE_RECORDS; ++i) {
-        if (serial_link_lost() || !send_command(&probe)) return false;
-        T_COMMAND reply;
-        if (recv_command_safe(&reply, LOOPBACK_NAME, 1) &&
-            (reply.code == CMD_LOOPBACK || reply.code == CMD_LOOPBACK_RESEND))
-            return true;
-    }
-    return false;
 }
 
 // One read of a setting file: true when the device answered at all; then

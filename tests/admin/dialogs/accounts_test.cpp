@@ -326,6 +326,11 @@ TEST_F(CreateUserDlgTest, ListedNameThatIsNoAccountNameIsNeverSentToTheShell)
     gui_test::click(dlg->DeleteButton);
     EXPECT_TRUE(is_listed(wxT("x; rm -r /dorvax")));
     EXPECT_EQ(count_in_trace("CALLUSERDELETE"), 0);
+    // The refusal is explained, not silent.
+    const gui_test::prompt_record m = gui_test::prompts().last_message();
+    EXPECT_EQ(m.caption, wxT("Deletion failed"));
+    EXPECT_NE(m.message.Find(wxT("\"x; rm -r /dorvax\" cannot be deleted")), wxNOT_FOUND) << m.message;
+    EXPECT_TRUE(m.style & wxICON_WARNING);
     EXPECT_TRUE(state_file_exists("dorvax/users/superadmin"));
 }
 

@@ -224,3 +224,41 @@ TEST_F(FrameTest, HostTimeFollowsTheComputerClockOnlyWhenChecked)
     gui_test::pump_for(2.3);
     EXPECT_EQ(typed_hour, frame->rtc_hour->GetValue());
 }
+
+// Once the link ends, by the user or by a lost device, the Clock page no
+// longer offers the last reading as the device's time.
+TEST_F(FrameTest, DeviceTimeIsNoLongerShownAsCurrentOnceTheLinkEnds)
+{
+    const struct {
+        const char* how;
+        bool lost;
+    } cases[] = {{"released by the user", false}, {"lost", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        prompts().reset();
+        auto device = start_device();
+        ASSERT_TRUE(device);
+        frame->RefreshPortChoice(true);   // the earlier device's port is gone
+        ASSERT_EQ(frame->PortChoice->GetStringSelection(), wxT("COM1"));
+        toggle_connect(frame, true);
+        ASSERT_TRUE(frame->connected);
+        ASSERT_TRUE(
+            wait_until([&] { return frame->DeviceTimeString->GetLabel().StartsWith(wxT("Device time: 20")); }, 3));
+        EXPECT_TRUE(frame->DeviceTimeString->IsThisEnabled());
+
+        if (c.lost) {
+            pull_cable(*device);
+            ASSERT_TRUE(wait_until([&] { return lost_messages() > 0; }, 8));
+        } else {
+            toggle_connect(frame, false);
+        }
+        ASSERT_FALSE(frame->connected);
+        EXPECT_EQ(frame->DeviceTimeString->GetLabel(), wxString(wxT("Device time: ")) + NO_DEVICE_TIME);
+        EXPECT_FALSE(frame->DeviceTimeString->IsThisEnabled());
+        // Nothing brings the old reading back while not connected.
+        gui_test::pump_for(1.2);
+        EXPECT_EQ(frame->DeviceTimeString->GetLabel(), wxString(wxT("Device time: ")) + NO_DEVICE_TIME);
+        if (!c.lost) pull_cable(*device);
+        remove_port_links();
+    }
+}

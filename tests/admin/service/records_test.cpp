@@ -4,7 +4,11 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <signal.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
 
 #include "DevInfoDialog.h"
 #include "SerialNoDlg.h"
@@ -224,6 +228,34 @@ TEST_F(RecordsTest, DeviceInformationShowsTheVersionFilesAndTheHardwareType)
     dialog->ReadDevInfo();
     EXPECT_EQ("2.4.0 - undefined", dialog->devDlgSWVer->GetLabel());
     EXPECT_EQ("oVq Skellmoor", dialog->devDlgTypeVer->GetLabel());
+}
+
+// A device that stops answering costs one unanswered read and the link
+// check after it: no further file of the window is asked for.
+TEST_F(RecordsTest, DeviceInformationOfAStoppedDeviceStopsAfterTheFirstUnansweredRead)
+{
+    DevInfoDialog* dialog = frame->DevInfo;
+    frame->PollTimer->Stop();   // no keep-alive between the steps
+    const size_t traced_before = trace().size();
+    ASSERT_EQ(0, kill(simulator_.pid(), SIGSTOP));
+    const auto start = std::chrono::steady_clock::now();
+    dialog->ReadDevInfo();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_EQ(0, kill(simulator_.pid(), SIGCONT));
+    std::printf("[ measure  ] device information with a stopped device: %.1f s\n", seconds);
+    RecordProperty("stopped_device_read_ms", static_cast<int>(seconds * 1000));
+
+    // The device, running again, handles everything that waited for it in
+    // order: once it answered one more read (of a file the window does not
+    // read, so no late reply is taken for it), the trace shows all of it.
+    char text[RECORD_PAYLOAD_SIZE];
+    ASSERT_TRUE(device_read_text(DORVAX_CURRENT_PRESET, text, sizeof text));
+    const std::string t = trace().substr(traced_before);
+    EXPECT_NE(std::string::npos, t.find("in code=1 name=\"" DORVAX_HW_VERSION "\"")) << t;
+    for (const char* later : {DORVAX_SERIAL_NUMBER, DORVAX_FW_VERSION, DORVAX_FIRMWARE_VERSION, DEVICE_HW_TYPE_FILE})
+        EXPECT_EQ(std::string::npos, t.find(std::string("name=\"") + later + "\"")) << later << " was asked for\n" << t;
+    for (wxStaticText* value : {dialog->devDlgSerNum, dialog->devDlgTypeVer, dialog->devDlgHWVer})
+        EXPECT_EQ("undefined", value->GetLabel());
 }
 
 TEST(DevInfoNames, HardwareTypeNames)

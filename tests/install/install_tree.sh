@@ -1,0 +1,59 @@
+#!/bin/sh
+# Installs the build into a scratch root (prefix /usr) and checks that the
+# files lie where the desktop and the programs look for them, that the desktop
+# entries and the AppStream metadata are valid, and that the installed tools run.
+#   install_tree.sh BUILD_DIR SCRATCH_DIR
+set -eu
+build=$1
+root=$2
+here=$(cd "$(dirname "$0")" && pwd)
+status=0
+fail() { echo "FAIL: $*" >&2; status=1; }
+
+rm -rf "$root"
+DESTDIR="$root" cmake --install "$build" --prefix /usr >/dev/null
+usr="$root/usr"
+
+while read -r file; do
+    [ -f "$usr/$file" ] || fail "not installed: /usr/$file"
+done <"$here/expected_files"
+for program in Varnock Pellitt ovqctl ovq-simulator; do
+    [ -x "$usr/bin/$program" ] || fail "/usr/bin/$program is not executable"
+done
+
+# Each desktop entry starts its program and names the icon and window class it has.
+for program in Varnock Pellitt; do
+    id=org.tandrivel.$program
+    entry="$usr/share/applications/$id.desktop"
+    [ -f "$entry" ] || continue
+    desktop-file-validate "$entry" || fail "desktop-file-validate $id.desktop"
+    grep -qx "Exec=$program" "$entry" || fail "$id.desktop does not start $program"
+    grep -qx "Icon=$id" "$entry" || fail "$id.desktop does not name the icon $id"
+    grep -qx "StartupWMClass=$program" "$entry" || fail "$id.desktop: StartupWMClass is not $program"
+    grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$usr/share/metainfo/$id.metainfo.xml" ||
+        fail "$id.metainfo.xml does not launch $id.desktop"
+    for size in 48 128 256; do
+        png="$usr/share/icons/hicolor/${size}x$size/apps/$id.png"
+        [ -f "$png" ] || continue
+        [ "$(identify -format '%wx%h' "$png")" = "${size}x$size" ] || fail "$png is not $size pixels square"
+    done
+done
+appstreamcli validate --no-net "$usr"/share/metainfo/*.metainfo.xml >/dev/null ||
+    fail "appstreamcli validate --no-net"
+
+# The manual pages format without a warning.
+for page in "$usr"/share/man/man1/*.1; do
+    warnings=$(groff -man -Tutf8 -ww -z "$page" 2>&1)
+    [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"
+    man -l "$page" >/dev/null 2>&1 </dev/null || fail "man -l $(basename "$page")"
+done
+
+# The programs look for their help in ../share/ovq/Doc beside their folder.
+[ -f "$usr/bin/../share/ovq/Doc/index.htm" ] || fail "no help document beside the installed programs"
+
+"$usr/bin/ovqctl" --help | grep -q "ports" || fail "the installed ovqctl --help"
+"$usr/bin/ovq-simulator" --help | grep -q -- "--state" || fail "the installed ovq-simulator --help"
+"$usr/bin/ovqctl" check "$usr/share/ovq/demo-accounts" >/dev/null 2>&1 && fail "ovqctl check took a file that is no settings file"
+
+[ $status = 0 ] && rm -rf "$root"
+exit $status
