@@ -87,6 +87,17 @@ bool is_link_to_char_device(const std::string& path)
     return S_ISCHR(st.st_mode);
 }
 
+// A link in a deep home folder may not fit the path table; the terminal it
+// points at (/dev/pts/N) always does. Other paths are kept as they are.
+std::string path_that_fits(const std::string& path)
+{
+    if (path.size() < PORT_PATH_SIZE || !is_link_to_char_device(path)) return path;
+    char* target = realpath(path.c_str(), nullptr);
+    const std::string fitting = target ? target : path;
+    free(target);
+    return fitting;
+}
+
 }   // namespace
 
 std::string default_ports_dir()
@@ -123,14 +134,7 @@ bool FindDevices(const port_search_roots& roots, serial_service_iterator* out)
         for (const std::string& name : names) {
             std::string path = roots.ports_dir + "/" + name;
             if (!is_link_to_char_device(path)) continue;
-            // A link in a deep home folder may not fit the path table; the
-            // terminal it points at (/dev/pts/N) always does.
-            if (path.size() >= PORT_PATH_SIZE) {
-                char* target = realpath(path.c_str(), nullptr);
-                if (target) path = target;
-                free(target);
-            }
-            out->push_back(serial_service{path});
+            out->push_back(serial_service{path_that_fits(path)});
         }
     }
     return true;
@@ -203,8 +207,9 @@ int open_port(int index)
     return serial_device;
 }
 
-int open_port_path(const std::string& path)
+int open_port_path(const std::string& given)
 {
+    const std::string path = path_that_fits(given);
     if (path.empty() || path.size() >= PORT_PATH_SIZE) return -1;
     memset(bsdDevicePaths, 0, sizeof bsdDevicePaths);
     memcpy(bsdDevicePaths[0], path.c_str(), path.size() + 1);

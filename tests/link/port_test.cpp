@@ -113,6 +113,24 @@ TEST_F(FakeTree, PathsThatDoNotFitAreNeverCut)
     EXPECT_EQ(std::string(bsdDevicePaths[1]), resolved);
 }
 
+TEST_F(FakeTree, LinkThatDoesNotFitOpensItsTerminal)
+{
+    pty_pair sim;
+    ASSERT_TRUE(sim.open_pair());
+    add_port_link(std::string(80, 'p'), sim.path);
+    const std::string link = roots.ports_dir + "/" + std::string(80, 'p');
+    ASSERT_GE(link.size(), static_cast<size_t>(PORT_PATH_SIZE));
+    EXPECT_GE(open_port_path(link), 0);
+    EXPECT_TRUE(port_is_open());
+    char resolved[PATH_MAX];
+    ASSERT_NE(realpath(sim.path.c_str(), resolved), nullptr);
+    EXPECT_EQ(std::string(bsdDevicePaths[0]), resolved);
+    close_port();
+    // A long path that is no link to a terminal is still refused, never cut.
+    EXPECT_EQ(open_port_path("/" + std::string(80, 'x')), -1);
+    EXPECT_FALSE(port_is_open());
+}
+
 TEST_F(FakeTree, NothingFoundAndNoTreeAtAll)
 {
     ASSERT_EQ(enumerate_ports(roots), 0);

@@ -51,6 +51,8 @@ int get_num_ports();
 int open_port(int index);
 // Points the path table at this one path (slot 0) and opens it; the
 // descriptor, or -1 (also for an empty path or one that does not fit a slot).
+// A link to a terminal whose own path does not fit opens the terminal it
+// points at, as the enumeration lists it.
 int open_port_path(const std::string& path);
 // Restores the settings found at opening and closes; no effect when closed.
 int close_port();
