@@ -18,6 +18,7 @@
 #include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/string.h>
+#include <wx/tglbtn.h>
 #include <wx/window.h>
 
 #include <deque>
@@ -133,6 +134,9 @@ wxWindow* find_top_level_by_title(const wxString& title);
 // Sends a button click (wxEVT_BUTTON) from `button` as a user's click would;
 // like a real click it does nothing (returns false) when the button is disabled.
 bool click(wxWindow* button);
+// Sets a toggle button to `pressed` and sends its wxEVT_TOGGLEBUTTON, as a
+// user's press or release would (whether or not it is enabled).
+void set_toggle(wxToggleButton* button, bool pressed);
 // Sets a check box and sends its wxEVT_CHECKBOX.
 void set_check(wxCheckBox* box, bool checked);
 // Sends a menu command with this id to the frame.

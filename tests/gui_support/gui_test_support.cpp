@@ -365,6 +365,15 @@ wxWindow* find_top_level_by_title(const wxString& title)
     return nullptr;
 }
 
+void set_toggle(wxToggleButton* button, bool pressed)
+{
+    button->SetValue(pressed);
+    wxCommandEvent event(wxEVT_TOGGLEBUTTON, button->GetId());
+    event.SetEventObject(button);
+    event.SetInt(pressed ? 1 : 0);
+    button->GetEventHandler()->ProcessEvent(event);
+}
+
 bool click(wxWindow* button)
 {
     if (!button) {

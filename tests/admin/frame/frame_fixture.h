@@ -13,9 +13,9 @@
 
 #include "VarnockFrm.h"
 #include "gui_test.h"
-#include "short_data_home.h"
 #include "serial-link/protocol.h"
 #include "serial-link/utils.h"
+#include "short_data_home.h"
 #include "simulator_process.h"
 
 namespace frame_test {
@@ -71,11 +71,7 @@ inline std::string write_accounts(const char* lines)
 // Presses or releases the connect button as the user would.
 inline void toggle_connect(VarnockFrm* frame, bool pressed)
 {
-    frame->ConnectButton->SetValue(pressed);
-    wxCommandEvent event(wxEVT_TOGGLEBUTTON, frame->ConnectButton->GetId());
-    event.SetEventObject(frame->ConnectButton);
-    event.SetInt(pressed ? 1 : 0);
-    frame->ConnectButton->GetEventHandler()->ProcessEvent(event);
+    gui_test::set_toggle(frame->ConnectButton, pressed);
 }
 
 // Builds the main window as the program does, and closes it afterwards.

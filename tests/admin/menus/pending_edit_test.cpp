@@ -62,10 +62,7 @@ const pending_case kCommands[] = {
      }},
     {"SwitchToAnotherPreset",
      [](PendingEditTest*, VarnockFrm* f) {
-         f->BTN_PRESET0->SetValue(true);
-         wxCommandEvent press(wxEVT_TOGGLEBUTTON, f->BTN_PRESET0->GetId());
-         press.SetEventObject(f->BTN_PRESET0);
-         f->BTN_PRESET0->GetEventHandler()->ProcessEvent(press);
+         gui_test::set_toggle(f->BTN_PRESET0, true);
          EXPECT_EQ(f->edited_preset, 0);
          return std::string(current_settings[rec_mic_level][1]);
      }},

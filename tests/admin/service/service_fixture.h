@@ -67,15 +67,7 @@ protected:
     }
 
     // Presses the connect button: connects when released, disconnects when pressed.
-    void press_connect_button()
-    {
-        const bool connect = !frame->ConnectButton->GetValue();
-        frame->ConnectButton->SetValue(connect);
-        wxCommandEvent event(wxEVT_TOGGLEBUTTON, frame->ConnectButton->GetId());
-        event.SetEventObject(frame->ConnectButton);
-        event.SetInt(connect ? 1 : 0);
-        frame->ConnectButton->GetEventHandler()->ProcessEvent(event);
-    }
+    void press_connect_button() { gui_test::set_toggle(frame->ConnectButton, !frame->ConnectButton->GetValue()); }
 
     // Presses "Connect"; nobody is logged in yet (level 5), the login window is open.
     void connect()

@@ -20,9 +20,9 @@
 #include "DORVAX_PellittFrm.h"
 #include "file_text.h"
 #include "gui_test.h"
-#include "short_data_home.h"
 #include "serial-link/protocol.h"
 #include "serial-link/utils.h"
+#include "short_data_home.h"
 #include "simulator_process.h"
 
 namespace pellitt_test {
@@ -113,22 +113,14 @@ private:
 // Presses or releases the connect button as the user would.
 inline void toggle_connect(DORVAX_PellittFrm* frame, bool pressed)
 {
-    frame->ConnectButton->SetValue(pressed);
-    wxCommandEvent event(wxEVT_TOGGLEBUTTON, frame->ConnectButton->GetId());
-    event.SetEventObject(frame->ConnectButton);
-    event.SetInt(pressed ? 1 : 0);
-    frame->ConnectButton->GetEventHandler()->ProcessEvent(event);
+    gui_test::set_toggle(frame->ConnectButton, pressed);
 }
 
 // Clicks a toggle button (a preset button) as the user would; nothing when it is disabled.
 inline bool click_toggle(wxToggleButton* button)
 {
     if (!button->IsEnabled()) return false;
-    button->SetValue(!button->GetValue());
-    wxCommandEvent event(wxEVT_TOGGLEBUTTON, button->GetId());
-    event.SetEventObject(button);
-    event.SetInt(button->GetValue() ? 1 : 0);
-    button->GetEventHandler()->ProcessEvent(event);
+    gui_test::set_toggle(button, !button->GetValue());
     return true;
 }
 
