@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <pwd.h>
 #include <stdlib.h>
 #include <string.h>
@@ -24,6 +25,7 @@ int bsdNumPaths = 0;
 int serial_device = -1;
 struct termios oldtio;
 struct termios newtio;
+static int port_open_error = 0;
 
 namespace {
 
@@ -170,6 +172,7 @@ int get_num_ports()
 static int fail_open(const char* what, const char* path, int fd)
 {
     int error = errno;
+    port_open_error = error;
     link_diagnostic("[utils] ERROR: open-port - %s %s - %s(%d).\n", what, path, strerror(error), error);
     if (fd >= 0) close(fd);
     serial_device = -1;
@@ -180,6 +183,7 @@ int open_port(int index)
 {
     if (index < 0 || index >= bsdNumPaths || index >= MAX_PORTS) {
         link_diagnostic("[utils] ERROR: open-port - invalid argument.\n");
+        port_open_error = EINVAL;
         return -1;
     }
     if (serial_device >= 0) close_port();
@@ -204,13 +208,34 @@ int open_port(int index)
     if (tcflush(fd, TCIOFLUSH) == -1) return fail_open("tcflush FAILED", path, fd);
 
     serial_link_set_lost(false);
+    port_open_error = 0;
     return serial_device;
+}
+
+int last_port_open_error()
+{
+    return port_open_error;
+}
+
+std::string port_permission_advice(const std::string& path, int error)
+{
+    if (error != EACCES && error != EPERM) return "";
+    std::string group = "dialout";
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0) {
+        if (struct group* g = getgrgid(info.st_gid)) group = g->gr_name;
+    }
+    return "Permission denied opening " + path + ": the port belongs to the group " + group +
+           ". Add your account to it (sudo adduser $USER " + group + ") and log in again.";
 }
 
 int open_port_path(const std::string& given)
 {
     const std::string path = path_that_fits(given);
-    if (path.empty() || path.size() >= PORT_PATH_SIZE) return -1;
+    if (path.empty() || path.size() >= PORT_PATH_SIZE) {
+        port_open_error = path.empty() ? ENOENT : ENAMETOOLONG;
+        return -1;
+    }
     memset(bsdDevicePaths, 0, sizeof bsdDevicePaths);
     memcpy(bsdDevicePaths[0], path.c_str(), path.size() + 1);
     bsdNumPaths = 1;

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
@@ -234,14 +236,15 @@ TEST(OpenPort, FailuresAreReportedAndLeaveThePortClosed)
         const char* path;
         int index;
         const char* message;
+        int error;
     };
     const failure_case cases[] = {
-        {"/dev/null", -1, "[utils] ERROR: open-port - invalid argument.\n"},
-        {"/dev/null", 1, "[utils] ERROR: open-port - invalid argument.\n"},
+        {"/dev/null", -1, "[utils] ERROR: open-port - invalid argument.\n", EINVAL},
+        {"/dev/null", 1, "[utils] ERROR: open-port - invalid argument.\n", EINVAL},
         {"/nonexistent/ttyACM0", 0,
-         "[utils] ERROR: open-port - open FAILED /nonexistent/ttyACM0 - No such file or directory(2).\n"},
+         "[utils] ERROR: open-port - open FAILED /nonexistent/ttyACM0 - No such file or directory(2).\n", ENOENT},
         {"/dev/null", 0,
-         "[utils] ERROR: open-port - getting tty attributes /dev/null - Inappropriate ioctl for device(25).\n"},
+         "[utils] ERROR: open-port - getting tty attributes /dev/null - Inappropriate ioctl for device(25).\n", ENOTTY},
     };
     for (const failure_case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -251,9 +254,43 @@ TEST(OpenPort, FailuresAreReportedAndLeaveThePortClosed)
         testing::internal::CaptureStdout();
         EXPECT_EQ(open_port(c.index), -1);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.message);
+        EXPECT_EQ(last_port_open_error(), c.error);
+        EXPECT_EQ(port_permission_advice(c.path, c.error), "");
         EXPECT_FALSE(port_is_open());
         EXPECT_EQ(close_port(), 0);
     }
+}
+
+// A port the account may not open: the reason names the port's group and how
+// to join it. Runs as an unprivileged account in a child, since root opens anything.
+TEST(OpenPort, PermissionRefusalIsExplained)
+{
+    pty_pair pty;
+    ASSERT_TRUE(pty.open_pair());
+    ASSERT_EQ(fchmod(pty.slave, 0660), 0);
+    const std::string path = pty.path;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+        testing::internal::CaptureStdout();
+        const int fd = open_port_path(path);
+        testing::internal::GetCapturedStdout();
+        if (fd >= 0 || last_port_open_error() != EACCES) _exit(1);
+        struct stat info;
+        if (stat(path.c_str(), &info) != 0) _exit(4);
+        const struct group* g = getgrgid(info.st_gid);
+        const std::string group = g ? g->gr_name : "dialout";
+        const std::string advice = port_permission_advice(path, EACCES);
+        const bool explained = advice.find("Permission denied opening " + path) == 0 &&
+                               advice.find("group " + group) != std::string::npos &&
+                               advice.find("sudo adduser $USER " + group) != std::string::npos;
+        _exit(explained ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }   // namespace

@@ -54,6 +54,12 @@ int open_port(int index);
 // A link to a terminal whose own path does not fit opens the terminal it
 // points at, as the enumeration lists it.
 int open_port_path(const std::string& path);
+// The errno of the last open_port that failed; 0 after one that succeeded.
+int last_port_open_error();
+// When a port could not be opened because of its permissions (EACCES or
+// EPERM), the reason and the fix in one text naming the port's group (Debian
+// gives serial ports to "dialout"); "" for any other error.
+std::string port_permission_advice(const std::string& path, int error);
 // Restores the settings found at opening and closes; no effect when closed.
 int close_port();
 // True between a successful open_port and close_port.
