@@ -7,6 +7,8 @@ class VarnockFrm;
 
 class VarnockFrmApp : public wxApp {
 public:
+    void OnInitCmdLine(wxCmdLineParser& parser) override;
+    bool OnCmdLineParsed(wxCmdLineParser& parser) override;
     bool OnInit() override;
     int OnExit() override;
 

@@ -7,6 +7,8 @@ class DORVAX_PellittFrm;
 
 class DORVAX_PellittFrmApp : public wxApp {
 public:
+    void OnInitCmdLine(wxCmdLineParser& parser) override;
+    bool OnCmdLineParsed(wxCmdLineParser& parser) override;
     bool OnInit() override;
     int OnExit() override;
 

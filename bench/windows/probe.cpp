@@ -146,7 +146,7 @@ private:
         std::string line;
         long n = 0;
         while (std::getline(trace, line))
-            if (line.compare(0, 4, "out ") == 0) ++n;
+            if (line.compare(line.find(' ') + 1, 4, "out ") == 0) ++n;   // after the time
         return n;
     }
 

@@ -13,6 +13,7 @@
 #include "serial-link/comport.h"
 #include "serial-link/device_accounts.h"
 #include "serial-link/link_diagnostics.h"
+#include "serial-link/link_trace.h"
 #include "serial-link/protocol.h"
 #include "serial-link/string_conversion.h"
 #include "serial-link/transactions.h"
@@ -289,6 +290,12 @@ int main(int argc, char** argv)
 
     CLI::App app{"Backs up, restores and checks the settings of oVq devices.", "ovqctl"};
     app.require_subcommand(1);
+    // Options of the tool itself may also follow the subcommand.
+    app.fallthrough();
+    std::string trace_file;
+    app.add_option("--trace", trace_file,
+                   "Write every record exchanged with the device to FILE, for support (passwords are never written)")
+        ->type_name("FILE");
 
     CLI::App* ports = app.add_subcommand("ports", "List the device ports, one line each: COM<n> <path>");
 
@@ -329,6 +336,14 @@ int main(int argc, char** argv)
         return EXIT_REFUSED;
     }
 
+    if (!trace_file.empty()) {
+        std::string error;
+        if (!start_link_trace(trace_file, "ovqctl", &error)) {
+            print_error("ovqctl: cannot open the trace " + trace_file + ": " + error);
+            return EXIT_REFUSED;
+        }
+    }
+
     int code = EXIT_REFUSED;
     if (*ports)
         code = cmd_ports();
@@ -340,6 +355,7 @@ int main(int argc, char** argv)
         code = cmd_backup(port, file);
     else if (*restore)
         code = cmd_restore(port, user, password_file, active, file);
+    stop_link_trace();
     std::fflush(stdout);
     return code;
 }

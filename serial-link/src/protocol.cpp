@@ -10,8 +10,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <string>
+#include <vector>
+
 #include "serial-link/comport.h"
 #include "serial-link/link_diagnostics.h"
+#include "serial-link/link_trace.h"
 #include "serial-link/utils.h"
 
 int auth_level = AUTH_LEVEL_NO_LINK;
@@ -57,15 +61,47 @@ void copy_bounded(char* dest, const char* src, size_t capacity)
     dest[n] = '\0';
 }
 
+// The port has gone away (hang-up or EIO); the trace notes it once.
+void mark_link_lost()
+{
+    if (link_lost) return;
+    link_lost = true;
+    if (link_trace* trace = active_link_trace()) trace->event("the port is gone (hang-up or I/O error)");
+}
+
 // A read returned 0 or failed: tell a pulled cable from plain silence.
 void check_port_gone(int fd, int read_errno, bool read_failed)
 {
     if (read_failed) {
-        if (read_errno == EIO || read_errno == EBADF || read_errno == ENXIO) link_lost = true;
+        if (read_errno == EIO || read_errno == EBADF || read_errno == ENXIO) mark_link_lost();
         return;
     }
     struct pollfd pfd = {fd, POLLIN, 0};
-    if (poll(&pfd, 1, 0) > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL))) link_lost = true;
+    if (poll(&pfd, 1, 0) > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL))) mark_link_lost();
+}
+
+// With a trace open, input about to be discarded before a request is read
+// and traced first: whole records as they came, anything else as a count.
+void trace_stale_input(link_trace* trace, int pending)
+{
+    std::vector<unsigned char> bytes(static_cast<size_t>(pending));
+    ssize_t got;
+    do {
+        got = read(serial_device, bytes.data(), bytes.size());   // returns at once: the bytes are there
+    } while (got < 0 && errno == EINTR);
+    if (got <= 0) return;
+    const size_t count = static_cast<size_t>(got);
+    if (count % RECORD_SIZE != 0) {
+        trace->event(std::to_string(count) + " bytes of stale input discarded before sending (not whole records)");
+    } else {
+        for (size_t at = 0; at < count; at += RECORD_SIZE) {
+            T_COMMAND stale;
+            record_from_wire(bytes.data() + at, &stale);
+            trace->record(TRACE_IN, stale, "stale: discarded before sending");
+            explicit_bzero(&stale, sizeof stale);
+        }
+    }
+    explicit_bzero(bytes.data(), bytes.size());
 }
 
 }   // namespace
@@ -140,9 +176,12 @@ int send_command(const T_COMMAND* record)
     if (serial_device >= 0) {
         int pending = 0;
         const bool ask = ioctl(serial_device, FIONREAD, &pending) == -1;
-        if (ask && errno == EIO) link_lost = true;
+        if (ask && errno == EIO) mark_link_lost();
+        if (!ask && pending > 0) {
+            if (link_trace* trace = active_link_trace()) trace_stale_input(trace, pending);
+        }
         if ((ask || pending > 0 || stale_input_possible) && tcflush(serial_device, TCIFLUSH) == -1 && errno == EIO)
-            link_lost = true;
+            mark_link_lost();
         stale_input_possible = false;
     }
 
@@ -153,8 +192,17 @@ int send_command(const T_COMMAND* record)
     int write_errno = errno;
     explicit_bzero(wire, sizeof wire);   // the copy may hold a password
 
+    if (link_trace* trace = active_link_trace()) {
+        if (written == RECORD_SIZE) {
+            trace->record(TRACE_OUT, *record);
+        } else {
+            const std::string note = "not sent: " + std::to_string(written < 0 ? 0 : written) + " of " +
+                                     std::to_string(static_cast<int>(RECORD_SIZE)) + " bytes written";
+            trace->record(TRACE_OUT, *record, note.c_str());
+        }
+    }
     if (written != RECORD_SIZE) {
-        if (written < 0 && (write_errno == EIO || write_errno == ENXIO)) link_lost = true;
+        if (written < 0 && (write_errno == EIO || write_errno == ENXIO)) mark_link_lost();
         link_diagnostic("serial_link::protocol::send_command %ld bytes expected, %d bytes written\n",
                         static_cast<long>(RECORD_SIZE), static_cast<int>(written));
         return 0;
@@ -162,7 +210,11 @@ int send_command(const T_COMMAND* record)
     return 1;
 }
 
-int recv_command(T_COMMAND* record)
+namespace {
+
+// recv_command without the trace line of a whole record (the caller writes
+// it, with a note when the record is dropped); a record cut short is noted here.
+int receive_record(T_COMMAND* record)
 {
     unsigned char wire[RECORD_SIZE];
     int got = 0;
@@ -180,6 +232,10 @@ int recv_command(T_COMMAND* record)
     }
     if (got < RECORD_SIZE) {
         stale_input_possible = true;
+        if (got > 0) {
+            if (link_trace* trace = active_link_trace())
+                trace->event("partial record of " + std::to_string(got) + " bytes dropped after silence");
+        }
         link_diagnostic("serial_link::protocol::recv_command %ld bytes expected, %d bytes read\n",
                         static_cast<long>(RECORD_SIZE), got);
         return 0;
@@ -189,7 +245,42 @@ int recv_command(T_COMMAND* record)
     return 1;
 }
 
+}   // namespace
+
+int recv_command(T_COMMAND* record)
+{
+    if (!receive_record(record)) return 0;
+    if (link_trace* trace = active_link_trace()) trace->record(TRACE_IN, *record);
+    return 1;
+}
+
 namespace {
+
+// The trace of a wait: each record that came, with a note when it was
+// dropped, and a line when the wait ran out.
+void trace_received(const T_COMMAND& record, bool wanted, bool name_matched, int code)
+{
+    link_trace* trace = active_link_trace();
+    if (!trace) return;
+    if (wanted) {
+        trace->record(TRACE_IN, record);
+    } else if (!name_matched) {
+        trace->record(TRACE_IN, record, "dropped: another name awaited");
+    } else {
+        const std::string note = "dropped: code " + std::to_string(code) + " awaited";
+        trace->record(TRACE_IN, record, note.c_str());
+    }
+}
+
+void trace_wait_ran_out(int code, const char* name, int count)
+{
+    link_trace* trace = active_link_trace();
+    if (!trace) return;
+    std::string line = "no record named " + quote_bytes(name, RECORD_NAME_SIZE);
+    if (code >= 0) line += " of code " + std::to_string(code);
+    line += " within " + std::to_string(count) + (count == 1 ? " attempt" : " attempts");
+    trace->event(line);
+}
 
 // Up to count attempts for a record of this name, and of this code unless
 // code is negative. With a code the buffer holds CMD_NONE until a record came.
@@ -199,15 +290,18 @@ int recv_matching(T_COMMAND* record, int code, const char* name, int count, bool
     if (name_seen) *name_seen = false;
     for (int attempt = 0; attempt < count; ++attempt) {
         if (code >= 0) record->code = CMD_NONE;
-        if (recv_command(record)) {
-            if (strncmp(record->name, name, RECORD_NAME_SIZE) != 0) continue;
-            if (code < 0 || record->code == code) return 1;
-            if (name_seen) *name_seen = true;
+        if (receive_record(record)) {
+            const bool name_matches = strncmp(record->name, name, RECORD_NAME_SIZE) == 0;
+            const bool wanted = name_matches && (code < 0 || record->code == code);
+            trace_received(*record, wanted, name_matches, code);
+            if (wanted) return 1;
+            if (name_matches && name_seen) *name_seen = true;
         } else if (link_lost) {
             return 0;
         }
     }
     stale_input_possible = true;   // the wanted record may still come
+    if (count > 0) trace_wait_ran_out(code, name, count);
     return 0;
 }
 

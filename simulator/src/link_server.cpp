@@ -100,7 +100,7 @@ void link_server::send(const T_COMMAND& original)
 {
     const fault_config& f = settings_.faults;
     if (dice_.roll(f.drop)) {
-        trace_.record("out", original, "dropped");
+        trace_.record(TRACE_OUT, original, "dropped");
         return;
     }
     T_COMMAND record = original;
@@ -117,7 +117,7 @@ void link_server::send(const T_COMMAND& original)
     if (f.delay_ms > 0 && !pause_ms(f.delay_ms)) return;
     unsigned char wire[RECORD_SIZE];
     record_to_wire(&record, wire);
-    trace_.record("out", record, note);
+    trace_.record(TRACE_OUT, record, note);
 
     size_t piece = f.fragment > 0 ? static_cast<size_t>(f.fragment) : kRecordBytes;
     size_t stall_at = f.stall_ms > 0 ? kRecordBytes / 2 : kRecordBytes;
@@ -145,14 +145,14 @@ void link_server::serve(const unsigned char* wire)
     record_from_wire(wire, &request);
     const fault_config& f = settings_.faults;
     if (f.die_after >= 0 && answered_ >= f.die_after) {
-        trace_.record("in", request, "cable pulled");
+        trace_.record(TRACE_IN, request, "cable pulled");
         port_.close_link();
         agent_.end_session();
         trace_.event("link closed after " + std::to_string(answered_) + " answered requests");
         pulled_ = true;
         return;
     }
-    trace_.record("in", request);
+    trace_.record(TRACE_IN, request);
     if (f.silent) return;
 
     if (request.code == CMD_LOOPBACK && resends_left_ > 0) {

@@ -103,8 +103,8 @@ int main(int argc, char** argv)
     device_tree tree;
     if (!tree.init(root)) return fail("cannot open the state " + root);
     link_trace trace;
-    if (!options.trace_file.empty() && !trace.open(options.trace_file))
-        return fail("cannot write the trace " + options.trace_file);
+    if (!options.trace_file.empty() && !trace.open(options.trace_file, "ovq-simulator", &error))
+        return fail("cannot write the trace " + options.trace_file + ": " + error);
 
     account_store accounts(tree);
     if (!options.accounts_file.empty() && !provision_accounts_file(options.accounts_file, &accounts, &error))

@@ -1,6 +1,7 @@
 // ovqctl as scripts use it: exit codes, standard output and standard error.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -267,4 +268,54 @@ TEST_F(ovqctl_test, device_failures)
     EXPECT_NE(r.err.find("[utils] ERROR: open-port - open FAILED " + dir + "/no-such-port"), std::string::npos)
         << r.err;
     EXPECT_EQ(r.out, "");
+}
+
+// --trace FILE before or after the subcommand: every record of the run, no
+// password; a trace that cannot be opened stops the tool before it does anything.
+TEST_F(ovqctl_test, trace)
+{
+    const std::string state = dir + "/state_a";
+    start(sim_a, state);
+    const std::string before = dir + "/before.trace", after = dir + "/after.trace";
+    const run_result backup = run({"--trace", before, "backup", "--port", sim_a.port_path(), dir + "/saved"});
+    EXPECT_EQ(backup.code, 0) << backup.err;
+    const std::string backup_trace = read_all(before);
+    EXPECT_NE(backup_trace.find("# trace opened by ovqctl"), std::string::npos) << backup_trace;
+    EXPECT_NE(backup_trace.find(" out code=4 name=\"LOOPBACKTEST\" value="), std::string::npos);
+    EXPECT_NE(backup_trace.find(" in code=4 name=\"LOOPBACKTEST\" value="), std::string::npos);
+    EXPECT_EQ(count_occurrences(backup_trace, " out code=1 name=\"/dorvax/settings/"),
+              count_occurrences(read_all(state + ".trace"), " in code=1 name=\"/dorvax/settings/"));
+    struct stat st;
+    ASSERT_EQ(stat(before.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    write_all(dir + "/password", "s3cret pass\n");
+    const run_result restore =
+        run({"restore", "--user", "boss", "--password-file", dir + "/password", dir + "/saved.oVq", "--trace", after});
+    EXPECT_EQ(restore.code, 0) << restore.err;
+    const std::string restore_trace = read_all(after);
+    EXPECT_NE(restore_trace.find(" out code=12 name=\"/dorvax/users/boss\" text=*** (login)"), std::string::npos)
+        << restore_trace;
+    EXPECT_NE(restore_trace.find(" out code=0 name=\"/dorvax/settings/"), std::string::npos);
+    EXPECT_EQ(restore_trace.find("s3cret"), std::string::npos) << "the password is not in the trace";
+
+    const size_t device_trace_size = read_all(state + ".trace").size();
+    const std::string unwritable = dir + "/no-such-folder/trace";
+    struct {
+        std::vector<std::string> args;
+        const char* created;   // a file the command would have written, or null
+    } refused[] = {
+        {{"--trace", unwritable, "backup", "--port", sim_a.port_path(), dir + "/refused"}, "/refused.oVq"},
+        {{"check", dir + "/saved.oVq", "--trace", unwritable}, nullptr},
+    };
+    for (const auto& c : refused) {
+        const run_result r = run(c.args);
+        EXPECT_EQ(r.code, 2) << c.args[0];
+        EXPECT_EQ(r.out, "") << c.args[0];
+        EXPECT_NE(r.err.find("ovqctl: cannot open the trace " + unwritable + ": "), std::string::npos) << r.err;
+        if (c.created) {
+            EXPECT_TRUE(read_all(dir + c.created).empty()) << c.created;
+        }
+    }
+    EXPECT_EQ(read_all(state + ".trace").size(), device_trace_size) << "nothing was sent to the device";
 }

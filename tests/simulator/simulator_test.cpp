@@ -494,7 +494,8 @@ TEST_F(Simulator, AccountsCheckPasswordsAndKeepOnlyHashes)
     }
     EXPECT_NE(state_file("dorvax/users/alice").find("$argon2id$"), std::string::npos);
     int secret_lines = 0;
-    for (const std::string& line : split_lines(trace())) {
+    for (const std::string& timed : split_lines(trace())) {
+        const std::string line = timed.substr(timed.find(' ') + 1);   // after the time
         if (starts_with(line, "in code=11 ") || starts_with(line, "in code=12 ")) {
             ++secret_lines;
             EXPECT_NE(line.find("text=***"), std::string::npos) << line;
@@ -780,7 +781,8 @@ TEST_F(Simulator, TracesResendsAndDropsPartialRecords)
     start();
     ASSERT_EQ(establish_link(), 1);
     int resends = 0;
-    for (const std::string& line : split_lines(trace())) {
+    for (const std::string& timed : split_lines(trace())) {
+        const std::string line = timed.substr(timed.find(' ') + 1);   // after the time
         if (starts_with(line, "out code=5 name=\"LOOPBACKTEST\" value=")) ++resends;
     }
     EXPECT_EQ(resends, 2);

@@ -1,0 +1,36 @@
+#include "common/trace_option.h"
+
+#include <wx/cmdline.h>
+
+#include <cstdio>
+#include <string>
+
+#include "serial-link/link_trace.h"
+
+namespace {
+
+const char TRACE_OPTION[] = "trace";
+
+}   // namespace
+
+void add_trace_option(wxCmdLineParser& parser)
+{
+    parser.AddOption(wxEmptyString, TRACE_OPTION,
+                     "write every record exchanged with the device to FILE, for support (passwords are never written)",
+                     wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
+}
+
+void start_trace_from_command_line(const wxCmdLineParser& parser, const char* program)
+{
+    wxString file;
+    if (!parser.Found(TRACE_OPTION, &file)) return;
+    const std::string path(file.fn_str());
+    std::string error;
+    if (!start_link_trace(path, program, &error))
+        std::fprintf(stderr, "%s: cannot open the trace %s: %s\n", program, path.c_str(), error.c_str());
+}
+
+void stop_trace()
+{
+    stop_link_trace();
+}
