@@ -11,6 +11,7 @@
 //   device_clock.cpp       the Clock page
 //   menu.cpp               preset transfers, dialogs, help, about, metadata
 //   settings_files_ui.cpp  saving and loading settings files
+//   backups_ui.cpp         automatic backups and the backups folder
 //
 // Static event table: one table, defined in VarnockFrm.cpp.
 #pragma once
@@ -41,6 +42,7 @@ class wxSpinCtrl;
 class wxSpinEvent;
 class wxStaticLine;
 class wxStaticText;
+class wxStatusBar;
 class wxTextCtrl;
 class wxToggleButton;
 
@@ -59,6 +61,7 @@ class CreateUserDlg;
 class DevInfoDialog;
 class device_session;
 struct permission_inputs;
+struct settings_snapshot;
 
 // The main window; the parent of dialogs opened from code without a window.
 // TheParent (a wxWindow*, defined in common/) is set to the main window.
@@ -235,6 +238,9 @@ public:
         ID_MNU_MIC_TYPE_M = 1318,   // "Type M" ... "Type S": 1318 ... 1324
         ID_MNU_MIC_TYPE_S = 1324,
         ID_MNU_ADD_FEATURE = 1443,
+        ID_MNU_COMPARE_FILE = 1460,
+        ID_MNU_OPEN_BACKUPS = 1461,
+        ID_MNU_VERIFY_AFTER_SEND = 1462,
         // timers
         ID_POLL_TIMER = 1005,
         ID_REALTIME_TIMER = 1252,
@@ -594,6 +600,29 @@ public:
     // settings_files_ui.cpp
     void Save_to_PC(wxCommandEvent& event);
     void Load_from_PC(wxCommandEvent& event);
+
+    // backups_ui.cpp
+    // After a full load from the device: the current settings saved as the
+    // device's automatic backup; the outcome shown in the status bar
+    // (BACKUP_STATUS_FIELD), never in a message box.
+    void SaveAutomaticBackup();
+    // "File" / "Open backups folder": makes the folder and opens it in the
+    // file browser.
+    void OnOpenBackupsFolder(wxCommandEvent& event);
+
+    // settings_files_ui.cpp: "File" / "Compare with settings file...": the
+    // window's settings (as a send takes them) against a chosen file, the
+    // differences in a dialog.
+    void OnCompareWithFile(wxCommandEvent& event);
+    // menu.cpp: "Preset" / "Verify after send" (check item, remembered in oVq.cfg).
+    void OnVerifyAfterSend(wxCommandEvent& event);
+    bool VerifyAfterSend() const;
+    // Reads presets first..last back and shows what the device does not hold
+    // of `sent` (or that every value was verified).
+    void ShowVerification(const settings_snapshot& sent, int first_preset, int last_preset);
+
+    // The status bar; its only field says what became of the last automatic backup.
+    wxStatusBar* BackupStatus = nullptr;
 
     // ---- What the dialogs may ask of the window (admin_window) ----------------
     bool may_run(admin_action action) const override;

@@ -21,6 +21,7 @@
 #include <wx/spinctrl.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
+#include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 #include <wx/tokenzr.h>
@@ -595,9 +596,12 @@ const menu_item_row menu_items[] = {
     {F::MENU_POS_FILE, "Send settings to device", F::ID_MNU_SEND_TO_DEVICE, false},
     {F::MENU_POS_FILE, "Load settings from computer", F::ID_MNU_LOAD_FROM_PC, false},
     {F::MENU_POS_FILE, "Save settings to computer", F::ID_MNU_SAVE_TO_PC, false},
+    {F::MENU_POS_FILE, "Compare with settings file...", F::ID_MNU_COMPARE_FILE, false},
+    {F::MENU_POS_FILE, "Open backups folder", F::ID_MNU_OPEN_BACKUPS, false},
     {F::MENU_POS_PRESET, "Enable/disable presets", F::ID_MNU_ENABLE_PRESETS, true},
     {F::MENU_POS_PRESET, "Send single preset to device", F::ID_MNU_SEND_SINGLE_PRESET, false},
     {F::MENU_POS_PRESET, "Read single preset from device", F::ID_MNU_READ_SINGLE_PRESET, false},
+    {F::MENU_POS_PRESET, "Verify after send", F::ID_MNU_VERIFY_AFTER_SEND, true},
     {F::MENU_POS_DEVICE, "Display device information", F::ID_MNU_DEVICE_INFO, false},
     {F::MENU_POS_DEVICE, "Update firmware", F::ID_MNU_UPDATE_FIRMWARE, false},
     {F::MENU_POS_DEVICE, "Add Feature", F::ID_MNU_ADD_FEATURE, false},
@@ -662,6 +666,9 @@ void VarnockFrm::CreateGUIControls()
 
     // 3. Menu bar; both check items start unchecked.
     BuildMenus();
+
+    // The status bar, which says what became of the automatic backups.
+    BackupStatus = CreateStatusBar(1, wxSTB_DEFAULT_STYLE, wxID_ANY, wxT("BackupStatus"));
 
     // 4. Title, size and place.
     SetTitle(wxString::Format(wxT("oVq Administration Software v%s"), wxT(OVQ_PROGRAM_VERSION)));
@@ -1038,6 +1045,7 @@ void VarnockFrm::BuildMenus()
     }
     FileMenu->Check(ID_MNU_OFFLINE_MODE, false);
     PresetMenu->Check(ID_MNU_ENABLE_PRESETS, false);
+    PresetMenu->Check(ID_MNU_VERIFY_AFTER_SEND, get_verify_after_send());
 
     for (int m = 0; m < 6; ++m) WxMenuBar1->Append(menus[m], wxString::FromUTF8(menu_titles[m]));
     SetMenuBar(WxMenuBar1);

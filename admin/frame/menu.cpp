@@ -4,12 +4,16 @@
 #include "menu.h"
 
 #include <wx/choice.h>
+#include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/tglbtn.h>
 #include <wx/utils.h>
 
+#include <memory>
+
 #include "CreateUserDlg.h"
 #include "DevInfoDialog.h"
+#include "DifferencesDlg.h"
 #include "FirmwareUpdateDlg.h"
 #include "SerialNoDlg.h"
 #include "ServiceNotesDlg.h"
@@ -18,11 +22,16 @@
 #include "VarnockFrm.h"
 #include "common/MetaDataDlg.h"
 #include "common/draw_now.h"
+#include "common/ovq_cfg.h"
 #include "common/program_version.h"
 #include "common/ui_prompts.h"
 #include "micsettings.h"
+#include "serial-link/protocol.h"
+#include "settings/device_verify.h"
 #include "settings/preset_transfer.h"
 #include "settings/report_presenter.h"
+#include "settings/settings_compare.h"
+#include "settings/settings_rules.h"
 
 // ---------------------------------------------------------------- transfers
 
@@ -147,16 +156,63 @@ void VarnockFrm::OnSendSettingsToDevice(wxCommandEvent&)
     if (answer != wxYES) return;
     // Timers ran while the question was open: the link may be gone.
     if (!connected || !MenuItemAllowed(ID_MNU_SEND_TO_DEVICE)) return;
+    std::unique_ptr<settings_snapshot> sent;
+    if (VerifyAfterSend()) sent.reset(new settings_snapshot(take_settings_snapshot()));
     busy_indicator indicator(this);
-    send_all_presets(chooser_preset(ActivePresetChooser), indicator);
+    const bool ok = send_all_presets(chooser_preset(ActivePresetChooser), indicator);
+    if (ok && sent) ShowVerification(*sent, first_preset_sent(auth_level), NUM_PRESETS - 1);
 }
 
 void VarnockFrm::SendSinglePresetToDevice(wxCommandEvent&)
 {
     if (!MenuItemAllowed(ID_MNU_SEND_SINGLE_PRESET)) return;
     CommitPendingEdits();
+    std::unique_ptr<settings_snapshot> sent;
+    if (VerifyAfterSend() && preset_sent_singly(edited_preset, auth_level))
+        sent.reset(new settings_snapshot(take_settings_snapshot()));
     busy_indicator indicator(this);
-    send_single_preset(edited_preset, chooser_preset(ActivePresetChooser), indicator);
+    const bool ok = send_single_preset(edited_preset, chooser_preset(ActivePresetChooser), indicator);
+    if (ok && sent) ShowVerification(*sent, edited_preset, edited_preset);
+}
+
+bool VarnockFrm::VerifyAfterSend() const
+{
+    return WxMenuBar1 && WxMenuBar1->FindItem(ID_MNU_VERIFY_AFTER_SEND) &&
+           WxMenuBar1->IsChecked(ID_MNU_VERIFY_AFTER_SEND);
+}
+
+void VarnockFrm::OnVerifyAfterSend(wxCommandEvent&)
+{
+    set_verify_after_send(VerifyAfterSend());
+}
+
+void VarnockFrm::ShowVerification(const settings_snapshot& sent, int first_preset, int last_preset)
+{
+    // Timers ran during the send's message boxes: the link may be gone.
+    if (!connected) return;
+    verify_outcome outcome;
+    {
+        busy_indicator indicator(this);
+        indicator.busy(true);
+        outcome = verify_device_holds(sent, first_preset, last_preset);
+        indicator.busy(false);
+    }
+    const wxString caption = wxT("Verify after send");
+    if (!outcome.read) {
+        ovq_message_box(wxT("The device stopped answering while the values sent were read back; they could not be "
+                            "verified."),
+                        wxString::FromUTF8(TRANSFER_ERROR_CAPTION), wxOK | wxICON_WARNING, this);
+        return;
+    }
+    if (outcome.differences.empty()) {
+        ovq_message_box(wxT("Every value sent was verified: the device holds them all."), caption,
+                        wxOK | wxICON_INFORMATION, this);
+        return;
+    }
+    const wxString heading =
+        wxString::Format(wxT("The device does not hold %zu of the values sent:"), outcome.differences.size());
+    auto* dialog = new DifferencesDlg(this, caption, heading, wxT("Sent"), wxT("Device"), outcome.differences);
+    dialog->Present();
 }
 
 void VarnockFrm::OnReadSettingsFromDevice(wxCommandEvent&)
@@ -165,6 +221,8 @@ void VarnockFrm::OnReadSettingsFromDevice(wxCommandEvent&)
     held_report report;
     busy_indicator indicator(this);
     const int active = read_all_presets(indicator);
+    // Every full load that reached the device leaves a backup of what it read.
+    if (connected && !device_read_found_link_dead()) SaveAutomaticBackup();
     StringSettingsToControls(-1);
     report.note_active_preset(active, ActivePresetChooser, select_in_chooser(ActivePresetChooser, active));
     if (active >= 0 && active < static_cast<int>(preset_button_list.size())) {

@@ -63,6 +63,9 @@ const permission_row permission_table[] = {
     ITEM(ID_MNU_TEST_RESULTS, PERM_LEVEL_1),
     ITEM(ID_MNU_SERVICE_NOTES, PERM_LEVEL_1),
     MENU(MENU_POS_HELP, PERM_ALWAYS),
+    ITEM(ID_MNU_COMPARE_FILE, PERM_LINK_OR_OFFLINE),
+    ITEM(ID_MNU_OPEN_BACKUPS, PERM_ALWAYS),
+    ITEM(ID_MNU_VERIFY_AFTER_SEND, PERM_LEVEL_4),
 };
 const int permission_table_size = sizeof permission_table / sizeof permission_table[0];
 

@@ -1,12 +1,18 @@
-// "Save settings to computer" and "Load settings from computer": the file
-// dialogs and messages around the settings file of the core.
+// "Save settings to computer", "Load settings from computer" and "Compare
+// with settings file...": the file dialogs and messages around the settings
+// file of the core.
 #include <wx/filefn.h>
 #include <wx/msgdlg.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "DifferencesDlg.h"
 #include "VarnockFrm.h"
 #include "common/ui_prompts.h"
+#include "settings/report_presenter.h"
+#include "settings/settings_compare.h"
 #include "settings/settings_file.h"
 
 namespace {
@@ -30,6 +36,24 @@ void show_outcome(wxWindow* parent, settings_file_result result)
     ovq_message_box(wxString::FromUTF8(settings_file_message(result)),
                     wxString::FromUTF8(settings_file_caption(result)), wxOK | icon_of(result), parent);
 }
+
+// Keeps a load's report from being shown while it is installed; counts its lines.
+class counted_report : public report_presenter {
+public:
+    counted_report() : outer_(current_report_presenter()) { set_report_presenter(this); }
+    ~counted_report() override { set_report_presenter(outer_); }
+    void show_report(const std::wstring&, const std::wstring& report) override
+    {
+        for (wchar_t c : report) lines += c == L'\n';
+    }
+    void show_design_error(const std::wstring& message) override { outer_->show_design_error(message); }
+    int lines = 0;
+
+private:
+    report_presenter* outer_;
+};
+
+const wxChar COMPARE_CAPTION[] = wxT("Compare with settings file");
 
 }   // namespace
 
@@ -77,4 +101,47 @@ void VarnockFrm::Load_from_PC(wxCommandEvent&)
     case SETTINGS_FILE_LOADED_WITH_REPORT: StringSettingsToControls(-1); break;
     default: show_outcome(this, result); break;
     }
+}
+
+void VarnockFrm::OnCompareWithFile(wxCommandEvent&)
+{
+    if (!MenuItemAllowed(ID_MNU_COMPARE_FILE)) return;
+    CommitPendingEdits();
+    const wxString chosen =
+        ovq_choose_file(this, wxT("Choose a settings file to compare with"), wxString::FromUTF8(SETTINGS_FILE_WILDCARD),
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (chosen.empty()) return;
+    const std::string path = local_path(chosen);
+    if (path.empty()) {
+        show_outcome(this, SETTINGS_FILE_COULD_NOT_OPEN);
+        return;
+    }
+    std::unique_ptr<settings_snapshot> window(new settings_snapshot(take_settings_snapshot()));
+    std::unique_ptr<settings_snapshot> file(new settings_snapshot);
+    settings_file_result result;
+    int repaired = 0;
+    {
+        // The file is not loaded: its repairs are no report of a load.
+        counted_report report;
+        result = snapshot_of_settings_file(path, file.get());
+        repaired = report.lines;
+    }
+    if (result != SETTINGS_FILE_LOADED && result != SETTINGS_FILE_LOADED_WITH_REPORT) {
+        show_outcome(this, result);
+        return;
+    }
+    const std::vector<setting_difference> differences = compare_settings(*window, *file);
+    if (differences.empty()) {
+        ovq_message_box(wxT("No differences"), COMPARE_CAPTION, wxOK | wxICON_INFORMATION, this);
+        return;
+    }
+    wxString heading =
+        wxString::Format(wxT("%zu values differ between this window and \"%s\":"), differences.size(), chosen);
+    if (repaired > 0)
+        heading += wxString::Format(
+            wxT("\n(%d values of the file are invalid or missing; they are compared as loading the file "
+                "would set them.)"),
+            repaired);
+    auto* dialog = new DifferencesDlg(this, COMPARE_CAPTION, heading, wxT("This window"), wxT("File"), differences);
+    dialog->Present();
 }

@@ -6,9 +6,12 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "serial-link/comport.h"
 #include "serial-link/device_accounts.h"
@@ -19,10 +22,14 @@
 #include "serial-link/transactions.h"
 #include "serial-link/utils.h"
 #include "serial-link/whole_number.h"
+#include "settings/device_verify.h"
 #include "settings/dorvax_settings.h"
 #include "settings/preset_transfer.h"
 #include "settings/report_presenter.h"
+#include "settings/settings_backups.h"
+#include "settings/settings_compare.h"
 #include "settings/settings_file.h"
+#include "settings/settings_rules.h"
 #include "settings/validation.h"
 
 namespace {
@@ -64,6 +71,70 @@ private:
 };
 
 struct quiet_observer : transfer_observer {};
+
+// Keeps a read's report to itself (a read whose values are not the result).
+class silent_presenter : public report_presenter {
+public:
+    void show_report(const std::wstring&, const std::wstring&) override {}
+    void show_design_error(const std::wstring& message) override
+    {
+        std::fputs(host_to_utf8(L"DESIGN ERROR\n" + message).c_str(), stderr);
+    }
+};
+
+// Reads every preset of the connected device into *out as "backup" reads
+// them, the report lines to report_stream (none when null); the current
+// settings are left as they were. False (message printed) when the device
+// stopped answering.
+bool read_device_settings(settings_snapshot* out, FILE* report_stream)
+{
+    std::unique_ptr<settings_snapshot> kept(new settings_snapshot(take_settings_snapshot()));
+    stream_presenter to_stream(report_stream);
+    silent_presenter silent;
+    set_report_presenter(report_stream ? static_cast<report_presenter*>(&to_stream) : &silent);
+    quiet_observer observer;
+    read_all_presets(observer);
+    set_report_presenter(nullptr);
+    const bool lost = device_read_found_link_dead();
+    *out = take_settings_snapshot();
+    restore_settings_snapshot(*kept);
+    if (lost) print_error("Connection to device lost");
+    return !lost;
+}
+
+// Before a restore writes: a full read of the device saved as its automatic
+// backup. False when the read failed (nothing may be written then); a
+// backup that could not be saved is only said.
+bool backup_before_writing()
+{
+    std::unique_ptr<settings_snapshot> device(new settings_snapshot);
+    if (!read_device_settings(device.get(), nullptr)) {
+        print_error(
+            "The device's settings could not be read for the backup; nothing was written "
+            "(--no-backup restores without a backup).");
+        return false;
+    }
+    std::unique_ptr<settings_snapshot> file_values(new settings_snapshot(take_settings_snapshot()));
+    restore_settings_snapshot(*device);
+    const backup_outcome backup = save_device_backup();
+    restore_settings_snapshot(*file_values);
+    if (!backup.saved) print_error(backup.error + " The restore goes on without a backup.");
+    return true;
+}
+
+// After a restore: the presets it wrote, read back and compared with what
+// was sent. Prints one line per value the device does not hold to standard
+// output. The exit code: clean, reported (differences) or refused (read failed).
+int verify_restore(const settings_snapshot& sent)
+{
+    const verify_outcome outcome = verify_device_holds(sent, first_preset_sent(auth_level), NUM_PRESETS - 1);
+    for (const setting_difference& d : outcome.differences) std::fprintf(stdout, "%s\n", difference_line(d).c_str());
+    if (!outcome.read) {
+        print_error("Connection to device lost while verifying the restore.");
+        return EXIT_REFUSED;
+    }
+    return outcome.differences.empty() ? EXIT_CLEAN : EXIT_REPORTED;
+}
 
 // Loads FILE as "Load settings from computer" does; report lines to report_stream.
 // Returns the exit code of the load.
@@ -249,7 +320,7 @@ int cmd_backup(const std::string& port, const std::string& file)
 }
 
 int cmd_restore(const std::string& port, const std::string& user, const std::string& password_file, int active,
-                const std::string& file)
+                bool backup, bool verify, const std::string& file)
 {
     const int loaded = load_file(file, stderr);
     if (loaded == EXIT_REFUSED) return loaded;
@@ -270,14 +341,51 @@ int cmd_restore(const std::string& port, const std::string& user, const std::str
         disconnect_device();
         return EXIT_REFUSED;
     }
+    if (backup && !backup_before_writing()) {
+        disconnect_device();
+        return EXIT_REFUSED;
+    }
+    std::unique_ptr<settings_snapshot> sent_values(new settings_snapshot(take_settings_snapshot()));
     quiet_observer observer;
     const bool sent = send_all_presets(active, observer);
+    const int verified = sent && verify ? verify_restore(*sent_values) : EXIT_CLEAN;
     disconnect_device();
     if (!sent) {
         print_error(TRANSFER_ERROR_MESSAGE);
         return EXIT_REFUSED;
     }
-    return loaded;
+    return std::max(loaded, verified);
+}
+
+// One side of a comparison: a settings file, or the connected device (an
+// empty path). The exit code of getting it.
+int diff_side(const std::string& path, const std::string& port, settings_snapshot* out)
+{
+    if (!path.empty()) {
+        stream_presenter presenter(stderr);
+        set_report_presenter(&presenter);
+        const settings_file_result result = snapshot_of_settings_file(path, out);
+        set_report_presenter(nullptr);
+        if (result == SETTINGS_FILE_LOADED || result == SETTINGS_FILE_LOADED_WITH_REPORT) return EXIT_CLEAN;
+        print_error(path + ": " + settings_file_message(result));
+        return EXIT_REFUSED;
+    }
+    if (!connect_device(port)) return EXIT_REFUSED;
+    const bool read = read_device_settings(out, stderr);
+    disconnect_device();
+    return read ? EXIT_CLEAN : EXIT_REFUSED;
+}
+
+// Compares two settings sets; each path is a settings file, or empty for
+// the device. One line per differing value on standard output.
+int cmd_diff(const std::string& a, const std::string& b, const std::string& port)
+{
+    std::unique_ptr<settings_snapshot> first(new settings_snapshot), second(new settings_snapshot);
+    if (diff_side(a, port, first.get()) != EXIT_CLEAN) return EXIT_REFUSED;
+    if (diff_side(b, port, second.get()) != EXIT_CLEAN) return EXIT_REFUSED;
+    const std::vector<setting_difference> differences = compare_settings(*first, *second);
+    for (const setting_difference& d : differences) std::fprintf(stdout, "%s\n", difference_line(d).c_str());
+    return differences.empty() ? EXIT_CLEAN : EXIT_REPORTED;
 }
 
 }   // namespace
@@ -314,7 +422,8 @@ int main(int argc, char** argv)
     std::string user;
     std::string password_file;
     int active = -1;
-    CLI::App* restore = app.add_subcommand("restore", "Load FILE and send its presets to the device");
+    CLI::App* restore =
+        app.add_subcommand("restore", "Load FILE, back the device up, send the presets to it and verify what it holds");
     restore->add_option("--port", port, "COM<n> or a device path")->capture_default_str();
     restore->add_option("--user", user, "Account name on the device")->required();
     restore->add_option("--password-file", password_file,
@@ -322,7 +431,24 @@ int main(int argc, char** argv)
                         "without it the password is asked at the terminal");
     restore->add_option("--active", active, "Make preset N (0-9) the active preset afterwards")
         ->check(CLI::Range(0, NUM_PRESETS - 1));
+    bool no_backup = false;
+    bool no_verify = false;
+    restore->add_flag("--no-backup", no_backup,
+                      "Do not read and save the device's settings as a backup before writing");
+    restore->add_flag("--no-verify", no_verify, "Do not read the presets back and compare them after writing");
     restore->add_option("FILE", file, "Settings file (.oVq)")->required();
+
+    std::vector<std::string> diff_files;
+    int diff_devices = 0;
+    CLI::App* diff =
+        app.add_subcommand("diff",
+                           "Compare two settings sets, each a settings file or --device; one line per differing value: "
+                           "preset:name: A -> B");
+    diff->add_option("--port", port, "COM<n> or a device path (with --device)")->capture_default_str();
+    CLI::Option* device_flag = diff->add_flag("--device", diff_devices, "The connected device in this place");
+    CLI::Option* diff_operands =
+        diff->add_option("FILES", diff_files, "Settings files (.oVq): A and B, or the one beside --device")
+            ->expected(0, 2);
 
     try {
         app.parse(argc, argv);
@@ -332,7 +458,8 @@ int main(int argc, char** argv)
         return EXIT_CLEAN;
     } catch (const CLI::ParseError& e) {
         std::fprintf(stderr, "ovqctl: %s\n", e.what());
-        std::fprintf(stderr, "Usage: ovqctl {ports|check|dump|backup|restore} [OPTIONS] [FILE] (see ovqctl --help)\n");
+        std::fprintf(stderr,
+                     "Usage: ovqctl {ports|check|dump|backup|restore|diff} [OPTIONS] [FILE] (see ovqctl --help)\n");
         return EXIT_REFUSED;
     }
 
@@ -354,7 +481,24 @@ int main(int argc, char** argv)
     else if (*backup)
         code = cmd_backup(port, file);
     else if (*restore)
-        code = cmd_restore(port, user, password_file, active, file);
+        code = cmd_restore(port, user, password_file, active, !no_backup, !no_verify, file);
+    else if (*diff) {
+        // The operands in the order given: a file name, or the device.
+        std::vector<std::string> sides;
+        size_t next_file = 0;
+        for (const CLI::Option* option : diff->parse_order()) {
+            if (option == device_flag) sides.push_back(std::string());
+            if (option == diff_operands && next_file < diff_files.size()) sides.push_back(diff_files[next_file++]);
+        }
+        while (next_file < diff_files.size()) sides.push_back(diff_files[next_file++]);
+        if (sides.size() != 2 || diff_devices > 1) {
+            std::fprintf(stderr, "ovqctl: diff compares two settings sets: two files, or a file and --device\n");
+            std::fprintf(stderr, "Usage: ovqctl diff [--port PORT] {FILE|--device} {FILE|--device}\n");
+            code = EXIT_REFUSED;
+        } else {
+            code = cmd_diff(sides[0], sides[1], port);
+        }
+    }
     stop_link_trace();
     std::fflush(stdout);
     return code;

@@ -8,27 +8,30 @@
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
 
+#include "serial-link/utils.h"
+
 namespace {
 
-const char* const maker_dir = "Tandrivel";
 const char* const file_name = "oVq.cfg";
 const char* const last_port_key = "/Global/LastCOMPort";
+const char* const verify_after_send_key = "/Global/VerifyAfterSend";
 
-// The folder above the per-program data folders of this user.
-wxString user_data_area()
+// The maker's folder in this user's data area.
+wxString maker_folder()
 {
 #if defined(__WXMAC__) || defined(__WXMSW__)
-    // The program's own data folder, minus its last component (the program's name).
+    const char* const maker_dir = "Tandrivel";
+    // The program's own data folder, minus its last component (the program's
+    // name), then the maker's folder.
     wxFileName dir = wxFileName::DirName(wxStandardPaths::Get().GetUserDataDir());
     if (dir.GetDirCount() > 0) dir.RemoveLastDir();
+    dir.AppendDir(maker_dir);
     return dir.GetPath();
 #else
-    // The XDG data home: $XDG_DATA_HOME when it is an absolute path, else
-    // ~/.local/share. (wxStandardPaths::GetUserDataDir() gives ~/.program here,
-    // which would put the file straight into the home folder.)
-    wxString data_home;
-    if (wxGetEnv("XDG_DATA_HOME", &data_home) && wxFileName(data_home).IsAbsolute()) return data_home;
-    return wxFileName::GetHomeDir() + "/.local/share";
+    // The XDG data home, as the link library finds it for the port folder.
+    // (wxStandardPaths::GetUserDataDir() gives ~/.program here, which would
+    // put the file straight into the home folder.)
+    return wxString(maker_data_dir().c_str(), *wxConvFileName);
 #endif
 }
 
@@ -42,8 +45,7 @@ wxConfigBase* config()
 
 wxString ovq_cfg_path()
 {
-    wxFileName dir = wxFileName::DirName(user_data_area());
-    dir.AppendDir(maker_dir);
+    wxFileName dir = wxFileName::DirName(maker_folder());
     if (dir.IsOk() && !dir.DirExists()) {
         // Missing parents are created too, so that a fresh account keeps the
         // setting; failure is not reported (the value then falls back to 0).
@@ -84,4 +86,20 @@ void set_default_port(int index)
     wxConfigBase* cfg = config();
     if (!cfg) return;
     cfg->Write(last_port_key, static_cast<long>(index));
+}
+
+bool get_verify_after_send()
+{
+    wxConfigBase* cfg = config();
+    if (!cfg) return false;
+    bool value = false;
+    if (!cfg->Read(verify_after_send_key, &value)) return false;
+    return value;
+}
+
+void set_verify_after_send(bool on)
+{
+    wxConfigBase* cfg = config();
+    if (!cfg) return;
+    cfg->Write(verify_after_send_key, on);
 }

@@ -102,9 +102,14 @@ std::string path_that_fits(const std::string& path)
 
 }   // namespace
 
+std::string maker_data_dir()
+{
+    return user_data_dir() + "/Tandrivel";
+}
+
 std::string default_ports_dir()
 {
-    return user_data_dir() + "/Tandrivel/ports";
+    return maker_data_dir() + "/ports";
 }
 
 port_search_roots default_port_search_roots()

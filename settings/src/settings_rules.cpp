@@ -169,3 +169,13 @@ bool is_live_setting(int setting)
 {
     return contains(live_settings(), setting);
 }
+
+int first_preset_sent(int auth_level)
+{
+    return auth_level > AUTH_LEVEL_SUPERADMINISTRATOR ? 1 : 0;
+}
+
+bool preset_sent_singly(int edited_preset, int auth_level)
+{
+    return edited_preset > 0 || auth_level <= AUTH_LEVEL_SUPERADMINISTRATOR;
+}

@@ -1,4 +1,5 @@
 // ovqctl as scripts use it: exit codes, standard output and standard error.
+#include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -127,6 +129,9 @@ TEST_F(ovqctl_test, usage)
         {{"--help"}, 0, "restore", ""},
         {{"restore", "--help"}, 0, "--password-file", ""},
         {{"backup", "--help"}, 0, "--port", ""},
+        {{"restore", "--help"}, 0, "--no-verify", ""},
+        {{"diff", "--help"}, 0, "--device", ""},
+        {{"diff"}, 2, "", "Usage: ovqctl diff"},
         {{}, 2, "", "Usage: ovqctl"},
         {{"check"}, 2, "", "Usage: ovqctl"},
         {{"check", "--bogus", "f.oVq"}, 2, "", "Usage: ovqctl"},
@@ -318,4 +323,173 @@ TEST_F(ovqctl_test, trace)
         }
     }
     EXPECT_EQ(read_all(state + ".trace").size(), device_trace_size) << "nothing was sent to the device";
+namespace {
+
+// The backups saved in the tool's data area for the simulator's serial number.
+std::vector<std::string> backups_of(const std::string& data_dir, const std::string& state)
+{
+    std::string serial = read_all(state + "/dorvax/serialnumber");
+    while (!serial.empty() && (serial.back() == '\n' || serial.back() == '\r')) serial.pop_back();
+    std::vector<std::string> files;
+    const std::string folder = data_dir + "/Tandrivel/backups/" + serial;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (struct dirent* e = readdir(d))
+            if (e->d_name[0] != '.') files.push_back(folder + "/" + e->d_name);
+        closedir(d);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+}   // namespace
+
+TEST_F(ovqctl_test, restore_backs_the_device_up_before_writing)
+{
+    const std::string state = dir + "/state_a";
+    start(sim_a, state);
+    write_all(state + "/dorvax/settings/3/rec_mic_level", "33");
+    write_all(dir + "/password", "s3cret pass\n");
+    write_all(dir + "/forty.oVq", hand_made({{"3:rec_mic_level=25", "3:rec_mic_level=40"}}));
+
+    const run_result restored =
+        run({"restore", "--user", "boss", "--password-file", dir + "/password", dir + "/forty.oVq"});
+    EXPECT_EQ(restored.code, 0) << restored.err;
+    EXPECT_EQ(restored.out, "");
+    EXPECT_EQ(read_all(state + "/dorvax/settings/3/rec_mic_level"), "40");
+    std::vector<std::string> backups = backups_of(dir + "/data", state);
+    ASSERT_EQ(backups.size(), 1u);
+    const std::string backup = read_all(backups[0]);
+    EXPECT_NE(backup.find("\n3:rec_mic_level=33\n"), std::string::npos) << "the device as it was before the write";
+    EXPECT_EQ(run({"check", backups[0]}).code, 0) << "a settings file like any other";
+
+    const run_result unbacked =
+        run({"restore", "--no-backup", "--user", "boss", "--password-file", dir + "/password", dir + "/forty.oVq"});
+    EXPECT_EQ(unbacked.code, 0) << unbacked.err;
+    EXPECT_EQ(backups_of(dir + "/data", state).size(), 1u);
+}
+
+TEST_F(ovqctl_test, restore_writes_nothing_when_the_backup_read_fails)
+{
+    const std::string state = dir + "/state_a";
+    write_all(dir + "/accounts", "boss 3 s3cret pass\n");
+    simulator_options options;
+    options.state_dir = state;
+    options.port_dir = port_dir();
+    options.accounts_file = dir + "/accounts";
+    options.trace_file = state + ".trace";
+    options.faults = "die-after=60";   // the cable goes while the device is read
+    ASSERT_TRUE(sim_a.start(options));
+    write_all(dir + "/password", "s3cret pass\n");
+    write_all(dir + "/forty.oVq", hand_made({{"3:rec_mic_level=25", "3:rec_mic_level=40"}}));
+
+    const run_result r = run({"restore", "--user", "boss", "--password-file", dir + "/password", dir + "/forty.oVq"});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("nothing was written"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(read_all(state + "/dorvax/settings/3/rec_mic_level"), "25");
+    EXPECT_EQ(read_all(state + ".trace").find("in code=0 "), std::string::npos) << "no write request";
+    EXPECT_TRUE(backups_of(dir + "/data", state).empty());
+}
+
+// The device keeps other values than those sent: a refused write (mic_label
+// needs level 3), and two preset files that are one file on the device.
+TEST_F(ovqctl_test, restore_verifies_what_it_wrote)
+{
+    const std::string state = dir + "/state_a";
+    start(sim_a, state);
+    const std::string two = state + "/dorvax/settings/2/rec_mic_level",
+                      five = state + "/dorvax/settings/5/rec_mic_level";
+    ASSERT_EQ(unlink(five.c_str()), 0);
+    ASSERT_EQ(link(two.c_str(), five.c_str()), 0);
+    write_all(dir + "/boss", "s3cret pass\n");
+    write_all(dir + "/admin", "other\n");
+    std::string label = read_all(state + "/dorvax/settings/9/mic_label");
+    write_all(dir + "/linked.oVq",
+              hand_made({{"2:rec_mic_level=25", "2:rec_mic_level=30"}, {"5:rec_mic_level=25", "5:rec_mic_level=40"}}));
+    write_all(dir + "/label.oVq", hand_made({{"9:mic_label=" + label, "9:mic_label=Other"}}));
+    std::string label_lines;
+    for (int p = 1; p < NUM_PRESETS; ++p) label_lines += std::to_string(p) + ":mic_label: Other -> " + label + "\n";
+
+    struct {
+        const char* what;
+        std::vector<std::string> args;
+        int code;
+        std::string out;
+    } cases[] = {
+        {"linked files",
+         {"--user", "boss", "--password-file", dir + "/boss", dir + "/linked.oVq"},
+         1,
+         "2:rec_mic_level: 30 -> 40\n"},
+        {"linked files, unverified",
+         {"--no-verify", "--user", "boss", "--password-file", dir + "/boss", dir + "/linked.oVq"},
+         0,
+         ""},
+        {"refused writes", {"--user", "admin", "--password-file", dir + "/admin", dir + "/label.oVq"}, 1, label_lines},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"restore", "--no-backup"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const run_result r = run(args);
+        EXPECT_EQ(r.code, c.code) << c.what << "\n" << r.err;
+        EXPECT_EQ(r.out, c.out) << c.what;
+    }
+}
+
+TEST_F(ovqctl_test, diff_files_and_the_device)
+{
+    const std::string state = dir + "/state_a";
+    write_all(dir + "/plain.oVq", hand_made({}));
+    write_all(dir + "/same.oVq", hand_made({}));
+    write_all(dir + "/changed.oVq", hand_made({{"2:rec_mic_level=25", "2:rec_mic_level=30"},
+                                               {"7:preset_name=Factory_settings", "7:preset_name=Gr&u&zen"}}));
+    std::string corrupted = hand_made({});
+    corrupted[corrupted.find("=25\n") + 1] = '3';
+    write_all(dir + "/corrupted.oVq", corrupted);
+    const std::string changed_lines =
+        "2:rec_mic_level: 25 -> 30\n"
+        "7:preset_name: Factory_settings -> Gr\xC3\xBC\xC3\x9F"
+        "en\n";
+
+    struct {
+        std::vector<std::string> args;
+        int code;
+        std::string out;
+        const char* err;
+    } offline[] = {
+        {{dir + "/plain.oVq", dir + "/same.oVq"}, 0, "", ""},
+        {{dir + "/plain.oVq", dir + "/changed.oVq"}, 1, changed_lines, ""},
+        {{dir + "/plain.oVq", dir + "/corrupted.oVq"}, 2, "", "has been corrupted"},
+        {{dir + "/plain.oVq", dir + "/absent.oVq"}, 2, "", "Could not open settings file"},
+        {{dir + "/plain.oVq"}, 2, "", "Usage: ovqctl diff"},
+        {{"--device", "--device"}, 2, "", "Usage: ovqctl diff"},
+        {{"--device", dir + "/plain.oVq"}, 2, "", "Could not open port COM1."},
+    };
+    for (const auto& c : offline) {
+        std::vector<std::string> args = {"diff"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const run_result r = run(args);
+        EXPECT_EQ(r.code, c.code) << c.args.back() << "\n" << r.err;
+        EXPECT_EQ(r.out, c.out) << c.args.back();
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    }
+
+    start(sim_a, state);
+    write_all(state + "/dorvax/settings/2/rec_mic_level", "30");
+    struct {
+        std::vector<std::string> args;
+        int code;
+        std::string out;
+    } online[] = {
+        {{"--device", dir + "/plain.oVq"}, 1, "2:rec_mic_level: 30 -> 25\n"},
+        {{dir + "/plain.oVq", "--port", sim_a.port_path(), "--device"}, 1, "2:rec_mic_level: 25 -> 30\n"},
+    };
+    for (const auto& c : online) {
+        std::vector<std::string> args = {"diff"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const run_result r = run(args);
+        EXPECT_EQ(r.code, c.code) << r.err;
+        EXPECT_EQ(r.out, c.out);
+    }
+    ASSERT_EQ(run({"backup", dir + "/device"}).code, 0);
+    EXPECT_EQ(run({"diff", dir + "/device.oVq", "--device"}).code, 0);
 }

@@ -26,7 +26,11 @@ struct port_search_roots {
     std::string ports_dir;   // "<user data>/Tandrivel/ports": links made by the simulator
 };
 port_search_roots default_port_search_roots();
-// The simulator's port folder in the user's data area ($XDG_DATA_HOME or ~/.local/share).
+// The maker's folder in the user's data area: "$XDG_DATA_HOME/Tandrivel",
+// XDG_DATA_HOME defaulting to ~/.local/share (a relative XDG_DATA_HOME is
+// ignored). Everything the programs keep on the computer lives below it.
+std::string maker_data_dir();
+// The simulator's port folder: maker_data_dir() + "/ports".
 std::string default_ports_dir();
 
 // One candidate serial device found by the enumeration, in the order it was found.

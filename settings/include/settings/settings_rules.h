@@ -34,6 +34,15 @@ bool bound_control_wanted(int write_level, bool all_presets, int auth_level, int
 // The same for a setting by its index, with its current write level and scope.
 bool account_may_change(int setting, int auth_level, int edited_preset);
 
+// The first preset that "Send settings to device" writes for an account of
+// auth_level: 1 above level 3 (an administrator never sends the DEFAULT
+// preset), else 0; the send goes on to preset 9.
+int first_preset_sent(int auth_level);
+// Whether "Send single preset to device" writes the edited preset for an
+// account of auth_level: any preset but the DEFAULT one, which only accounts
+// of level 3 and below send.
+bool preset_sent_singly(int edited_preset, int auth_level);
+
 // A stored value that counts as 1: once trailing white space is removed, a
 // whole decimal number equal to 1.
 bool value_is_one(const char* value);

@@ -105,6 +105,9 @@ const row kRows[] = {
     {"test results", "------EE-", [](F* f) { return item(f, F::ID_MNU_TEST_RESULTS); }},
     {"service notes", "------EE-", [](F* f) { return item(f, F::ID_MNU_SERVICE_NOTES); }},
     {"Help menu", "EEEEEEEEE", [](F* f) { return menu(f, F::MENU_POS_HELP); }},
+    {"Compare with settings file", "-EEEEEEE-", [](F* f) { return item(f, F::ID_MNU_COMPARE_FILE); }},
+    {"Open backups folder", "EEEEEEEEE", [](F* f) { return item(f, F::ID_MNU_OPEN_BACKUPS); }},
+    {"Verify after send", "---EEEEE-", [](F* f) { return item(f, F::ID_MNU_VERIFY_AFTER_SEND); }},
 };
 
 }   // namespace

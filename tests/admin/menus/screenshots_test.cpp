@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -36,6 +37,8 @@
 #include "micsettings.h"
 #include "serial-link/protocol.h"
 #include "serial-link/utils.h"
+#include "settings/dorvax_settings.h"
+#include "settings/settings_file.h"
 
 namespace {
 
@@ -197,6 +200,39 @@ TEST(Screenshots, DISABLED_EveryPageAndWindow)
     });
     gui_test::menu_command(frame, VarnockFrm::ID_MNU_ABOUT);
     set_ui_prompt_answerer(&gui_test::prompts());
+
+    // "Compare with settings file...": a file whose preset 3 and 6 differ.
+    const std::string compared = state + "/compare.oVq";
+    const std::string kept_level = current_settings[rec_mic_level][3];
+    const std::string kept_name = current_settings[preset_name][6];
+    set_value(rec_mic_level, 3, "12");
+    set_value(preset_name, 6, "Interview");
+    ASSERT_EQ(save_settings_file(compared), SETTINGS_FILE_SAVED);
+    set_value(rec_mic_level, 3, kept_level.c_str());
+    set_value(preset_name, 6, kept_name.c_str());
+    gui_test::prompts().queue_file(wxString::FromUTF8(compared.c_str()));
+    gui_test::queue_dialog_action([&](wxDialog* dialog) {
+        pictures.take("compare-with-settings-file");
+        dialog->EndModal(wxID_OK);
+    });
+    gui_test::menu_command(frame, VarnockFrm::ID_MNU_COMPARE_FILE);
+
+    // "Verify after send": the device keeps presets 2 and 5 of rec_mic_level
+    // in one file, so it does not hold what preset 2 sent.
+    const std::string two = state + "/dorvax/settings/2/rec_mic_level";
+    const std::string five = state + "/dorvax/settings/5/rec_mic_level";
+    ASSERT_EQ(unlink(five.c_str()), 0);
+    ASSERT_EQ(link(two.c_str(), five.c_str()), 0);
+    set_value(rec_mic_level, 2, "30");
+    set_value(rec_mic_level, 5, "40");
+    frame->WxMenuBar1->Check(VarnockFrm::ID_MNU_VERIFY_AFTER_SEND, true);
+    gui_test::prompts().queue_message(wxYES);
+    gui_test::queue_dialog_action([&](wxDialog* dialog) {
+        pictures.take("verify-after-send");
+        dialog->EndModal(wxID_OK);
+    });
+    gui_test::menu_command(frame, VarnockFrm::ID_MNU_SEND_TO_DEVICE);
+    pictures.take("main-window-backup-status");
 
     frame->AbruptDisconnect();
     frame->Destroy();

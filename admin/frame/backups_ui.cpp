@@ -1,0 +1,65 @@
+// Automatic backups after every full load from the device, and the
+// "Open backups folder" command.
+#include "backups_ui.h"
+
+#include <wx/filename.h>
+#include <wx/msgdlg.h>
+#include <wx/statusbr.h>
+#include <wx/utils.h>
+
+#include "VarnockFrm.h"
+#include "common/ui_prompts.h"
+#include "settings/settings_backups.h"
+
+namespace {
+
+folder_opener custom_opener;
+
+bool open_folder(const wxString& path)
+{
+    if (custom_opener) return custom_opener(path);
+    return wxLaunchDefaultApplication(path);
+}
+
+wxString from_local(const std::string& text)
+{
+    return wxString(text.c_str(), *wxConvFileName);
+}
+
+}   // namespace
+
+void set_folder_opener(folder_opener opener)
+{
+    custom_opener = std::move(opener);
+}
+
+wxString backup_saved_status(const wxString& path)
+{
+    return wxT("Backup of the device's settings saved: ") + path;
+}
+
+wxString backup_failed_status(const wxString& reason)
+{
+    return wxT("No backup saved: ") + reason;
+}
+
+void VarnockFrm::SaveAutomaticBackup()
+{
+    // A message box on every load would be too much: the status bar says
+    // where the backup went, or why there is none, until the next load.
+    const backup_outcome outcome = save_device_backup();
+    const wxString text = outcome.saved ? backup_saved_status(from_local(outcome.path))
+                                        : backup_failed_status(wxString::FromUTF8(outcome.error.c_str()));
+    if (BackupStatus) BackupStatus->SetStatusText(text);
+}
+
+void VarnockFrm::OnOpenBackupsFolder(wxCommandEvent&)
+{
+    if (!MenuItemAllowed(ID_MNU_OPEN_BACKUPS)) return;
+    const wxString folder = from_local(backups_root());
+    if (!wxFileName::DirExists(folder)) wxFileName::Mkdir(folder, 0777, wxPATH_MKDIR_FULL);
+    if (!wxFileName::DirExists(folder) || !open_folder(folder)) {
+        ovq_message_box(wxString::Format(wxT("Could not open the backups folder \"%s\"."), folder), wxT("File error"),
+                        wxOK | wxICON_WARNING, this);
+    }
+}

@@ -1,0 +1,24 @@
+// Checking that the device holds what was sent to it: every setting file of
+// the sent presets is read back as it stands and compared with the values
+// that were sent. The current settings are not touched.
+#pragma once
+
+#include <vector>
+
+#include "settings/settings_compare.h"
+
+struct verify_outcome {
+    // False when the device stopped answering during the read-back; the
+    // differences then cover only what was read before.
+    bool read = true;
+    // a: the value sent (as the send cleans it), b: what the device holds
+    // (trimmed and cleaned as a load takes it; missing when the device did
+    // not deliver the file).
+    std::vector<setting_difference> differences;
+};
+
+// Reads presets first..last from the device (one file exchange per setting,
+// COMPORT taken per exchange) and compares them with `sent`, the snapshot of
+// the current settings taken before the send. A request left unanswered is
+// followed by one link check; when that fails too, the read-back ends.
+verify_outcome verify_device_holds(const settings_snapshot& sent, int first_preset, int last_preset);

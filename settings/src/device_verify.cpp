@@ -1,0 +1,50 @@
+// Reading sent presets back from the device and comparing them.
+#include "settings/device_verify.h"
+
+#include <cstring>
+#include <memory>
+
+#include "serial-link/protocol.h"
+#include "serial-link/string_conversion.h"
+#include "serial-link/transactions.h"
+#include "settings/preset_transfer.h"
+
+verify_outcome verify_device_holds(const settings_snapshot& sent, int first_preset, int last_preset)
+{
+    verify_outcome outcome;
+    if (first_preset < 0 || last_preset >= NUM_PRESETS || first_preset > last_preset) return outcome;
+    // Both sides as the wire sees them: the sent side cleaned as the send
+    // cleans it, the device side as a load takes it in.
+    std::unique_ptr<settings_snapshot> expected(new settings_snapshot(sent));
+    std::unique_ptr<settings_snapshot> device(new settings_snapshot(sent));
+    for (int p = first_preset; p <= last_preset && outcome.read; ++p) {
+        for (int s = 0; s < NUM_SETTINGS; ++s) {
+            char* want = expected->slots[s][p];
+            clean_device_string(want, false);
+
+            char path[RECORD_NAME_SIZE];
+            setting_path(path, sizeof path, p, s);
+            T_COMMAND reply;
+            std::memset(&reply, 0, sizeof reply);
+            const bool answered = device_ask_file(path, &reply);
+            if (!answered && !link_answers()) {
+                outcome.read = false;
+                return outcome;
+            }
+            char* held = device->slots[s][p];
+            if (answered && reply.code == CMD_ACK) {
+                reply.payload[RECORD_PAYLOAD_SIZE - 1] = '\0';
+                char text[RECORD_PAYLOAD_SIZE];
+                std::memcpy(text, reply.payload, sizeof text);
+                trim_device_string(text);
+                clean_device_string(text, false);
+                copy_value(held, text);   // as much as a load keeps
+            } else {
+                held[0] = '\0';
+                device->missing[s][p] = true;
+            }
+        }
+    }
+    outcome.differences = compare_settings(*expected, *device, first_preset, last_preset);
+    return outcome;
+}

@@ -1,0 +1,147 @@
+// Backups of device settings in the user's data area.
+#include "settings/settings_backups.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "serial-link/device_paths.h"
+#include "serial-link/protocol.h"
+#include "serial-link/transactions.h"
+#include "serial-link/utils.h"
+#include "settings/settings_file.h"
+
+namespace fs = std::filesystem;
+
+const char UNKNOWN_SERIAL_FOLDER[] = "unknown";
+
+namespace {
+
+enum {
+    MAX_FOLDER_NAME = 64,
+    MAX_SEQUENCE = 99,
+    TIME_PART = 20,   // "YYYY-MM-DDTHH-MM-SSZ"
+};
+
+bool is_digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The name matches the pattern with 'd' for a digit and any other character
+// standing for itself.
+bool matches(const std::string& name, size_t at, const char* pattern)
+{
+    for (const char* c = pattern; *c; ++c, ++at) {
+        if (at >= name.size()) return false;
+        if (*c == 'd' ? !is_digit(name[at]) : name[at] != *c) return false;
+    }
+    return true;
+}
+
+}   // namespace
+
+std::string backups_root()
+{
+    return maker_data_dir() + "/backups";
+}
+
+std::string backup_folder_name(const std::string& serial_number)
+{
+    std::string name;
+    for (char c : serial_number) {
+        if (name.size() >= MAX_FOLDER_NAME) break;
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || is_digit(c) || c == '-' || c == '_' ||
+                           (c == '.' && !name.empty());
+        name += plain ? c : '_';
+    }
+    return name.empty() ? UNKNOWN_SERIAL_FOLDER : name;
+}
+
+std::string backup_file_name(std::time_t when, int sequence)
+{
+    std::tm utc{};
+    gmtime_r(&when, &utc);
+    char text[64];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H-%M-%SZ", &utc);
+    std::string name = text;
+    if (sequence > 0) {
+        char suffix[8];
+        std::snprintf(suffix, sizeof suffix, "_%02d", std::min(sequence, static_cast<int>(MAX_SEQUENCE)));
+        name += suffix;
+    }
+    return name + SETTINGS_FILE_EXTENSION;
+}
+
+bool is_backup_file_name(const std::string& name)
+{
+    if (!matches(name, 0, "dddd-dd-ddTdd-dd-ddZ")) return false;
+    const std::string rest = name.substr(TIME_PART);
+    if (rest == SETTINGS_FILE_EXTENSION) return true;
+    return matches(rest, 0, "_dd") && rest.substr(3) == SETTINGS_FILE_EXTENSION;
+}
+
+int prune_backups(const std::string& folder, int keep)
+{
+    std::error_code ec;
+    std::vector<std::string> names;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (is_backup_file_name(name) && it->is_regular_file(ec)) names.push_back(name);
+    }
+    if (keep < 0) keep = 0;
+    if (static_cast<int>(names.size()) <= keep) return 0;
+    std::sort(names.begin(), names.end());
+    int removed = 0;
+    const size_t surplus = names.size() - static_cast<size_t>(keep);
+    for (size_t i = 0; i < surplus; ++i)
+        if (fs::remove(fs::path(folder) / names[i], ec)) ++removed;
+    return removed;
+}
+
+backup_outcome save_settings_backup(const std::string& serial_number, std::time_t when, const std::string& root)
+{
+    backup_outcome outcome;
+    const std::string folder = root + "/" + backup_folder_name(serial_number);
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec || !fs::is_directory(folder, ec)) {
+        outcome.error = "Could not create the backup folder " + folder + (ec ? ": " + ec.message() : "") + ".";
+        return outcome;
+    }
+    std::string path;
+    for (int sequence = 0; sequence <= MAX_SEQUENCE; ++sequence) {
+        path = folder + "/" + backup_file_name(when, sequence);
+        if (!fs::exists(path, ec)) break;
+        path.clear();
+    }
+    if (path.empty()) {
+        outcome.error = "Could not save a backup in " + folder + ": too many backups in one second.";
+        return outcome;
+    }
+    if (save_settings_file(path) != SETTINGS_FILE_SAVED) {
+        outcome.error = "Could not save the backup " + path + ".";
+        return outcome;
+    }
+    outcome.saved = true;
+    outcome.path = path;
+    prune_backups(folder);
+    return outcome;
+}
+
+bool read_device_serial_number(std::string* serial_number)
+{
+    char text[RECORD_PAYLOAD_SIZE];
+    if (!device_read_text(DORVAX_SERIAL_NUMBER, text, sizeof text)) return false;
+    *serial_number = text;
+    return true;
+}
+
+backup_outcome save_device_backup()
+{
+    std::string serial;
+    if (!read_device_serial_number(&serial)) serial.clear();
+    return save_settings_backup(serial, std::time(nullptr));
+}

@@ -1,0 +1,235 @@
+// The window's safeguards around device transfers: the automatic backup of
+// every full load, the backups folder, verifying sends and comparing with a
+// settings file, on the real window and the real simulator.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <wx/button.h>
+#include <wx/listctrl.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/spinctrl.h>
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "DifferencesDlg.h"
+#include "backups_ui.h"
+#include "gui_test.h"
+#include "menus_fixture.h"
+#include "settings/dorvax_settings.h"
+#include "settings/settings_backups.h"
+#include "settings/settings_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using F = VarnockFrm;
+
+class SafeguardsTest : public MenusTest {
+protected:
+    void SetUp() override
+    {
+        MenusTest::SetUp();
+        std::error_code ec;
+        fs::remove_all(backups_root(), ec);
+    }
+    void TearDown() override
+    {
+        set_folder_opener(nullptr);
+        std::error_code ec;
+        fs::remove_all(backups_root(), ec);
+        MenusTest::TearDown();
+    }
+
+    std::string serial_number() const
+    {
+        std::string serial = read_text_file(state_path("dorvax/serialnumber"));
+        while (!serial.empty() && (serial.back() == '\n' || serial.back() == '\r')) serial.pop_back();
+        return serial;
+    }
+    std::vector<std::string> backups() const
+    {
+        std::vector<std::string> files;
+        std::error_code ec;
+        for (fs::directory_iterator it(backups_root() + "/" + serial_number(), ec), end; !ec && it != end;
+             it.increment(ec))
+            files.push_back(it->path().string());
+        return files;
+    }
+    wxString status() const { return frame->BackupStatus->GetStatusText(); }
+    int message_count() const { return static_cast<int>(gui_test::prompts().messages().size()); }
+
+    // The rows of the next differences dialog, each "preset|setting|a|b".
+    void capture_differences(std::vector<std::string>* rows, wxString* title)
+    {
+        gui_test::queue_dialog_action([rows, title](wxDialog* dialog) {
+            auto* differences = dynamic_cast<DifferencesDlg*>(dialog);
+            ASSERT_NE(differences, nullptr);
+            *title = dialog->GetTitle();
+            wxListCtrl* list = differences->DifferencesList;
+            for (long r = 0; r < list->GetItemCount(); ++r) {
+                wxString row;
+                for (int c = 0; c < DifferencesDlg::NUM_COLUMNS; ++c)
+                    row += (c ? wxT("|") : wxT("")) + list->GetItemText(r, c);
+                rows->push_back(row.utf8_string());
+            }
+            EXPECT_TRUE(dialog->HasFlag(wxRESIZE_BORDER)) << "the list can be made larger";
+            gui_test::click(differences->OkButton);
+        });
+    }
+};
+
+}   // namespace
+
+TEST_F(SafeguardsTest, FullLoadLeavesABackup)
+{
+    ASSERT_TRUE(connect_device(4));
+    write_device_file(3, "rec_mic_level", "33");
+    gui_test::menu_command(frame, F::ID_MNU_LOAD_FROM_DEVICE);
+    const std::vector<std::string> files = backups();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_TRUE(is_backup_file_name(fs::path(files[0]).filename().string())) << files[0];
+    EXPECT_NE(read_text_file(files[0]).find("\n3:rec_mic_level=33\n"), std::string::npos);
+    EXPECT_EQ(status(), backup_saved_status(wxString::FromUTF8(files[0].c_str())));
+    EXPECT_EQ(message_count(), 0);
+
+    // A single preset is no full load.
+    gui_test::menu_command(frame, F::ID_MNU_READ_SINGLE_PRESET);
+    EXPECT_EQ(backups().size(), 1u);
+}
+
+TEST_F(SafeguardsTest, ABackupThatCannotBeSavedIsShownWithoutStoppingTheLoad)
+{
+    fs::create_directories(fs::path(backups_root()).parent_path());
+    write_text_file(backups_root(), "a file where the folder belongs");
+    ASSERT_TRUE(connect_device(4));
+    write_device_file(3, "rec_mic_level", "33");
+    gui_test::menu_command(frame, F::ID_MNU_LOAD_FROM_DEVICE);
+    EXPECT_TRUE(status().StartsWith(backup_failed_status(wxEmptyString))) << status();
+    EXPECT_EQ(message_count(), 0) << "no message box";
+    EXPECT_STREQ(current_settings[rec_mic_level][3], "33") << "the load went on";
+    fs::remove(backups_root());
+}
+
+TEST_F(SafeguardsTest, OpenBackupsFolder)
+{
+    std::vector<wxString> opened;
+    bool opens = true;
+    set_folder_opener([&](const wxString& path) {
+        opened.push_back(path);
+        return opens;
+    });
+    gui_test::menu_command(frame, F::ID_MNU_OPEN_BACKUPS);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], wxString::FromUTF8(backups_root().c_str()));
+    EXPECT_TRUE(fs::is_directory(backups_root())) << "made first";
+    EXPECT_EQ(message_count(), 0);
+
+    opens = false;
+    gui_test::menu_command(frame, F::ID_MNU_OPEN_BACKUPS);
+    ASSERT_EQ(message_count(), 1);
+    EXPECT_TRUE(gui_test::prompts().last_message().message.StartsWith(wxT("Could not open the backups folder")));
+}
+
+TEST_F(SafeguardsTest, VerifyAfterSendIsRemembered)
+{
+    EXPECT_FALSE(frame->WxMenuBar1->IsChecked(F::ID_MNU_VERIFY_AFTER_SEND)) << "off by default";
+    for (bool on : {true, false}) {
+        frame->WxMenuBar1->Check(F::ID_MNU_VERIFY_AFTER_SEND, on);
+        gui_test::menu_command(frame, F::ID_MNU_VERIFY_AFTER_SEND);
+        frame->Destroy();
+        gui_test::pump_events();
+        frame = new VarnockFrm(nullptr);
+        ASSERT_TRUE(gui_test::wait_shown(frame));
+        EXPECT_EQ(frame->WxMenuBar1->IsChecked(F::ID_MNU_VERIFY_AFTER_SEND), on) << "after a new start";
+    }
+}
+
+// Presets 2 and 5 of the device keep rec_mic_level in one file: what preset
+// 5 sends replaces what preset 2 sent.
+TEST_F(SafeguardsTest, VerifyAfterSendShowsWhatTheDeviceDoesNotHold)
+{
+    ASSERT_TRUE(connect_device(4));
+    const std::string two = state_path("dorvax/settings/2/rec_mic_level");
+    const std::string five = state_path("dorvax/settings/5/rec_mic_level");
+    ASSERT_EQ(unlink(five.c_str()), 0);
+    ASSERT_EQ(link(two.c_str(), five.c_str()), 0);
+    set_value(rec_mic_level, 2, "30");
+    set_value(rec_mic_level, 5, "40");
+
+    // Off: nothing is read back.
+    gui_test::prompts().queue_message(wxYES);
+    gui_test::menu_command(frame, F::ID_MNU_SEND_TO_DEVICE);
+    EXPECT_EQ(message_count(), 1) << "only the confirmation";
+    EXPECT_TRUE(gui_test::shown_dialogs().empty());
+
+    frame->WxMenuBar1->Check(F::ID_MNU_VERIFY_AFTER_SEND, true);
+    gui_test::menu_command(frame, F::ID_MNU_VERIFY_AFTER_SEND);
+    std::vector<std::string> rows;
+    wxString title;
+    capture_differences(&rows, &title);
+    gui_test::prompts().queue_message(wxYES);
+    gui_test::menu_command(frame, F::ID_MNU_SEND_TO_DEVICE);
+    EXPECT_EQ(title, wxT("Verify after send"));
+    EXPECT_EQ(rows, std::vector<std::string>{"PRESET 2|rec_mic_level|30|40"});
+    EXPECT_STREQ(current_settings[rec_mic_level][2], "30") << "the values sent stay in the window";
+
+    // A single preset the device takes as sent: said in a message.
+    gui_test::prompts().reset();
+    gui_test::clear_shown_dialogs();
+    gui_test::menu_command(frame, F::ID_MNU_SEND_SINGLE_PRESET);
+    EXPECT_TRUE(gui_test::shown_dialogs().empty());
+    ASSERT_EQ(message_count(), 1);
+    EXPECT_EQ(gui_test::prompts().last_message().caption, wxT("Verify after send"));
+    EXPECT_TRUE(gui_test::prompts().last_message().message.StartsWith(wxT("Every value sent was verified")));
+    frame->WxMenuBar1->Check(F::ID_MNU_VERIFY_AFTER_SEND, false);
+    gui_test::menu_command(frame, F::ID_MNU_VERIFY_AFTER_SEND);
+}
+
+TEST_F(SafeguardsTest, CompareWithSettingsFile)
+{
+    set_state(4, true, false);
+    ASSERT_EQ(save_settings_file(dir() + "/same.oVq"), SETTINGS_FILE_SAVED);
+    // A number typed into the window and not yet committed counts, as it does for a send.
+    frame->rec_mic_level->SetValue(33);
+
+    std::vector<std::string> rows;
+    wxString title;
+    capture_differences(&rows, &title);
+    gui_test::prompts().queue_file(wxString::FromUTF8((dir() + "/same.oVq").c_str()));
+    gui_test::menu_command(frame, F::ID_MNU_COMPARE_FILE);
+    EXPECT_EQ(title, wxT("Compare with settings file"));
+    EXPECT_EQ(rows, std::vector<std::string>{"PRESET 1|rec_mic_level|33|25"});
+    EXPECT_STREQ(current_settings[rec_mic_level][1], "33") << "the window keeps its values";
+    EXPECT_EQ(frame->rec_mic_level->GetValue(), 33);
+    EXPECT_EQ(gui_test::prompts().log().front().message, wxT("Choose a settings file to compare with"));
+
+    // Equal: said in a message; a refused file: the load's message.
+    ASSERT_EQ(save_settings_file(dir() + "/now.oVq"), SETTINGS_FILE_SAVED);
+    write_text_file(dir() + "/broken.oVq", "nonsense\n");
+    struct {
+        const char* file;
+        const char* message;
+        const char* caption;
+    } cases[] = {
+        {"/now.oVq", "No differences", "Compare with settings file"},
+        {"/broken.oVq", "The settings file has an invalid format and cannot be read.", "oVq file guard"},
+    };
+    for (const auto& c : cases) {
+        gui_test::prompts().reset();
+        gui_test::clear_shown_dialogs();
+        gui_test::prompts().queue_file(wxString::FromUTF8((dir() + c.file).c_str()));
+        gui_test::menu_command(frame, F::ID_MNU_COMPARE_FILE);
+        EXPECT_TRUE(gui_test::shown_dialogs().empty()) << c.file;
+        ASSERT_EQ(message_count(), 1) << c.file;
+        EXPECT_EQ(gui_test::prompts().last_message().message, wxString::FromUTF8(c.message));
+        EXPECT_EQ(gui_test::prompts().last_message().caption, wxString::FromUTF8(c.caption));
+    }
+    EXPECT_STREQ(current_settings[rec_mic_level][1], "33");
+}
