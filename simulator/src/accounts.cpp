@@ -89,7 +89,7 @@ bool account_from_path(const std::string& device_path, std::string* name)
 bool account_store::load(const std::string& name, int* level, std::string* hash) const
 {
     std::string content;
-    if (!tree_.read_file(DORVAX_USERS + name, &content, 4096)) return false;
+    if (!tree_.read_account_file(name, &content, 4096)) return false;
     std::istringstream lines(content);
     std::string line;
     bool have_level = false;
@@ -111,7 +111,7 @@ bool account_store::load(const std::string& name, int* level, std::string* hash)
 
 bool account_store::save(const std::string& name, int level, const std::string& hash) const
 {
-    return tree_.write_file(DORVAX_USERS + name, "level " + std::to_string(level) + "\nhash " + hash + "\n");
+    return tree_.write_account_file(name, "level " + std::to_string(level) + "\nhash " + hash + "\n");
 }
 
 bool account_store::set_password(const std::string& name, const std::string& password)

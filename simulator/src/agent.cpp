@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "accounts.h"
+#include "append_rules.h"
 #include "device_clock.h"
 #include "device_tree.h"
 #include "factory.h"
@@ -142,9 +143,25 @@ void device_agent::write_file(const T_COMMAND& request, agent_reply* reply)
 
 void device_agent::append_line(const T_COMMAND& request, agent_reply* reply)
 {
+    const std::string path = name_of(request);
+    const std::string what = "append to " + quote_bytes(request.name, RECORD_NAME_SIZE);
+    const append_rule* rule = append_rule_for(path);
+    if (!rule) {
+        trace_.event(what + " refused: the file takes no appended lines");
+        add_result(reply, request, false);
+        return;
+    }
+    if (request.is_text == 0 || !session_allows(rule->highest_level, what)) {
+        add_result(reply, request, false);
+        return;
+    }
     std::string line = text_of(request);
     if (line.empty() || line.back() != '\n') line += '\n';   // what is appended stays a line
-    add_result(reply, request, request.is_text != 0 && tree_.append_file(name_of(request), line));
+    bool ok = tree_.append_within(path, line, rule->max_bytes);
+    off_t size = 0;
+    if (!ok && tree_.file_size(path, &size) && size + static_cast<off_t>(line.size()) > rule->max_bytes)
+        trace_.event(what + " refused: the file would pass " + std::to_string(rule->max_bytes) + " bytes");
+    add_result(reply, request, ok);
 }
 
 void device_agent::read_lines(const T_COMMAND& request, agent_reply* reply)
@@ -186,7 +203,12 @@ void device_agent::message(const T_COMMAND& request, agent_reply* reply)
 
 bool device_agent::may_manage_accounts(const std::string& what) const
 {
-    if (session_level_ && *session_level_ <= kHighestAccountManager) return true;
+    return session_allows(kHighestAccountManager, what);
+}
+
+bool device_agent::session_allows(int highest_level, const std::string& what) const
+{
+    if (session_level_ && *session_level_ <= highest_level) return true;
     trace_.event(what + " refused: " +
                  (session_level_ ? "the account logged in has level " + std::to_string(*session_level_)
                                  : std::string("nobody is logged in")));
@@ -383,7 +405,8 @@ void device_agent::run_installation()
         tree_.write_file(DORVAX_FW_VERSION, next_version(old) + "\n");
         reset_settings_to_factory(tree_.root());
     } else {
-        tree_.append_file(kFeatures, (title.empty() ? std::string("feature") : title) + "\n");
+        if (!tree_.append_within(kFeatures, (title.empty() ? std::string("feature") : title) + "\n", kFeaturesMaxBytes))
+            trace_.event(std::string("features not recorded: ") + kFeatures + " is full");
     }
     tree_.remove_file(package);   // a package is installed once
     trace_.event(what + " done");

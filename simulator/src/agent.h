@@ -51,6 +51,9 @@ private:
     // Whether the account logged in on the link may manage accounts;
     // what is refused goes to the trace.
     bool may_manage_accounts(const std::string& what) const;
+    // Whether an account of highest_level or a more privileged one is logged
+    // in on the link; a refusal of what goes to the trace.
+    bool session_allows(int highest_level, const std::string& what) const;
 
     const device_tree& tree_;
     account_store& accounts_;

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "confined_lookup.h"
 #include "serial-link/device_paths.h"
 
 namespace {
@@ -22,6 +23,17 @@ namespace {
 // The four trees of the device, each as a device path ending in "/".
 const char* const kDeviceRoots[] = {DORVAX_ROOT, DEVICE_TMP, DEVICE_PROC, DEVICE_USB};
 const int kNumTrees = sizeof kDeviceRoots / sizeof kDeviceRoots[0];
+const int kDorvaxTree = 0;
+
+// The account folder's path inside the /dorvax tree ("users").
+const std::string kAccountsInner(DORVAX_USERS + strlen(DORVAX_ROOT), strlen(DORVAX_USERS) - strlen(DORVAX_ROOT) - 1);
+
+// Whether a path inside a tree is the account folder or anything in it.
+bool names_account_folder(int tree, const std::string& inner)
+{
+    return tree == kDorvaxTree && inner.compare(0, kAccountsInner.size(), kAccountsInner) == 0 &&
+           (inner.size() == kAccountsInner.size() || inner[kAccountsInner.size()] == '/');
+}
 
 // A tree's device path without its closing "/" ("/dorvax").
 std::string tree_path(int tree)
@@ -70,16 +82,20 @@ int remove_entry(const char* path, const struct stat*, int, struct FTW*)
     return 0;
 }
 
-long call_openat2(int dirfd, const char* path, int flags, mode_t mode)
+// Without extra: the kernel resolves the whole path and refuses any step (a
+// "..", an absolute link, a relative link) that would leave the tree.
+long call_openat2(int dirfd, const char* path, int flags, mode_t mode, unsigned long long extra = 0)
 {
     struct open_how how;
     memset(&how, 0, sizeof how);
     how.flags = static_cast<unsigned long long>(flags);
     how.mode = (flags & (O_CREAT | O_TMPFILE)) ? mode : 0;
-    // The kernel resolves the whole path and refuses any step (a "..", an
-    // absolute link, a relative link) that would leave the tree.
-    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
-    return syscall(SYS_openat2, dirfd, path, &how, sizeof how);
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS | extra;
+    long fd;
+    do {
+        fd = syscall(SYS_openat2, dirfd, path, &how, sizeof how);
+    } while (fd < 0 && errno == EAGAIN);
+    return fd;
 }
 
 }   // namespace
@@ -97,19 +113,35 @@ bool device_tree::init(const std::string& root)
     for (int fd : tree_fds_) {
         if (fd >= 0) close(fd);
     }
-    trees_.clear();
     tree_fds_.clear();
+    have_accounts_ = false;
     for (int tree = 0; tree < kNumTrees; ++tree) {
-        trees_.push_back(root_ + tree_path(tree));
-        int fd = open(trees_.back().c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        int fd = open((root_ + tree_path(tree)).c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) return false;
         tree_fds_.push_back(fd);
     }
     // Kernels before 5.6 have no openat2; the same rules then hold through
-    // realpath (OVQ_SIMULATOR_NO_OPENAT2 picks that way, for its tests).
-    long probe = call_openat2(tree_fds_[0], ".", O_PATH | O_CLOEXEC, 0);
+    // the lookup by hand (OVQ_SIMULATOR_NO_OPENAT2 picks that way, for its tests).
+    long probe = call_openat2(tree_fds_[kDorvaxTree], ".", O_PATH | O_CLOEXEC, 0);
     have_openat2_ = probe >= 0 && !getenv("OVQ_SIMULATOR_NO_OPENAT2");
     if (probe >= 0) close(static_cast<int>(probe));
+    // The account folder is recognised by its inode, however a path reaches it.
+    fast_lookup_ = false;
+    int accounts = open_beneath(DORVAX_USERS, O_PATH | O_DIRECTORY);
+    struct stat st;
+    if (accounts >= 0 && fstat(accounts, &st) == 0) {
+        have_accounts_ = true;
+        accounts_dev_ = st.st_dev;
+        accounts_ino_ = st.st_ino;
+    }
+    if (accounts >= 0) close(accounts);
+    // A path without links may skip the inode check when the account folder
+    // has no other name than its own (it is no link itself).
+    struct stat home;
+    fast_lookup_ =
+        have_openat2_ &&
+        (!have_accounts_ || (fstatat(tree_fds_[kDorvaxTree], kAccountsInner.c_str(), &home, AT_SYMLINK_NOFOLLOW) == 0 &&
+                             S_ISDIR(home.st_mode) && home.st_dev == accounts_dev_ && home.st_ino == accounts_ino_));
     return true;
 }
 
@@ -148,58 +180,113 @@ bool device_tree::split(const std::string& device_path, int* tree, std::string* 
     return true;
 }
 
-bool device_tree::inside(const std::string& real_path) const
+bool device_tree::is_account_folder(int folder_fd) const
 {
-    for (const std::string& tree : trees_) {
-        if (real_path.compare(0, tree.size(), tree) == 0 &&
-            (real_path.size() == tree.size() || real_path[tree.size()] == '/'))
-            return true;
-    }
-    return false;
+    struct stat st;
+    return have_accounts_ && fstat(folder_fd, &st) == 0 && st.st_dev == accounts_dev_ && st.st_ino == accounts_ino_;
 }
 
-int device_tree::open_beneath_resolved(int tree, const std::string& inner, int flags, mode_t mode) const
+int device_tree::open_folder(int tree, const std::string& inner) const
 {
-    // Without openat2: resolve every link in user space and open the result
-    // only when it lies inside; the last step is never followed.
-    std::string host = trees_[tree] + "/" + inner;
-    std::string real;
-    if (real_path_of(host, &real)) {
-        if (!inside(real)) {
-            errno = EXDEV;
+    if (!have_openat2_) return open_folder_beneath(tree_fds_[tree], inner);
+    return static_cast<int>(
+        call_openat2(tree_fds_[tree], inner.empty() ? "." : inner.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC, 0));
+}
+
+int device_tree::open_in_tree(int tree, std::string inner, int flags, mode_t mode, account_files accounts) const
+{
+    // The folders on the way are looked up in one go (by the kernel or by
+    // hand); the last step is opened here without following a link, so that
+    // the folder holding the file is known, and a link there is followed by
+    // looking up its target in the same way, from that folder.
+    const bool follow_last = !(flags & O_NOFOLLOW);
+    if (fast_lookup_) {
+        // The usual path holds no link at all: then its text is where it
+        // leads, and the checks on the text were all it needs.
+        long fd = call_openat2(tree_fds_[tree], inner.empty() ? "." : inner.c_str(), flags, mode, RESOLVE_NO_SYMLINKS);
+        if (fd >= 0 || errno != ELOOP) return static_cast<int>(fd);
+    }
+    int last_links = 0;
+    for (;;) {
+        if (inner.size() >= PATH_MAX) {
+            errno = ENAMETOOLONG;
             return -1;
         }
-        return open(real.c_str(), (flags & ~O_CREAT) | O_NOFOLLOW, mode);
+        size_t slash = inner.rfind('/');
+        std::string folder = slash == std::string::npos ? std::string() : inner.substr(0, slash);
+        std::string leaf = slash == std::string::npos ? inner : inner.substr(slash + 1);
+        if (leaf.empty() || leaf == "." || leaf == "..") {
+            // The path names a folder ("a/..", "b/", the tree itself).
+            int dir = open_folder(tree, inner);
+            if (dir < 0) return -1;
+            int fd = openat(dir, ".", flags & ~(O_CREAT | O_NOFOLLOW), mode);
+            int error = errno;
+            close(dir);
+            errno = error;
+            return fd;
+        }
+        int dir = open_folder(tree, folder);
+        if (dir < 0) return -1;
+        if (accounts == account_files::refused && is_account_folder(dir)) {
+            close(dir);
+            errno = EACCES;
+            return -1;
+        }
+        int fd = openat(dir, leaf.c_str(), flags | O_NOFOLLOW, mode);
+        int error = errno;
+        if (fd >= 0 && (flags & O_PATH) && follow_last) {
+            struct stat st;
+            if (fstat(fd, &st) == 0 && S_ISLNK(st.st_mode)) {
+                close(fd);
+                fd = -1;
+                error = ELOOP;
+            }
+        }
+        if (fd >= 0 || !follow_last || (error != ELOOP && error != ENOTDIR)) {
+            close(dir);
+            errno = error;
+            return fd;
+        }
+        std::string target;
+        bool is_link = read_link_at(dir, leaf, &target);
+        close(dir);
+        if (!is_link) {
+            errno = error;
+            return -1;
+        }
+        if (++last_links > kMaxLinksFollowed) {
+            errno = ELOOP;
+            return -1;
+        }
+        if (target.empty() || target[0] == '/') {
+            errno = target.empty() ? ENOENT : EXDEV;   // an absolute link leaves the tree
+            return -1;
+        }
+        inner = folder.empty() ? target : folder + "/" + target;
     }
-    if (!(flags & O_CREAT) || errno != ENOENT) return -1;
-    size_t slash = host.rfind('/');
-    std::string parent;
-    if (!real_path_of(host.substr(0, slash), &parent)) return -1;
-    if (!inside(parent)) {
-        errno = EXDEV;
-        return -1;
-    }
-    return open((parent + host.substr(slash)).c_str(), flags | O_EXCL | O_NOFOLLOW, mode);
 }
 
-int device_tree::open_beneath(const std::string& device_path, int flags, mode_t mode) const
+int device_tree::open_beneath(const std::string& device_path, int flags, mode_t mode, account_files accounts) const
 {
     int tree;
     std::string inner;
-    if (!split(device_path, &tree, &inner)) return -1;
+    if (!split(device_path, &tree, &inner)) {
+        errno = EXDEV;
+        return -1;
+    }
+    if (accounts == account_files::refused && names_account_folder(tree, inner)) {
+        errno = EACCES;
+        return -1;
+    }
     flags |= O_CLOEXEC;
     if (!(flags & O_PATH)) flags |= O_NOCTTY;   // openat2 takes only a few flags with O_PATH
-    if (!have_openat2_) return open_beneath_resolved(tree, inner, flags, mode);
-    long fd;
-    do {
-        fd = call_openat2(tree_fds_[tree], inner.c_str(), flags, mode);
-    } while (fd < 0 && errno == EAGAIN);
-    return static_cast<int>(fd);
+    return open_in_tree(tree, inner == "." ? std::string() : inner, flags, mode, accounts);
 }
 
-bool device_tree::read_file(const std::string& device_path, std::string* content, size_t max_bytes) const
+bool device_tree::read_with(const std::string& device_path, account_files accounts, std::string* content,
+                            size_t max_bytes) const
 {
-    int fd = open_beneath(device_path, O_RDONLY | O_NONBLOCK);
+    int fd = open_beneath(device_path, O_RDONLY | O_NONBLOCK, 0, accounts);
     if (fd < 0) return false;
     // One read does for the usual short value: a regular file only returns
     // less than asked for at its end. A folder fails here with EISDIR.
@@ -220,10 +307,16 @@ bool device_tree::read_file(const std::string& device_path, std::string* content
     return ok;
 }
 
-bool device_tree::write_with(const std::string& device_path, int flags, const std::string& content) const
+bool device_tree::read_file(const std::string& device_path, std::string* content, size_t max_bytes) const
+{
+    return read_with(device_path, account_files::refused, content, max_bytes);
+}
+
+bool device_tree::write_with(const std::string& device_path, int flags, account_files accounts,
+                             const std::string& content) const
 {
     if (device_path.empty() || device_path.back() == '/') return false;
-    int fd = open_beneath(device_path, O_WRONLY | O_CREAT | O_NONBLOCK | flags, 0644);
+    int fd = open_beneath(device_path, O_WRONLY | O_CREAT | O_NONBLOCK | flags, 0644, accounts);
     if (fd < 0) return false;
     struct stat st;
     bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && write_all(fd, content);
@@ -232,12 +325,37 @@ bool device_tree::write_with(const std::string& device_path, int flags, const st
 
 bool device_tree::write_file(const std::string& device_path, const std::string& content) const
 {
-    return write_with(device_path, O_TRUNC, content);
+    return write_with(device_path, O_TRUNC, account_files::refused, content);
 }
 
 bool device_tree::append_file(const std::string& device_path, const std::string& content) const
 {
-    return write_with(device_path, O_APPEND, content);
+    return write_with(device_path, O_APPEND, account_files::refused, content);
+}
+
+bool device_tree::append_within(const std::string& device_path, const std::string& content, off_t max_size) const
+{
+    if (device_path.empty() || device_path.back() == '/') return false;
+    int fd = open_beneath(device_path, O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK, 0644, account_files::refused);
+    if (fd < 0) return false;
+    // Only the agent's thread writes the device's files: the size cannot
+    // change between this check and the write.
+    struct stat st;
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && content.size() <= static_cast<size_t>(max_size) &&
+              st.st_size <= max_size - static_cast<off_t>(content.size()) && write_all(fd, content);
+    return close(fd) == 0 && ok;
+}
+
+bool device_tree::read_account_file(const std::string& name, std::string* content, size_t max_bytes) const
+{
+    if (name.empty() || name.find('/') != std::string::npos) return false;
+    return read_with(DORVAX_USERS + name, account_files::reachable, content, max_bytes);
+}
+
+bool device_tree::write_account_file(const std::string& name, const std::string& content) const
+{
+    if (name.empty() || name.find('/') != std::string::npos) return false;
+    return write_with(DORVAX_USERS + name, O_TRUNC, account_files::reachable, content);
 }
 
 bool device_tree::list_folder(const std::string& device_path, std::vector<std::string>* names) const

@@ -63,7 +63,8 @@ protected:
 TEST_F(SimulatorLink, EveryTransaction)
 {
     scratch = make_temp_dir("ovq-link-sim");
-    std::ofstream(scratch + "/accounts") << "# test accounts\nanna 4 pass with spaces\nsuperadmin 3 Sup3r-pass\n";
+    std::ofstream(scratch + "/accounts")
+        << "# test accounts\nanna 4 pass with spaces\nsuperadmin 3 Sup3r-pass\nservice 1 serv1ce-pw\n";
     simulator_options options;
     options.accounts_file = scratch + "/accounts";
     options.hw_type = "2";
@@ -89,8 +90,14 @@ TEST_F(SimulatorLink, EveryTransaction)
     EXPECT_TRUE(device_run_command("SYSTEMCALL_UPDATECHECK", "ls /mnt/ovq/firmware.fwp > /tmp/update_check"));
     EXPECT_NE(read_text("/tmp/update_check"), "/mnt/ovq/firmware.fwp") << "no package was placed";
 
-    // Lines: append, read back; an empty result for a file that is not there.
+    // Lines: append (a note, by the service account), read back; an empty
+    // result for a file that is not there.
     std::vector<std::string> notes = read_lines("/dorvax/service_notes");
+    EXPECT_TRUE(device_append_line("/dorvax/service_notes", "2026/02/01-09:00| not logged in\n"))
+        << "a refusal is an answer too";
+    EXPECT_EQ(read_lines("/dorvax/service_notes"), notes) << "nobody logged in: nothing appended";
+    int service_level = -1;
+    ASSERT_TRUE(device_login("/dorvax/users/service", "serv1ce-pw", &service_level));
     EXPECT_TRUE(device_append_line("/dorvax/service_notes", "2026/02/01-10:00| cable replaced\n"));
     std::vector<std::string> after = read_lines("/dorvax/service_notes");
     ASSERT_EQ(after.size(), notes.size() + 1);

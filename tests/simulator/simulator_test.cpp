@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "append_rules.h"
 #include "file_text.h"
 #include "serial-link/protocol.h"
 #include "serial-link/string_conversion.h"
@@ -321,6 +322,7 @@ TEST_F(Simulator, RefusesToTakeOverAFolderThatIsNotAState)
 
 TEST_F(Simulator, ReadsWritesAppendsAndListsFiles)
 {
+    with_accounts("service 1 serv1ce-pw\n");
     start();
     EXPECT_EQ(ask(CMD_WRITE_FILE, "/tmp/note", "first").code, CMD_ACK);
     EXPECT_EQ(ask(CMD_WRITE_FILE, "/tmp/note", "second").code, CMD_ACK);
@@ -337,6 +339,7 @@ TEST_F(Simulator, ReadsWritesAppendsAndListsFiles)
     std::vector<std::string> before = lines("/dorvax/service_notes", &end_code);
     EXPECT_EQ(end_code, CMD_ACK);
     ASSERT_FALSE(before.empty());
+    ASSERT_EQ(ask(CMD_LOGIN, "/dorvax/users/service", "serv1ce-pw").value, 1);
     EXPECT_EQ(ask(CMD_APPEND_LINE, "/dorvax/service_notes", "2031/03/05-07:04| new fan\n").code, CMD_ACK);
     EXPECT_EQ(ask(CMD_APPEND_LINE, "/dorvax/service_notes", "no line end").code, CMD_ACK);
     std::vector<std::string> after = lines("/dorvax/service_notes");
@@ -561,6 +564,182 @@ TEST_F(Simulator, AccountChangesNeedASuperadministratorLoggedIn)
     EXPECT_FALSE(fs::exists(state + "/dorvax/users/mallory"));
 }
 
+// A request the device must refuse.
+struct refusal {
+    int code;
+    const char* name;
+    const char* text;   // nullptr: an integer value of 3
+};
+
+// The account files are the device's own: no plain read, write, append or
+// line read reaches them, by their path or through a link, whoever is
+// logged in. Forging one (an account of any level with a chosen password)
+// or reading its hash is refused; the account exchanges, the listing line
+// and rm still reach them.
+TEST_F(Simulator, AccountFilesAreReachedOnlyThroughTheAccountExchanges)
+{
+    with_accounts("alice 4 open sesame\nsuperadmin 3 T0p-Secret!\nservice 1 serv1ce-pw\n");
+    options.extra_args = {"--static-signals"};
+    start();
+    // Links into the account folder, placed in the state from outside.
+    fs::create_directory_symlink("users", state + "/dorvax/accounts_alias");
+    fs::create_symlink("../../users/superadmin", state + "/dorvax/settings/1/superadmin_link");
+    fs::create_symlink("../users/mallory", state + "/dorvax/mics/new_account");
+    // alice's file with a level of the device's own: her password would then open it.
+    std::string forged = state_file("dorvax/users/alice");
+    forged.replace(0, forged.find('\n'), "level 0");
+    std::map<std::string, std::string> before = snapshot(state);
+
+    const refusal cases[] = {
+        {CMD_READ_FILE, "/dorvax/users/superadmin", ""},
+        {CMD_READ_LINES, "/dorvax/users/alice", ""},
+        {CMD_WRITE_FILE, "/dorvax/users/mallory", forged.c_str()},
+        {CMD_WRITE_FILE, "/dorvax/users/superadmin", forged.c_str()},
+        {CMD_APPEND_LINE, "/dorvax/users/alice", "level 0"},
+        {CMD_WRITE_FILE, "/dorvax/users", "x"},
+        {CMD_READ_FILE, "/dorvax/accounts_alias/superadmin", ""},
+        {CMD_WRITE_FILE, "/dorvax/accounts_alias/mallory", forged.c_str()},
+        {CMD_READ_FILE, "/dorvax/settings/1/superadmin_link", ""},
+        {CMD_READ_LINES, "/dorvax/settings/1/superadmin_link", ""},
+        {CMD_WRITE_FILE, "/dorvax/settings/1/superadmin_link", forged.c_str()},
+        {CMD_WRITE_FILE, "/dorvax/mics/new_account", forged.c_str()},
+    };
+    const char* const sessions[][2] = {{nullptr, nullptr}, {"superadmin", "T0p-Secret!"}, {"service", "serv1ce-pw"}};
+    for (const auto& session : sessions) {
+        SCOPED_TRACE(session[0] ? session[0] : "nobody logged in");
+        if (session[0]) {
+            ASSERT_GE(ask(CMD_LOGIN, std::string("/dorvax/users/") + session[0], session[1]).value, 0);
+        }
+        for (const refusal& c : cases) {
+            if (c.code == CMD_READ_LINES) {
+                int end_code = 0;
+                EXPECT_TRUE(lines(c.name, &end_code).empty()) << c.name;
+                EXPECT_EQ(end_code, kFailed) << c.name;
+                continue;
+            }
+            T_COMMAND reply = ask(c.code, c.name, c.text);
+            EXPECT_EQ(reply.code, kFailed) << c.code << " " << c.name;
+            EXPECT_EQ(std::string(reply.payload).find("$argon2"), std::string::npos) << c.name;
+        }
+    }
+    EXPECT_EQ(differences(before, snapshot(state)), "");
+    EXPECT_EQ(ask(CMD_LOGIN, "/dorvax/users/mallory", "open sesame").code, kFailed);
+    EXPECT_EQ(ask(CMD_LOGIN, "/dorvax/users/alice", "open sesame").value, 4);
+
+    // A preset made active copies its files: not one that leads to an account.
+    EXPECT_EQ(run("/dorvax/scripts/set_preset 1", "SETPRESET"), CMD_ACK);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(state + "/dorvax/settings/current/superadmin_link")));
+
+    // The account exchanges, the listing line and rm.
+    ASSERT_EQ(ask(CMD_LOGIN, "/dorvax/users/superadmin", "T0p-Secret!").value, 3);
+    EXPECT_EQ(ask(CMD_CREATE_ACCOUNT, "/dorvax/users/bob", "b0b-pass-1").code, CMD_ACK);
+    EXPECT_EQ(ask_value(CMD_SET_LEVEL, "/dorvax/users/bob", 3).code, CMD_ACK);
+    EXPECT_EQ(run("ls -1 /dorvax/users/ > /tmp/userlist"), CMD_ACK);
+    EXPECT_EQ(lines("/tmp/userlist"), (std::vector<std::string>{"alice\n", "bob\n", "service\n", "superadmin\n"}));
+    EXPECT_EQ(run("rm /dorvax/users/bob", "CALLUSERDELETE"), CMD_ACK);
+    EXPECT_FALSE(fs::exists(state + "/dorvax/users/bob"));
+}
+
+// An account folder that is itself a link (a state arranged by hand) is
+// recognised under its other name too.
+TEST_F(Simulator, AccountFilesUnderTheAccountFolderTargetAreRefusedToo)
+{
+    start();
+    close_port();
+    ASSERT_EQ(sim.stop(), 0);
+    fs::rename(state + "/dorvax/users", state + "/dorvax/accounts");
+    fs::create_directory_symlink("accounts", state + "/dorvax/users");
+    with_accounts("alice 4 open sesame\n");
+    start();
+    ASSERT_TRUE(fs::exists(state + "/dorvax/accounts/alice"));
+    std::map<std::string, std::string> before = snapshot(state);
+    EXPECT_EQ(read("/dorvax/accounts/alice"), "<code 3>");
+    EXPECT_EQ(ask(CMD_WRITE_FILE, "/dorvax/accounts/mallory", "level 0\n").code, kFailed);
+    EXPECT_EQ(differences(before, snapshot(state)), "");
+    EXPECT_EQ(ask(CMD_LOGIN, "/dorvax/users/alice", "open sesame").value, 4);
+}
+
+// Lines are appended to the service notes alone, and only by the device's
+// service account (the level the administration program's service windows
+// are opened at).
+TEST_F(Simulator, OnlyTheServiceAccountAppendsAndOnlyToTheServiceNotes)
+{
+    with_accounts("alice 4 open sesame\nsuperadmin 3 T0p-Secret!\ndistributor 2 d1str-pw\nservice 1 serv1ce-pw\n");
+    with_trace();
+    options.extra_args = {"--static-signals"};
+    start();
+    struct login {
+        const char* account;
+        const char* password;
+    };
+    const std::vector<login> sessions[] = {
+        {},
+        {{"alice", "open sesame"}},
+        {{"superadmin", "T0p-Secret!"}},
+        {{"distributor", "d1str-pw"}},
+        {{"service", "serv1ce-pw"}, {"service", "wrong"}},
+    };
+    std::map<std::string, std::string> before = snapshot(state);
+    for (const std::vector<login>& logins : sessions) {
+        SCOPED_TRACE(logins.empty() ? "nobody logged in" : logins[0].account);
+        for (const login& l : logins) ask(CMD_LOGIN, std::string("/dorvax/users/") + l.account, l.password);
+        EXPECT_EQ(ask(CMD_APPEND_LINE, "/dorvax/service_notes", "2031/03/05-07:04| forged\n").code, kFailed);
+    }
+    ASSERT_EQ(ask(CMD_LOGIN, "/dorvax/users/service", "serv1ce-pw").value, 1);
+    for (const char* path : {"/tmp/notes", "/tmp/hw_type", "/dorvax/settings/1/mic_label", "/dorvax/test_results",
+                             "/dorvax/serialnumber", "/dorvax//service_notes"}) {
+        EXPECT_EQ(ask(CMD_APPEND_LINE, path, "line\n").code, kFailed) << path;
+    }
+    EXPECT_EQ(differences(before, snapshot(state)), "");
+    const std::string notes = state_file("dorvax/service_notes");
+    EXPECT_EQ(ask(CMD_APPEND_LINE, "/dorvax/service_notes", "2031/03/05-07:04| fan\n").code, CMD_ACK);
+    EXPECT_EQ(state_file("dorvax/service_notes"), notes + "2031/03/05-07:04| fan\n");
+    std::string log = trace();
+    EXPECT_NE(log.find("# append to \"/dorvax/service_notes\" refused: nobody is logged in"), std::string::npos);
+    EXPECT_NE(log.find("# append to \"/dorvax/service_notes\" refused: the account logged in has level 3"),
+              std::string::npos);
+    EXPECT_NE(log.find("# append to \"/tmp/notes\" refused: the file takes no appended lines"), std::string::npos);
+}
+
+// The service notes grow to their bound and no further; a refused append
+// drops nothing of what is there, even in a file already past the bound.
+TEST_F(Simulator, ServiceNotesStopAtTheirBound)
+{
+    with_accounts("service 1 serv1ce-pw\n");
+    with_trace();
+    start();
+    ASSERT_EQ(ask(CMD_LOGIN, "/dorvax/users/service", "serv1ce-pw").value, 1);
+    const size_t bound = static_cast<size_t>(kServiceNotesMaxBytes);
+    const std::string note(169, 'n');   // with its line end, 170 bytes a note
+    std::string notes = state_file("dorvax/service_notes");
+    size_t accepted = 0;
+    for (size_t sent = 0; sent < bound / 170 + 20; ++sent) {
+        if (ask(CMD_APPEND_LINE, "/dorvax/service_notes", note).code == CMD_ACK) ++accepted;
+    }
+    EXPECT_EQ(accepted, (bound - notes.size()) / 170);
+    std::string full = state_file("dorvax/service_notes");
+    EXPECT_LE(full.size(), bound);
+    EXPECT_EQ(full.compare(0, notes.size(), notes), 0) << "nothing of the earlier notes dropped";
+    EXPECT_NE(trace().find("refused: the file would pass " + std::to_string(bound) + " bytes"), std::string::npos);
+
+    // Up to the last byte, and not one more.
+    notes = std::string(bound - 10, 'o');
+    notes[notes.size() - 1] = '\n';
+    write_all(state + "/dorvax/service_notes", notes);
+    EXPECT_EQ(ask(CMD_APPEND_LINE, "/dorvax/service_notes", "123456789x").code, kFailed) << "one byte too many";
+    EXPECT_EQ(state_file("dorvax/service_notes"), notes);
+    EXPECT_EQ(ask(CMD_APPEND_LINE, "/dorvax/service_notes", "123456789").code, CMD_ACK);
+    EXPECT_EQ(state_file("dorvax/service_notes").size(), bound);
+    EXPECT_EQ(ask(CMD_APPEND_LINE, "/dorvax/service_notes", "").code, kFailed);
+
+    notes = std::string(bound + 100, 'p');
+    write_all(state + "/dorvax/service_notes", notes);
+    EXPECT_EQ(ask(CMD_APPEND_LINE, "/dorvax/service_notes", "x").code, kFailed);
+    EXPECT_EQ(state_file("dorvax/service_notes"), notes);
+    std::vector<std::string> listed = lines("/dorvax/service_notes");
+    EXPECT_FALSE(listed.empty()) << "a file past the bound is still read";
+}
+
 // The accounts file is UTF-8; names reach the device in its own character
 // set, and only names of the device's name set are taken.
 TEST_F(Simulator, ProvisionedNamesAreConvertedToTheDeviceCharacterSet)
@@ -671,12 +850,6 @@ TEST_F(Simulator, ListsPackagesAndRemovesAccounts)
 
 // ---------------------------------------------------------------- refusals
 
-struct refusal {
-    int code;
-    const char* name;
-    const char* text;   // nullptr: an integer value of 3
-};
-
 // The kernel's confined lookup and the user-space one must refuse the same.
 class SimulatorRefusal : public Simulator, public ::testing::WithParamInterface<bool> {
 protected:
@@ -767,9 +940,88 @@ TEST_P(SimulatorRefusal, RefusesWhatLeavesTheDeviceAndTouchesNothing)
     EXPECT_EQ(run("ls /dorvax/mics/preset_one/mic_label > /tmp/out"), CMD_ACK);
 }
 
+// Links planted in the trees, the same for the kernel's lookup and the one
+// by hand: each name stays inside the tree it names. A link may lead
+// anywhere inside its own tree, never into another of the four trees, and
+// never by an absolute path.
+TEST_P(SimulatorRefusal, LinksStayInsideTheTreeTheyAreIn)
+{
+    options.extra_args = {"--static-signals"};
+    start();
+    struct planted {
+        const char* at;       // inside the state
+        std::string target;   // the link's text
+    };
+    std::vector<planted> links = {
+        {"tmp/serial", "../dorvax/serialnumber"},
+        {"tmp/serial_absolute", state + "/dorvax/serialnumber"},
+        {"tmp/dorvax", "../dorvax"},
+        {"mnt/ovq/tmp", "../../tmp"},
+        {"proc/dorvax", "./../dorvax"},
+        {"dorvax/hw_type", "settings/../../tmp/hw_type"},
+        {"dorvax/label_absolute", "/dorvax/settings/1/mic_label"},
+        {"tmp/loop_a", "loop_b"},
+        {"tmp/loop_b", "loop_a"},
+        {"dorvax/mics/preset_one", "../settings/1"},
+        {"dorvax/mics/label", "preset_one/mic_label"},
+        {"dorvax/mics/round_trip", "../settings/../mics/preset_one/../1/mic_label"},
+        {"tmp/later", "made_later"},
+    };
+    for (const planted& link : links) fs::create_symlink(link.target, state + "/" + link.at);
+    // A chain of 41 links, chain_0 to chain_40, that ends at /tmp/hw_type.
+    const int kChain = 40;
+    for (int i = 0; i <= kChain; ++i) {
+        std::string next = i < kChain ? "chain_" + std::to_string(i + 1) : std::string("hw_type");
+        fs::create_symlink(next, state + "/tmp/chain_" + std::to_string(i));
+    }
+
+    struct lookup {
+        const char* path;
+        const char* content;   // what a read gives; nullptr: refused
+    };
+    const lookup lookups[] = {
+        {"/tmp/serial", nullptr},
+        {"/tmp/serial_absolute", nullptr},
+        {"/tmp/dorvax/serialnumber", nullptr},
+        {"/mnt/ovq/tmp/hw_type", nullptr},
+        {"/proc/dorvax/serialnumber", nullptr},
+        {"/dorvax/hw_type", nullptr},
+        {"/dorvax/label_absolute", nullptr},
+        {"/tmp/loop_a", nullptr},
+        {"/tmp/chain_0", nullptr},   // one link more than a lookup follows
+        {"/tmp/chain_1", "0"},
+        {"/dorvax/mics/preset_one/mic_label", "Station_ID"},
+        {"/dorvax/mics/label", "Station_ID"},
+        {"/dorvax/mics/round_trip", "Station_ID"},
+    };
+    const std::string serial = state_file("dorvax/serialnumber");
+    std::map<std::string, std::string> before = snapshot(state);
+    for (const lookup& l : lookups) {
+        SCOPED_TRACE(l.path);
+        EXPECT_EQ(read(l.path), l.content ? std::string(l.content) : "<code 3>");
+        const int listed = run(std::string("ls ") + l.path + " > /tmp/out");
+        EXPECT_EQ(listed, l.content ? CMD_ACK : kFailed);
+        if (!l.content) {
+            EXPECT_EQ(ask(CMD_WRITE_FILE, l.path, "changed").code, kFailed);
+        }
+    }
+    std::map<std::string, std::string> after = snapshot(state);
+    after.erase("tmp/out");
+    before.erase("tmp/out");
+    EXPECT_EQ(differences(before, after), "");
+    EXPECT_EQ(state_file("dorvax/serialnumber"), serial);
+
+    // Written through links inside the tree: the file they lead to.
+    EXPECT_EQ(ask(CMD_WRITE_FILE, "/dorvax/mics/label", "Through_link").code, CMD_ACK);
+    EXPECT_EQ(state_file("dorvax/settings/1/mic_label"), "Through_link");
+    EXPECT_EQ(ask(CMD_WRITE_FILE, "/tmp/later", "made").code, CMD_ACK);
+    EXPECT_EQ(state_file("tmp/made_later"), "made");
+    EXPECT_TRUE(fs::is_symlink(state + "/tmp/later")) << "the link stays a link";
+}
+
 INSTANTIATE_TEST_SUITE_P(Lookup, SimulatorRefusal, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "openat2" : "realpath");
+                             return std::string(info.param ? "openat2" : "by_hand");
                          });
 
 // ---------------------------------------------------------------- link view
@@ -857,6 +1109,36 @@ TEST_F(Simulator, FirmwareInstallationRestartsWithFactorySettings)
     EXPECT_EQ(ask(CMD_CREATE_ACCOUNT, "/dorvax/users/bob", "b0b-pass-1").code, kFailed);
     ASSERT_EQ(ask(CMD_LOGIN, "/dorvax/users/superadmin", "T0p-Secret!").value, 3);
     EXPECT_EQ(ask(CMD_CREATE_ACCOUNT, "/dorvax/users/bob", "b0b-pass-1").code, CMD_ACK);
+}
+
+// An upgrade is recorded in the device's list of features, which stops at
+// its bound: a full list is kept as it is.
+TEST_F(Simulator, UpgradesAreRecordedUpToTheBoundOfTheFeatureList)
+{
+    with_accounts("superadmin 3 T0p-Secret!\n");
+    with_trace();
+    options.extra_args = {"--reboot-ms", "0"};
+    start();
+    auto upgrade = [this](const std::string& title) {
+        write_all(state + "/mnt/ovq/upgrade.fwp", title + "\npackage...");
+        ASSERT_EQ(ask(CMD_LOGIN, "/dorvax/users/superadmin", "T0p-Secret!").value, 3);
+        const size_t mark = trace().size();
+        T_COMMAND request;
+        make_text_record(&request, CMD_RUN_COMMAND, "SYSTEMCALL", "/dorvax/scripts/run_upgrade");
+        ASSERT_EQ(send_command(&request), 1);
+        ASSERT_TRUE(wait_until([&] { return trace().find("# device is back", mark) != std::string::npos; }));
+        close_port();
+        ASSERT_GE(open_port_at(sim.port_path()), 0);
+    };
+    upgrade("wireless remote");
+    EXPECT_EQ(state_file("dorvax/features"), "wireless remote\n");
+
+    const std::string full(static_cast<size_t>(kFeaturesMaxBytes) - 4, 'f');
+    write_all(state + "/dorvax/features", full + "\n");
+    upgrade("timecode");
+    EXPECT_EQ(state_file("dorvax/features"), full + "\n");
+    EXPECT_NE(trace().find("# features not recorded"), std::string::npos);
+    EXPECT_FALSE(fs::exists(state + "/mnt/ovq/upgrade.fwp")) << "the package was installed all the same";
 }
 
 }   // namespace
