@@ -323,6 +323,8 @@ TEST_F(ovqctl_test, trace)
         }
     }
     EXPECT_EQ(read_all(state + ".trace").size(), device_trace_size) << "nothing was sent to the device";
+}
+
 namespace {
 
 // The backups saved in the tool's data area for the simulator's serial number.
