@@ -295,6 +295,17 @@ int cmd_dump(const std::string& file)
     return code;
 }
 
+// Names the values that a backup could not read, one "preset:name" a line.
+void print_unread_values(const std::vector<preset_setting>& unread, const std::string& target)
+{
+    std::fprintf(stderr, "Could not read %zu values from the device:\n", unread.size());
+    for (const preset_setting& v : unread) std::fprintf(stderr, "%d:%s\n", v.preset, setting_name(v.setting));
+    if (::access(target.c_str(), F_OK) == 0)
+        print_error("The backup was not saved; " + target + " is left as it was.");
+    else
+        print_error("The backup was not saved.");
+}
+
 int cmd_backup(const std::string& port, const std::string& file)
 {
     if (!connect_device(port)) return EXIT_REFUSED;
@@ -304,11 +315,13 @@ int cmd_backup(const std::string& port, const std::string& file)
     read_all_presets(observer);
     set_report_presenter(nullptr);
     const bool lost = device_read_found_link_dead();
+    const std::vector<preset_setting> unread = device_read_unanswered();
     const bool reported = !wxStrErrList.empty();
     disconnect_device();
-    if (lost) {
-        // A file of defaults in place of the device's settings would look like a backup.
-        print_error("Connection to device lost");
+    if (lost) print_error("Connection to device lost");
+    if (lost || !unread.empty()) {
+        // Defaults in place of values that never came would look like a backup.
+        print_unread_values(unread, settings_file_name_with_extension(file));
         return EXIT_REFUSED;
     }
     const settings_file_result saved = save_settings_file(file);
@@ -317,6 +330,25 @@ int cmd_backup(const std::string& port, const std::string& file)
         return EXIT_REFUSED;
     }
     return reported ? EXIT_REPORTED : EXIT_CLEAN;
+}
+
+// Says which presets a send that stopped wrote, in part, or not at all.
+void print_send_progress(const send_progress& progress)
+{
+    auto list = [](int from, int to) {
+        std::string text;
+        for (int p = from; p <= to; ++p) text += (text.empty() ? "" : " ") + std::to_string(p);
+        return text;
+    };
+    const int failed = progress.failed_preset;
+    if (failed < 0) return;
+    if (failed > progress.first_preset)
+        print_error("Presets written completely: " + list(progress.first_preset, failed - 1));
+    print_error("Preset written in part: " + std::to_string(failed) + " (settings before " +
+                setting_name(progress.failed_setting) + ")");
+    if (failed < NUM_PRESETS - 1) print_error("Presets not written: " + list(failed + 1, NUM_PRESETS - 1));
+    if (progress.link_dead) print_error("Connection to device lost");
+    print_error("The active preset was not changed.");
 }
 
 int cmd_restore(const std::string& port, const std::string& user, const std::string& password_file, int active,
@@ -347,11 +379,13 @@ int cmd_restore(const std::string& port, const std::string& user, const std::str
     }
     std::unique_ptr<settings_snapshot> sent_values(new settings_snapshot(take_settings_snapshot()));
     quiet_observer observer;
-    const bool sent = send_all_presets(active, observer);
+    send_progress progress;
+    const bool sent = send_all_presets(active, observer, &progress);
     const int verified = sent && verify ? verify_restore(*sent_values) : EXIT_CLEAN;
     disconnect_device();
     if (!sent) {
         print_error(TRANSFER_ERROR_MESSAGE);
+        print_send_progress(progress);
         return EXIT_REFUSED;
     }
     return std::max(loaded, verified);

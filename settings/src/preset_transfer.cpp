@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "serial-link/comport.h"
+#include "serial-link/file_exchange.h"
 #include "serial-link/protocol.h"
 #include "serial-link/string_conversion.h"
 #include "serial-link/transactions.h"
@@ -25,24 +26,66 @@ namespace {
 bool link_dead = false;
 unsigned link_dead_generation = 0;
 
+// The values of the load unanswered_generation that did not arrive.
+bool unanswered[NUM_PRESETS][NUM_SETTINGS];
+unsigned unanswered_generation = 0;
+bool unanswered_valid = false;
+
 bool dead_in_this_load()
 {
     return link_dead && link_dead_generation == report_generation();
 }
 
-// One read of a setting file: true when the device answered at all; then
-// *readable tells whether it delivered the content (code 2) into text.
+void mark_unanswered(int preset, int setting, bool missing)
+{
+    if (!unanswered_valid || unanswered_generation != report_generation()) {
+        std::memset(unanswered, 0, sizeof unanswered);
+        unanswered_generation = report_generation();
+        unanswered_valid = true;
+    }
+    unanswered[preset][setting] = missing;
+}
+
+// One setting file, asked again after a lost reply. True when the device
+// answered at all; then *readable tells whether it delivered the content
+// (code 2) into text.
 bool read_setting_file(const char* path, char* text, size_t size, bool* readable)
 {
     T_COMMAND reply;
     std::memset(&reply, 0, sizeof reply);
-    if (!device_ask_file(path, &reply)) return false;
+    const file_exchange_result result = device_ask_file_repeated(path, &reply);
+    if (result == FILE_EXCHANGE_LINK_DEAD) {
+        link_dead = true;
+        link_dead_generation = report_generation();
+    }
+    if (result != FILE_EXCHANGE_DONE) return false;
     *readable = reply.code == CMD_ACK;
     if (*readable) {
         reply.payload[RECORD_PAYLOAD_SIZE - 1] = '\0';
         std::snprintf(text, size, "%s", reply.payload);
     }
     return true;
+}
+
+// One exchange of a send: the write, or the refusal message in its place.
+// True when the send may go on.
+bool send_setting(int preset, int setting, const char* value, send_progress* progress)
+{
+    char path[RECORD_NAME_SIZE];
+    setting_path(path, sizeof path, preset, setting);
+    file_exchange_result result;
+    if (settings_mapping[setting].write_level < auth_level) {
+        char message[RECORD_PAYLOAD_SIZE];
+        std::snprintf(message, sizeof message, "permission denied writing setting %s\n", setting_name(setting));
+        result = device_send_message_checked(path, message);
+        // The file stays as it was whether or not the device kept the message.
+        if (result == FILE_EXCHANGE_UNANSWERED) result = FILE_EXCHANGE_DONE;
+    } else {
+        result = device_write_file_repeated(path, value);
+    }
+    if (result == FILE_EXCHANGE_DONE) return true;
+    if (progress) progress->link_dead = result == FILE_EXCHANGE_LINK_DEAD;
+    return false;
 }
 
 class busy_scope {
@@ -84,9 +127,14 @@ bool set_active_preset(int preset)
     return device_run_command(DEVICE_TAG_SET_PRESET, command, true);
 }
 
-bool preset_to_device(int preset, bool single, transfer_observer* observer)
+bool preset_to_device(int preset, bool single, transfer_observer* observer, send_progress* progress)
 {
     if (preset < 0 || preset >= NUM_PRESETS) return false;
+    if (progress) {
+        progress->failed_preset = -1;
+        progress->failed_setting = -1;
+        progress->link_dead = false;
+    }
     bool ok = true;
     {
         busy_scope busy(observer);
@@ -95,20 +143,13 @@ bool preset_to_device(int preset, bool single, transfer_observer* observer)
             copy_value(value, current_settings[s][preset]);
             clean_device_string(value, false);
 
-            const T_SETTING_TYPES& entry = settings_mapping[s];
-            const bool everywhere = single && entry.all_presets;
+            const bool everywhere = single && settings_mapping[s].all_presets;
             const int first = everywhere ? 0 : preset;
             const int last = everywhere ? NUM_PRESETS - 1 : preset;
-            for (int d = first; d <= last && ok; ++d) {
-                char path[RECORD_NAME_SIZE];
-                setting_path(path, sizeof path, d, s);
-                if (entry.write_level < auth_level) {
-                    char message[RECORD_PAYLOAD_SIZE];
-                    std::snprintf(message, sizeof message, "permission denied writing setting %s\n", setting_name(s));
-                    ok = device_send_message(path, message);
-                } else {
-                    ok = device_write_file(path, value);
-                }
+            for (int d = first; d <= last && ok; ++d) ok = send_setting(d, s, value, progress);
+            if (!ok && progress) {
+                progress->failed_preset = preset;
+                progress->failed_setting = s;
             }
         }
         if (!ok && observer) observer->transfer_failed();
@@ -124,15 +165,13 @@ void preset_from_device(int preset, transfer_observer* observer)
     for (int s = 0; s < NUM_SETTINGS; ++s) {
         char text[RECORD_PAYLOAD_SIZE] = "";
         bool readable = false;
+        bool answered = false;
         if (!dead_in_this_load()) {
             char path[RECORD_NAME_SIZE];
             setting_path(path, sizeof path, preset, s);
-            const bool answered = read_setting_file(path, text, sizeof text, &readable);
-            if (!answered && !link_answers()) {
-                link_dead = true;
-                link_dead_generation = report_generation();
-            }
+            answered = read_setting_file(path, text, sizeof text, &readable);
         }
+        mark_unanswered(preset, s, !answered);
         if (!readable) {
             write_setting_missadd(s, preset, backup_settings[s]);
             copy_value(text, backup_settings[s]);
@@ -141,29 +180,44 @@ void preset_from_device(int preset, transfer_observer* observer)
     }
 }
 
+std::vector<preset_setting> device_read_unanswered()
+{
+    std::vector<preset_setting> out;
+    if (!unanswered_valid || unanswered_generation != report_generation()) return out;
+    // In read order: a full read goes preset by preset.
+    for (int p = 0; p < NUM_PRESETS; ++p)
+        for (int s = 0; s < NUM_SETTINGS; ++s)
+            if (unanswered[p][s]) out.push_back({p, s});
+    return out;
+}
+
 bool device_read_found_link_dead()
 {
     return dead_in_this_load();
 }
 
-bool send_all_presets(int active_preset, transfer_observer& observer)
+bool send_all_presets(int active_preset, transfer_observer& observer, send_progress* progress)
 {
     const int first = auth_level > AUTH_LEVEL_SUPERADMINISTRATOR ? 1 : 0;   // an administrator never sends DEFAULT
     bool ok = true;
     {
         busy_scope busy(&observer);
-        for (int p = first; p < NUM_PRESETS && ok; ++p) ok = preset_to_device(p, false, nullptr);
+        for (int p = first; p < NUM_PRESETS && ok; ++p) ok = preset_to_device(p, false, nullptr, progress);
         if (!ok) observer.transfer_failed();
     }
+    if (progress) progress->first_preset = first;
     if (ok && active_preset >= 0) set_active_preset(active_preset);
     return ok;
 }
 
-bool send_single_preset(int edited_preset, int active_preset, transfer_observer& observer)
+bool send_single_preset(int edited_preset, int active_preset, transfer_observer& observer, send_progress* progress)
 {
     bool ok = true;
-    if (edited_preset > 0 || auth_level <= AUTH_LEVEL_SUPERADMINISTRATOR)
-        ok = preset_to_device(edited_preset, true, &observer);
+    if (progress) *progress = send_progress();
+    if (edited_preset > 0 || auth_level <= AUTH_LEVEL_SUPERADMINISTRATOR) {
+        ok = preset_to_device(edited_preset, true, &observer, progress);
+        if (progress) progress->first_preset = edited_preset;
+    }
     if (observer.connected() && active_preset >= 0) set_active_preset(active_preset);
     return ok;
 }

@@ -11,11 +11,13 @@
 #include <cinttypes>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "serial-link/string_conversion.h"
 #include "serial-link/whole_number.h"
 #include "settings/dorvax_settings.h"
+#include "settings/save_leftovers.h"
 #include "settings/validation.h"
 
 const char SETTINGS_FILE_SAVE_PROMPT[] = "Choose a name for settings file";
@@ -88,6 +90,7 @@ std::string replacement_target(const std::string& path)
 bool save_atomically(const std::string& target, const std::string& text)
 {
     const std::string folder = folder_of(target);
+    remove_save_leftovers(folder, std::time(nullptr));
     std::string temp = folder + "/." + base_of(target) + ".XXXXXX";
     if (temp.size() >= PATH_MAX) return false;
     std::vector<char> name(temp.begin(), temp.end());

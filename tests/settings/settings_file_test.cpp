@@ -1,5 +1,6 @@
 // The settings file: checksum, line format, load outcomes and the safe save.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "file_text.h"
+#include "settings/save_leftovers.h"
 #include "settings/settings_file.h"
 #include "settings_fixture.h"
 #include "simulator_process.h"
@@ -394,4 +396,72 @@ TEST_F(settings_file_test, failed_saves_leave_the_old_file)
     struct stat st;
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST_F(settings_file_test, leftover_names)
+{
+    struct {
+        const char* name;
+        bool leftover;
+    } cases[] = {
+        {".set.oVq.Ab12Cd", true},    {".a.oVq.000000", true},    {".set.oVq.Ab12C", false},
+        {".set.oVq.Ab12Cde", false},  {"set.oVq.Ab12Cd", false},  {".set.ovq.Ab12Cd", false},
+        {".oVq.Ab12Cd", false},       {".set.oVq-Ab12Cd", false}, {".set.oVq.Ab-2Cd", false},
+        {".notes.txt.Ab12Cd", false}, {".set.oVq", false},        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(is_save_leftover_name(c.name), c.leftover) << c.name;
+}
+
+// A save killed part-way leaves its temporary file; a later save into the
+// folder removes it once it is old enough not to be another save's.
+TEST_F(settings_file_test, saves_clear_the_leftovers_of_killed_saves)
+{
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The file system takes 4 KiB; going beyond kills the process (SIGXFSZ).
+        std::signal(SIGXFSZ, SIG_DFL);
+        struct rlimit limit = {4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        save_settings_file(path);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the save was killed part-way";
+    std::vector<std::string> left = folder_entries(dir);
+    ASSERT_EQ(left.size(), 1u);
+    const std::string leftover = left[0];
+    ASSERT_TRUE(is_save_leftover_name(leftover)) << leftover;
+
+    // Look-alikes that are not a save's own, and an old one that is.
+    const time_t now = time(nullptr);
+    const timespec old_times[2] = {{now - 2 * SAVE_LEFTOVER_MIN_AGE_SECONDS, 0},
+                                   {now - 2 * SAVE_LEFTOVER_MIN_AGE_SECONDS, 0}};
+    auto age = [&](const std::string& name) {
+        ASSERT_EQ(utimensat(AT_FDCWD, (dir + "/" + name).c_str(), old_times, AT_SYMLINK_NOFOLLOW), 0) << name;
+    };
+    for (const char* other : {".notes.txt.Ab12Cd", ".set.oVq.Ab12C", "set.oVq.Ab12Cd"}) {
+        write_all(dir + "/" + other, "x");
+        age(other);
+    }
+    write_all(dir + "/.other.oVq.Zz9Yy8", "an old one of another target");
+    age(".other.oVq.Zz9Yy8");
+    ASSERT_EQ(mkdir((dir + "/.dir.oVq.Ab12Cd").c_str(), 0700), 0);
+    age(".dir.oVq.Ab12Cd");
+    ASSERT_EQ(symlink("set.oVq", (dir + "/.link.oVq.Ab12Cd").c_str()), 0);
+    age(".link.oVq.Ab12Cd");
+
+    // Young: it might be a save still under way.
+    ASSERT_EQ(save_settings_file(path), SETTINGS_FILE_SAVED);
+    left = folder_entries(dir);
+    EXPECT_NE(std::find(left.begin(), left.end(), leftover), left.end()) << "a young one stays";
+    EXPECT_EQ(std::find(left.begin(), left.end(), ".other.oVq.Zz9Yy8"), left.end()) << "an old one goes";
+
+    age(leftover);
+    ASSERT_EQ(save_settings_file(dir + "/another.oVq"), SETTINGS_FILE_SAVED);
+    left = folder_entries(dir);
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{".dir.oVq.Ab12Cd", ".link.oVq.Ab12Cd", ".notes.txt.Ab12Cd",
+                                              ".set.oVq.Ab12C", "another.oVq", "set.oVq", "set.oVq.Ab12Cd"}));
 }

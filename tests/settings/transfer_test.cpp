@@ -265,6 +265,8 @@ TEST_F(transfer_test, dead_device_read)
             EXPECT_LT(missing_lines, 860);
         }
         EXPECT_EQ(report_lines(wxStrErrList), missing_lines);
+        EXPECT_EQ(static_cast<int>(device_read_unanswered().size()), missing_lines)
+            << "every value that did not come is listed";
         for (int p = 1; p < NUM_PRESETS; ++p) EXPECT_EQ(value(rec_mic_level, p), "25");
         EXPECT_LT(elapsed, std::chrono::seconds(5));
 
@@ -279,7 +281,9 @@ TEST_F(transfer_test, dead_device_read)
     }
 }
 
-TEST_F(transfer_test, occasional_lost_replies_cost_only_those_values)
+// A reply lost on a device that still answers is asked for again: the
+// read delivers every value, the send every write.
+TEST_F(transfer_test, occasional_lost_replies_are_asked_again)
 {
     start("drop=0.03");
     // Device values that differ from the defaults, so that every read shows.
@@ -289,16 +293,44 @@ TEST_F(transfer_test, occasional_lost_replies_cost_only_those_values)
     write_setting_init("loading from device");
     preset_from_device(4);
     write_setting_done();
+    EXPECT_GE(count_occurrences(trace(), "[dropped]"), 1) << "the seed drops at least one reply";
     EXPECT_FALSE(device_read_found_link_dead());
-    const int missing = report_lines(wxStrErrList);
-    EXPECT_GE(missing, 1) << "the seed drops at least one reply";
-    EXPECT_LT(missing, 10);
+    EXPECT_EQ(wxStrErrList, L"");
+    EXPECT_TRUE(device_read_unanswered().empty());
     for (int s = 0; s < NUM_SETTINGS; ++s) {
         if (settings_mapping[s].type != SETTING_TYPE_TEXT) continue;
-        std::wstring line = L"    parameter: \"";
-        for (const char* c = setting_name(s); *c; ++c) line += static_cast<wchar_t>(*c);
-        line += L"\" preset: #4 -missing-";
-        const bool reported = wxStrErrList.find(line) != std::wstring::npos;
-        EXPECT_EQ(value(s, 4), reported ? std::string(backup_settings[s]) : std::string("dev_") + setting_name(s));
+        EXPECT_EQ(value(s, 4), std::string("dev_") + setting_name(s));
     }
+
+    const int before = count_occurrences(trace(), "[dropped]");
+    auth_level = AUTH_LEVEL_SUPERADMINISTRATOR;
+    for (int s = 0; s < NUM_SETTINGS; ++s)
+        if (settings_mapping[s].type == SETTING_TYPE_TEXT)
+            set_value(s, 6, (std::string("pc_") + setting_name(s)).c_str());
+    send_progress progress;
+    EXPECT_TRUE(preset_to_device(6, false, &observer, &progress));
+    EXPECT_GE(count_occurrences(trace(), "[dropped]"), before + 1) << "the seed drops at least one acknowledgement";
+    EXPECT_EQ(observer.failures, 0);
+    EXPECT_EQ(progress.failed_preset, -1);
+    for (int s = 0; s < NUM_SETTINGS; ++s) {
+        if (settings_mapping[s].type != SETTING_TYPE_TEXT) continue;
+        EXPECT_EQ(device_value(6, setting_name(s)), std::string("pc_") + setting_name(s));
+    }
+}
+
+// The repeats never outlast a gone device: a read or a send whose device is
+// gone ends as it did before, after one full wait and the link check, and
+// says how far it got.
+TEST_F(transfer_test, repeats_stop_at_a_gone_device)
+{
+    start("die-after=100");
+    auth_level = AUTH_LEVEL_SUPERADMINISTRATOR;
+    send_progress progress;
+    EXPECT_FALSE(send_all_presets(-1, observer, &progress));
+    EXPECT_EQ(progress.first_preset, 0);
+    EXPECT_EQ(progress.failed_preset, 1) << "two handshake records and 86 writes of preset 0 went through";
+    EXPECT_EQ(progress.failed_setting, 100 - 2 - NUM_SETTINGS);
+    EXPECT_TRUE(progress.link_dead);
+    EXPECT_EQ(count_occurrences(trace(), "in code=0 name=\"/dorvax/settings/1/"), 100 - 2 - NUM_SETTINGS + 1)
+        << "the write that found the device gone is not repeated";
 }

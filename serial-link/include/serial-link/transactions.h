@@ -3,6 +3,8 @@
 // caller that already holds COMPORT through comport_lock (two transactions
 // for one result) keeps it, the transactions inside do not wait for it.
 // No transaction prints the texts it sends (they may be passwords).
+// Each sends its request once; the file reads and writes that are sent again
+// after a lost reply are in file_exchange.h.
 #pragma once
 
 #include <functional>

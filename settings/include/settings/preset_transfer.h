@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 // What a window shows while a transfer runs. Each call below that transfers
 // anything calls busy(true) once before and busy(false) once after (never
@@ -39,39 +40,74 @@ int get_active_preset();
 // reply arrived (callers may ignore it).
 bool set_active_preset(int preset);
 
+// How far a send got, for a caller that says what was written. Presets
+// first_preset .. failed_preset - 1 were sent completely; of failed_preset the
+// settings before failed_setting (in table order) were written, failed_setting
+// itself perhaps, the rest not; later presets were not sent at all.
+struct send_progress {
+    int first_preset = -1;     // the first preset the command sent; -1 when it sent none
+    int failed_preset = -1;    // -1 when every exchange was acknowledged
+    int failed_setting = -1;   // the setting whose write failed in failed_preset
+    bool link_dead = false;    // the link check after that write found the device gone
+};
+
 // Sends every setting of one preset in table order, each value cleaned. With
 // single, an all-presets setting goes into all ten preset folders. A setting
 // whose write level is below auth_level gets the message
 // "permission denied writing setting NAME\n" (code 6) instead of the write.
-// Stops at the first unacknowledged exchange and then calls
-// observer->transfer_failed(). True when every exchange was acknowledged.
-// observer may be null; when given, busy() brackets the transfer.
-bool preset_to_device(int preset, bool single, transfer_observer* observer = nullptr);
+// A write whose acknowledgement was lost is sent again while the device still
+// answers (device_write_file_repeated, at most FILE_EXCHANGE_TRIES requests).
+// A message line is sent once; when its acknowledgement is lost and the link
+// check finds the device still there, the send goes on (the setting's file is
+// unchanged either way); when the device is gone, the send stops.
+// Stops at the first write that stays unacknowledged (or a gone device) and
+// then calls observer->transfer_failed(). True when every write was
+// acknowledged. observer may be null; when given, busy() brackets the
+// transfer. progress, when given, records where it stopped (its
+// first_preset is left to the caller).
+bool preset_to_device(int preset, bool single, transfer_observer* observer = nullptr,
+                      send_progress* progress = nullptr);
 
 // Reads one preset: preload_preset_backup, then every setting in table order
-// through write_setting_value; a value the device does not deliver is
-// reported missing and gets its default. The caller brackets it with
-// write_setting_init / write_setting_done. Once a request is left unanswered,
-// one loopback test checks the link; when that fails too, every remaining
-// value of this load (this and later presets until the next
-// write_setting_init) is filled with its default and reported missing without
+// through write_setting_value. A read whose reply was lost is asked again
+// while the device still answers (device_ask_file_repeated, at most
+// FILE_EXCHANGE_TRIES requests). A value the device refuses (another code than
+// 2), or that stays unanswered after all tries, is reported missing and gets
+// its default; an unanswered one is also listed by device_read_unanswered().
+// The caller brackets it with write_setting_init / write_setting_done. Once
+// the link check after an unanswered request fails, every remaining value of
+// this load (this and later presets until the next write_setting_init) is
+// filled with its default, reported missing and listed as unanswered without
 // asking the device. observer may be null (the user program's read).
 void preset_from_device(int preset, transfer_observer* observer = nullptr);
 // True when the running load (since the last write_setting_init) found the
 // device gone.
 bool device_read_found_link_dead();
+// One value of one preset.
+struct preset_setting {
+    int preset;
+    int setting;
+};
+// The values of the running load that did not arrive from the device
+// (unanswered after all tries, or not asked because the device was gone), in
+// the order they were read. Values the device refused are not among them.
+std::vector<preset_setting> device_read_unanswered();
 
 // The four menu commands below their window.
 // "Send settings to device", after the window's confirmation: presets from 1
 // (auth_level > 3) or 0 to 9, stopping at the first failure; when all were
 // sent, set_active_preset(active_preset) (a negative active_preset leaves the
-// device's active preset alone). True when all were sent.
-bool send_all_presets(int active_preset, transfer_observer& observer);
+// device's active preset alone). True when all were sent. progress, when
+// given, tells which presets were sent (first_preset is the first of them).
+bool send_all_presets(int active_preset, transfer_observer& observer, send_progress* progress = nullptr);
 // "Send single preset to device": preset_to_device(edited_preset, true) when
 // edited_preset > 0 or auth_level <= 3; then, when observer.connected(),
 // set_active_preset(active_preset) whatever the transfer did (not when
 // active_preset is negative). True unless a transfer ran and failed.
-bool send_single_preset(int edited_preset, int active_preset, transfer_observer& observer);
+// progress, when given, tells how far the transfer got (first_preset is
+// edited_preset when it ran).
+bool send_single_preset(int edited_preset, int active_preset, transfer_observer& observer,
+                        send_progress* progress = nullptr);
 // "Load settings from device": write_setting_init("loading from device"),
 // presets 0..9, busy off, write_setting_done (the report goes to the
 // presenter). Returns get_active_preset() (1 without asking when the device

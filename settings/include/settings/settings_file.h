@@ -44,7 +44,8 @@ std::string settings_file_name_with_extension(const std::string& path);
 // when given, receives the file actually written). The file is written to a
 // temporary file in the same folder, flushed to disk and renamed over the
 // target: on any failure the result is COULD_NOT_SAVE and a file that was
-// there is left as it was.
+// there is left as it was. Before that, the temporary files that killed saves
+// left in the folder are removed (remove_save_leftovers, save_leftovers.h).
 settings_file_result save_settings_file(const std::string& path, std::string* saved_path = nullptr);
 
 // Loads a settings file into the current values of all presets: token line,
