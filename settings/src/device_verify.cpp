@@ -4,9 +4,9 @@
 #include <cstring>
 #include <memory>
 
+#include "serial-link/file_exchange.h"
 #include "serial-link/protocol.h"
 #include "serial-link/string_conversion.h"
-#include "serial-link/transactions.h"
 #include "settings/preset_transfer.h"
 
 verify_outcome verify_device_holds(const settings_snapshot& sent, int first_preset, int last_preset)
@@ -26,11 +26,12 @@ verify_outcome verify_device_holds(const settings_snapshot& sent, int first_pres
             setting_path(path, sizeof path, p, s);
             T_COMMAND reply;
             std::memset(&reply, 0, sizeof reply);
-            const bool answered = device_ask_file(path, &reply);
-            if (!answered && !link_answers()) {
+            const file_exchange_result asked = device_ask_file_repeated(path, &reply);
+            if (asked == FILE_EXCHANGE_LINK_DEAD) {
                 outcome.read = false;
                 return outcome;
             }
+            const bool answered = asked == FILE_EXCHANGE_DONE;
             char* held = device->slots[s][p];
             if (answered && reply.code == CMD_ACK) {
                 reply.payload[RECORD_PAYLOAD_SIZE - 1] = '\0';

@@ -13,6 +13,7 @@
 #include "serial-link/transactions.h"
 #include "serial-link/whole_number.h"
 #include "settings/dorvax_settings.h"
+#include "settings/settings_rules.h"
 #include "settings/validation.h"
 
 const char TRANSFER_ERROR_MESSAGE[] = "An error occured while transfering settings to the device.";
@@ -198,7 +199,7 @@ bool device_read_found_link_dead()
 
 bool send_all_presets(int active_preset, transfer_observer& observer, send_progress* progress)
 {
-    const int first = auth_level > AUTH_LEVEL_SUPERADMINISTRATOR ? 1 : 0;   // an administrator never sends DEFAULT
+    const int first = first_preset_sent(auth_level);
     bool ok = true;
     {
         busy_scope busy(&observer);
@@ -214,7 +215,7 @@ bool send_single_preset(int edited_preset, int active_preset, transfer_observer&
 {
     bool ok = true;
     if (progress) *progress = send_progress();
-    if (edited_preset > 0 || auth_level <= AUTH_LEVEL_SUPERADMINISTRATOR) {
+    if (preset_sent_singly(edited_preset, auth_level)) {
         ok = preset_to_device(edited_preset, true, &observer, progress);
         if (progress) progress->first_preset = edited_preset;
     }

@@ -111,3 +111,28 @@ TEST_F(verify_test, a_device_that_goes_away_ends_the_read_back)
     const verify_outcome outcome = verify_device_holds(sent, 1, 9);
     EXPECT_FALSE(outcome.read);
 }
+
+// A reply lost on a line that still works is asked again, so it does not
+// show as a value the device lacks.
+TEST_F(verify_test, lost_replies_of_the_read_back_are_asked_again)
+{
+    close_port();
+    sim.stop();
+    simulator_options options;
+    options.state_dir = state;
+    options.faults = "drop=0.03";
+    options.seed = 3;
+    ASSERT_TRUE(sim.start(options));
+    ASSERT_GE(open_port_at(sim.port_path()), 0);
+    bool linked = false;
+    for (int attempt = 0; attempt < 5 && !linked; ++attempt) {
+        comport_lock lock;
+        linked = establish_link() == 1;
+    }
+    ASSERT_TRUE(linked);
+    auth_level = AUTH_LEVEL_SUPERADMINISTRATOR;
+    set_value(rec_mic_level, 3, "30");
+    const verify_outcome outcome = send_and_verify(3, 3);
+    EXPECT_TRUE(outcome.read);
+    EXPECT_EQ(lines_of(outcome), std::vector<std::string>{});
+}

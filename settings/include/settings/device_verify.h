@@ -19,6 +19,7 @@ struct verify_outcome {
 
 // Reads presets first..last from the device (one file exchange per setting,
 // COMPORT taken per exchange) and compares them with `sent`, the snapshot of
-// the current settings taken before the send. A request left unanswered is
-// followed by one link check; when that fails too, the read-back ends.
+// the current settings taken before the send. A read whose reply was lost is
+// asked again while the device answers (device_ask_file_repeated); once the
+// link check fails, the read-back ends.
 verify_outcome verify_device_holds(const settings_snapshot& sent, int first_preset, int last_preset);
