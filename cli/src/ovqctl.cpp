@@ -82,10 +82,28 @@ public:
     }
 };
 
+// Names the values that a read could not get, one "preset:name" a line.
+void print_unread_list(const std::vector<preset_setting>& unread)
+{
+    std::fprintf(stderr, "Could not read %zu values from the device:\n", unread.size());
+    for (const preset_setting& v : unread) std::fprintf(stderr, "%d:%s\n", v.preset, setting_name(v.setting));
+}
+
+// The same for a backup, and what became of its file.
+void print_unread_values(const std::vector<preset_setting>& unread, const std::string& target)
+{
+    print_unread_list(unread);
+    if (::access(target.c_str(), F_OK) == 0)
+        print_error("The backup was not saved; " + target + " is left as it was.");
+    else
+        print_error("The backup was not saved.");
+}
+
 // Reads every preset of the connected device into *out as "backup" reads
 // them, the report lines to report_stream (none when null); the current
 // settings are left as they were. False (message printed) when the device
-// stopped answering.
+// stopped answering or a value could not be read (defaults in its place would
+// pass for the device's values).
 bool read_device_settings(settings_snapshot* out, FILE* report_stream)
 {
     std::unique_ptr<settings_snapshot> kept(new settings_snapshot(take_settings_snapshot()));
@@ -96,10 +114,12 @@ bool read_device_settings(settings_snapshot* out, FILE* report_stream)
     read_all_presets(observer);
     set_report_presenter(nullptr);
     const bool lost = device_read_found_link_dead();
+    const std::vector<preset_setting> unread = device_read_unanswered();
     *out = take_settings_snapshot();
     restore_settings_snapshot(*kept);
     if (lost) print_error("Connection to device lost");
-    return !lost;
+    if (!lost && !unread.empty()) print_unread_list(unread);
+    return !lost && unread.empty();
 }
 
 // Before a restore writes: a full read of the device saved as its automatic
@@ -155,17 +175,22 @@ int load_file(const std::string& path, FILE* report_stream)
 bool open_device_port(const std::string& port)
 {
     int fd = -1;
+    std::string tried = port;   // the path whose refusal is explained
     if (port.size() > 3 && port.compare(0, 3, "COM") == 0 &&
         port.find_first_not_of("0123456789", 3) == std::string::npos) {
         const int count = get_num_ports();
         long long number = 0;
-        if (parse_whole_number(port.c_str() + 3, WHOLE_NUMBER_EXACT, 1, count, &number))
+        if (parse_whole_number(port.c_str() + 3, WHOLE_NUMBER_EXACT, 1, count, &number)) {
             fd = open_port(static_cast<int>(number - 1));
+            tried = bsdDevicePaths[number - 1];
+        }
     } else {
         fd = open_port_path(port);
     }
     if (fd < 0) {
         print_error("Could not open port " + port + ".");
+        const std::string advice = port_permission_advice(tried, last_port_open_error());
+        if (!advice.empty()) print_error(advice);
         return false;
     }
     return true;
@@ -293,17 +318,6 @@ int cmd_dump(const std::string& file)
     if (code == EXIT_REFUSED) return code;
     std::fputs(build_settings_file_content().c_str(), stdout);
     return code;
-}
-
-// Names the values that a backup could not read, one "preset:name" a line.
-void print_unread_values(const std::vector<preset_setting>& unread, const std::string& target)
-{
-    std::fprintf(stderr, "Could not read %zu values from the device:\n", unread.size());
-    for (const preset_setting& v : unread) std::fprintf(stderr, "%d:%s\n", v.preset, setting_name(v.setting));
-    if (::access(target.c_str(), F_OK) == 0)
-        print_error("The backup was not saved; " + target + " is left as it was.");
-    else
-        print_error("The backup was not saved.");
 }
 
 int cmd_backup(const std::string& port, const std::string& file)

@@ -1,6 +1,8 @@
 // ovqctl as scripts use it: exit codes, standard output and standard error.
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pty.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -44,8 +46,9 @@ protected:
         remove_tree(dir);
     }
 
-    // Runs ovqctl with its user data area (and so its port folder) inside the test folder.
-    run_result run(const std::vector<std::string>& args)
+    // Runs ovqctl with its user data area (and so its port folder) inside the
+    // test folder; behind `wrapper` (a command that runs the rest) when given.
+    run_result run(const std::vector<std::string>& args, const std::vector<std::string>& wrapper = {})
     {
         const std::string out_path = dir + "/stdout", err_path = dir + "/stderr";
         posix_spawn_file_actions_t actions;
@@ -60,7 +63,8 @@ protected:
         std::vector<char*> env;
         for (std::string& e : env_text) env.push_back(&e[0]);
         env.push_back(nullptr);
-        std::vector<std::string> argv_text = {OVQCTL_PATH};
+        std::vector<std::string> argv_text = wrapper;
+        argv_text.push_back(OVQCTL_PATH);
         argv_text.insert(argv_text.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (std::string& a : argv_text) argv.push_back(&a[0]);
@@ -72,7 +76,7 @@ protected:
         posix_spawnattr_t attr;
         posix_spawnattr_init(&attr);
         posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
-        const int spawned = posix_spawn(&pid, OVQCTL_PATH, &actions, &attr, argv.data(), env.data());
+        const int spawned = posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), env.data());
         posix_spawnattr_destroy(&attr);
         posix_spawn_file_actions_destroy(&actions);
         EXPECT_EQ(spawned, 0);
@@ -494,4 +498,27 @@ TEST_F(ovqctl_test, diff_files_and_the_device)
     }
     ASSERT_EQ(run({"backup", dir + "/device"}).code, 0);
     EXPECT_EQ(run({"diff", dir + "/device.oVq", "--device"}).code, 0);
+}
+
+// A port the account may not open: the tool says why and how to fix it.
+// Run as an unprivileged account, since root opens any port.
+TEST_F(ovqctl_test, a_port_refused_for_its_permissions_is_explained)
+{
+    int master = -1, terminal = -1;
+    char name[128];
+    ASSERT_EQ(openpty(&master, &terminal, name, nullptr, nullptr), 0);
+    ASSERT_EQ(fchmod(terminal, 0660), 0);
+    struct stat info;
+    ASSERT_EQ(stat(name, &info), 0);
+    const struct group* owner = getgrgid(info.st_gid);
+    ASSERT_NE(owner, nullptr);
+    const std::string group = owner->gr_name;
+    const run_result r = run({"backup", "--port", name, "/tmp/never-written"},
+                             {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    close(terminal);
+    close(master);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find(std::string("Could not open port ") + name + "."), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("the port belongs to the group " + group), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("sudo adduser $USER " + group), std::string::npos) << r.err;
 }
