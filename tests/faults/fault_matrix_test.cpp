@@ -39,6 +39,7 @@
 #include "settings/settings_file.h"
 #include "settings/validation.h"
 #include "simulator_process.h"
+#include "trace_text.h"
 
 extern char** environ;
 
@@ -186,10 +187,8 @@ public:
     {
         thread_ = std::thread([this, pid, trace, middle] {
             while (!stop_) {
-                std::istringstream lines(read_all(trace));
-                std::string line;
                 int requests = 0;
-                while (std::getline(lines, line)) requests += line.rfind("in ", 0) == 0;
+                for (const std::string& entry : trace_entries(read_all(trace))) requests += entry.rfind("in ", 0) == 0;
                 if (requests >= middle) {
                     kill(pid, SIGKILL);
                     return;
@@ -222,6 +221,7 @@ struct counting_observer : transfer_observer {
 struct child_result {
     int code = -1;
     bool signalled = false;
+    std::string out;
     std::string err;
 };
 
@@ -319,11 +319,11 @@ protected:
     // ovqctl as a child, killed by the watchdog when it runs past the limit.
     child_result run_ovqctl(const std::vector<std::string>& args)
     {
-        const std::string err_path = dir + "/ovqctl-stderr";
+        const std::string err_path = dir + "/ovqctl-stderr", out_path = dir + "/ovqctl-stdout";
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         std::vector<std::string> env_text;
         for (char** e = environ; *e; ++e)
@@ -360,6 +360,7 @@ protected:
         result.signalled = WIFSIGNALED(status);
         result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         result.err = read_all(err_path);
+        result.out = read_all(out_path);
         return result;
     }
 
@@ -577,8 +578,25 @@ TEST_P(fault_matrix, ends_reports_and_never_claims_too_much)
         send_progress progress;
         progress.first_preset = 0;
         int last = NUM_PRESETS - 1;
-        if (r.code != 0) {
-            ASSERT_EQ(r.code, 2) << r.err;
+        if (r.code == 1) {
+            // Written in full; the read-back names what the device does not
+            // hold: the settings this account may not write (the device keeps
+            // its own), and values whose replies never came.
+            std::istringstream lines(r.out);
+            std::string line;
+            while (std::getline(lines, line)) {
+                const size_t colon = line.find(':'), second = line.find(':', colon + 1);
+                ASSERT_NE(second, std::string::npos) << line;
+                const std::string name = line.substr(colon + 1, second - colon - 1);
+                int setting = -1;
+                for (int s = 0; s < NUM_SETTINGS; ++s)
+                    if (name == setting_name(s)) setting = s;
+                ASSERT_GE(setting, 0) << line;
+                const bool missing = line.size() >= 10 && line.compare(line.size() - 10, 10, " -missing-") == 0;
+                EXPECT_TRUE(missing || settings_mapping[setting].write_level < SEND_LEVEL) << line;
+            }
+        } else if (r.code != 0) {
+            ASSERT_EQ(r.code, 2) << r.err << r.out;
             const std::string part = "Preset written in part: ";
             const size_t at = r.err.find(part);
             if (at == std::string::npos) {
