@@ -20,6 +20,7 @@
 #include "common/TheParent.h"       // TheParent: set to the main window while it exists
 #include "common/preset_button.h"   // T_PRESET_BTN
 #include "settings/dorvax_settings.h"
+#include "settings/permission_verdict.h"
 
 class wxBoxSizer;
 class wxButton;
@@ -310,7 +311,10 @@ public:
     void OnValueChanges(int setting, int preset, bool fromControl);
     void OnLineoutLevelChange();
     void CheckPermissions();
-    void enable_control(wxWindow* control, bool wanted);
+    // Enables control when wanted allows it and its setting (if bound) is
+    // enabled in active_preset; while disabled its tooltip gives the reason
+    // of the first of the two that refuses.
+    void enable_control(wxWindow* control, const permission_verdict& wanted);
     void PresetFromDevice(int preset);
     void UpdatePresets();
     // Presses the active preset's button and releases the others; while
@@ -363,6 +367,10 @@ private:
     // Whether the user may change a setting in active_preset now (connected,
     // and the preset's rights permit it).
     bool SettingPermitted(int setting) const;
+    // The same with its reason (user_setting_verdict).
+    permission_verdict SettingVerdict(int setting) const;
+    // "BWF Metadata": connected, and the format is "BWF".
+    permission_verdict MetadataVerdict(const char* format) const;
 
     // Refills the bitrate and sample-rate choices for a record format.
     void FillFormatChoices(const char* format);

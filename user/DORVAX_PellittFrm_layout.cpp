@@ -27,11 +27,11 @@
 #include "LevelMeterPanel.h"
 #include "PowerMeter.h"
 #include "common/FontProvider.h"
-#include "common/window_member_slot.h"
 #include "common/device_session.h"
 #include "common/dialog_layout.h"
 #include "common/program_version.h"
 #include "common/setting_binder.h"
+#include "common/window_member_slot.h"
 #include "settings/settings_rules.h"
 
 #include "pictures/Battery0.xpm"
@@ -371,16 +371,14 @@ void DORVAX_PellittFrm::CreateGUIControls()
     // 1. The four panels and their controls. Every control keeps the default
     // control font (the small font) unless the table gives it another.
     MainPanel = new wxPanel(this, ID_MAIN_PANEL, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, wxT("WxPanel1"));
-    auto make_panel = [&](wxPanel*& panel, wxStaticBox*& box, int id, int box_id, const wxChar* name,
-                          const wxChar* caption) {
+    // Each panel's group box is made by its Build...Panel, after its controls.
+    auto make_panel = [&](wxPanel*& panel, int id, const wxChar* name) {
         panel = new wxPanel(MainPanel, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, name);
-        box = new wxStaticBox(panel, box_id, caption, wxDefaultPosition, wxDefaultSize, 0, wxString(name) + wxT("Box"));
     };
-    make_panel(StatusPanel, StatusBox, ID_STATUS_PANEL, ID_STATUS_BOX, wxT("WxPanel2"), wxT("Device Status"));
-    make_panel(PresetPanel, PresetBox, ID_PRESET_PANEL, ID_PRESET_BOX, wxT("WxPanel3"), wxT("Preset Profile"));
-    make_panel(LevelPanel, LevelBox, ID_LEVEL_PANEL, ID_LEVEL_BOX, wxT("WxPanel4"), wxT("Level Settings"));
-    make_panel(ConnectionPanel, ConnectionBox, ID_CONNECTION_PANEL, ID_CONNECTION_BOX, wxT("WxPanel5"),
-               wxT("Connection"));
+    make_panel(StatusPanel, ID_STATUS_PANEL, wxT("WxPanel2"));
+    make_panel(PresetPanel, ID_PRESET_PANEL, wxT("WxPanel3"));
+    make_panel(LevelPanel, ID_LEVEL_PANEL, wxT("WxPanel4"));
+    make_panel(ConnectionPanel, ID_CONNECTION_PANEL, wxT("WxPanel5"));
 
     BuildStatusPanel();
     BuildPresetPanel();
@@ -510,6 +508,16 @@ void build_rows(F& frame, int panel_index, wxWindow* panel, wxGridBagSizer* grid
     }
 }
 
+// A panel's group box ("<panel name>Box"). Made after the panel's controls:
+// to show a tooltip, GTK looks for the widget under the pointer among a
+// panel's children in the order they were made, and a box made first would
+// be found in place of any disabled control inside it, so that the
+// control's tooltip (why it is disabled) never showed.
+wxStaticBox* group_box(wxWindow* panel, int id, const wxChar* caption)
+{
+    return new wxStaticBox(panel, id, caption, wxDefaultPosition, wxDefaultSize, 0, panel->GetName() + wxT("Box"));
+}
+
 // The panel's group box around its grid.
 void frame_group(wxWindow* panel, wxStaticBox* box, wxSizer* content)
 {
@@ -526,6 +534,7 @@ void DORVAX_PellittFrm::BuildStatusPanel()
 {
     auto* grid = new wxGridBagSizer(GAP / 2, 2 * GAP);
     build_rows(*this, PANEL_STATUS, StatusPanel, grid, -1);
+    StatusBox = group_box(StatusPanel, ID_STATUS_BOX, wxT("Device Status"));
     frame_group(StatusPanel, StatusBox, grid);
 }
 
@@ -552,6 +561,7 @@ void DORVAX_PellittFrm::BuildPresetPanel()
     grid->Add(strip, wxGBPosition(9, 0), wxGBSpan(1, 3), wxALIGN_LEFT | wxTOP, GAP);
     // Room the panel has beyond its rows goes above the captions.
     for (int row : {0, 2, 4, 6}) grid->AddGrowableRow(row);
+    PresetBox = group_box(PresetPanel, ID_PRESET_BOX, wxT("Preset Profile"));
     frame_group(PresetPanel, PresetBox, grid);
 }
 
@@ -566,6 +576,7 @@ void DORVAX_PellittFrm::BuildLevelPanel()
     for (wxSlider* s : {MicLevel, LineLevel, HPLevel, LineOutLevel})
         s->SetMinSize(wxSize(s->GetBestSize().GetWidth(), height));
     grid->AddGrowableRow(3);
+    LevelBox = group_box(LevelPanel, ID_LEVEL_BOX, wxT("Level Settings"));
     frame_group(LevelPanel, LevelBox, grid);
 }
 
@@ -628,6 +639,7 @@ void DORVAX_PellittFrm::BuildConnectionPanel()
     PortChoice->SetMinSize(wxSize(widest, -1));
     ConnectButton->SetMinSize(wxSize(widest, std::max(25, ConnectButton->GetBestSize().GetHeight())));
 
+    ConnectionBox = group_box(ConnectionPanel, ID_CONNECTION_BOX, wxT("Connection"));
     auto* group = new wxStaticBoxSizer(ConnectionBox, wxVERTICAL);
     group->Add(PortChoice, 0, wxEXPAND | wxALL, GAP);
     group->Add(ConnectButton, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, GAP);

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "common/MetaDataDlg.h"
+#include "common/permission_tip.h"
 #include "common/setting_binder.h"
 #include "common/ui_prompts.h"
 #include "serial-link/device_paths.h"
@@ -166,7 +167,7 @@ void DORVAX_PellittFrm::OnValueChanges(int setting, int preset, bool fromControl
     case rec_file_format: {
         const char* format = current_settings[rec_file_format][preset];
         FillFormatChoices(format);
-        MetaDataBtn->Enable(connected && std::strcmp(format, RECORD_FORMAT_BWF) == 0);
+        apply_verdict(MetaDataBtn, MetadataVerdict(format));
         if (fromControl) {
             // Bitrate first, then sample rate: each the first choice the format leaves.
             for (wxChoice* c : {bitrate_chooser, rec_sample_rate}) {
@@ -187,8 +188,8 @@ void DORVAX_PellittFrm::OnValueChanges(int setting, int preset, bool fromControl
         const bool headphone = value_is(play_output_selection, preset, "Headphone");
         enable_setting(play_headset_level, active_preset, headphone);
         enable_setting(play_lineout_level, active_preset, !headphone);
-        enable_control(HPLevel, SettingPermitted(play_headset_level));
-        enable_control(LineOutLevel, SettingPermitted(play_lineout_level));
+        enable_control(HPLevel, SettingVerdict(play_headset_level));
+        enable_control(LineOutLevel, SettingVerdict(play_lineout_level));
         OnLineoutLevelChange();
         break;
     }
@@ -203,7 +204,7 @@ void DORVAX_PellittFrm::OnValueChanges(int setting, int preset, bool fromControl
         // Manual gain only without autoleveling.
         const bool manual = value_is(roi_enable, preset, "0");
         enable_setting(rec_mic_level, active_preset, manual);
-        enable_control(MicLevel, SettingPermitted(rec_mic_level));
+        enable_control(MicLevel, SettingVerdict(rec_mic_level));
         break;
     }
     default: break;
@@ -223,36 +224,48 @@ void DORVAX_PellittFrm::OnLineoutLevelChange()
 
 // ---- Permissions --------------------------------------------------------------------------
 
-bool DORVAX_PellittFrm::SettingPermitted(int setting) const
+permission_verdict DORVAX_PellittFrm::SettingVerdict(int setting) const
 {
-    return connected && user_setting_permitted(setting, active_preset);
+    return user_setting_verdict(setting, active_preset, connected);
 }
 
-void DORVAX_PellittFrm::enable_control(wxWindow* control, bool wanted)
+bool DORVAX_PellittFrm::SettingPermitted(int setting) const
+{
+    return SettingVerdict(setting).allowed;
+}
+
+permission_verdict DORVAX_PellittFrm::MetadataVerdict(const char* format) const
+{
+    if (!connected) return permission_verdict{false, REASON_NOT_CONNECTED};
+    return permit_if(std::strcmp(format, RECORD_FORMAT_BWF) == 0, REASON_BWF_ONLY);
+}
+
+void DORVAX_PellittFrm::enable_control(wxWindow* control, const permission_verdict& wanted)
 {
     if (!control) return;
     const T_SETTING_TYPES* d = setting_of(control);
-    control->Enable(wanted && (!d || is_setting_enabled(d->index, active_preset)));
+    apply_verdict(control, wanted.allowed && d ? enabled_flag_verdict(d->index, active_preset) : wanted);
 }
 
 void DORVAX_PellittFrm::CheckPermissions()
 {
-    MetaDataBtn->Enable(connected && value_is(rec_file_format, active_preset, RECORD_FORMAT_BWF));
+    apply_verdict(MetaDataBtn, MetadataVerdict(current_settings[rec_file_format][active_preset]));
     for (int setting : user_settings) {
-        const bool permitted = SettingPermitted(setting);
+        const permission_verdict verdict = SettingVerdict(setting);
         switch (setting) {
-        case presets_enabled: all_presets_enabled = permitted; break;
-        case allow_set_time: enable_control(SetDateTimeButton, permitted); break;
-        case allow_set_preset: preset_switch_allowed = permitted; break;
+        case presets_enabled: all_presets_enabled = verdict.allowed; break;
+        case allow_set_time: enable_control(SetDateTimeButton, verdict); break;
+        case allow_set_preset: preset_switch_allowed = verdict.allowed; break;
         default:
-            if (wxWindow* control = control_of(setting)) enable_control(control, permitted);
-            settings_mapping[setting].write_level = user_write_level(setting, permitted);
+            if (wxWindow* control = control_of(setting)) enable_control(control, verdict);
+            settings_mapping[setting].write_level = user_write_level(setting, verdict.allowed);
             break;
         }
     }
     // Without a link no preset button can be pressed.
     if (!connected)
-        for (const T_PRESET_BTN& record : preset_button_list) record.button->Disable();
+        for (const T_PRESET_BTN& record : preset_button_list)
+            apply_verdict(record.button, permission_verdict{false, REASON_NOT_CONNECTED});
 }
 
 // ---- Presets ---------------------------------------------------------------------------
@@ -267,14 +280,14 @@ void DORVAX_PellittFrm::PresetFromDevice(int preset)
 void DORVAX_PellittFrm::ShowPresetButtons()
 {
     for (const T_PRESET_BTN& record : preset_button_list) {
-        if (record.index == active_preset) {
-            record.button->SetValue(true);
-            record.button->Enable(connected);
-        } else {
-            record.button->SetValue(false);
-            record.button->Enable(connected && preset_switch_allowed &&
-                                  (record.index == 0 || record.index == 1 || all_presets_enabled));
-        }
+        // The administrator's switches decide the other buttons: switching
+        // at all, and the presets beyond DEFAULT and 1.
+        const bool reachable = record.index == 0 || record.index == 1 || all_presets_enabled;
+        const bool other = record.index != active_preset;
+        record.button->SetValue(!other);
+        apply_verdict(record.button,
+                      !connected ? permission_verdict{false, REASON_NOT_CONNECTED}
+                                 : permit_if(!other || (preset_switch_allowed && reachable), REASON_NOT_ALLOWED));
     }
 }
 

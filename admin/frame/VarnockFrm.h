@@ -26,6 +26,7 @@
 #include "common/TheParent.h"   // TheParent: set to the main window while it exists
 #include "common/preset_button.h"
 #include "settings/dorvax_settings.h"
+#include "settings/permission_verdict.h"
 
 class wxBoxSizer;
 class wxButton;
@@ -508,8 +509,10 @@ public:
     // All settings of preset (negative: edited_preset) into the controls.
     void StringSettingsToControls(int preset);
     void OnValueChanges(int setting, int preset, bool fromControl);
-    // Enables control when wanted and its setting is enabled in edited_preset.
-    void enable_control(wxWindow* control, bool wanted);
+    // Enables control when wanted allows it and its setting is enabled in
+    // edited_preset; while disabled its tooltip gives the reason of the
+    // first of the two that refuses.
+    void enable_control(wxWindow* control, const permission_verdict& wanted);
     // Takes what the enabled number fields show into the current settings of
     // edited_preset (and the clock fields into their own values): a typed
     // number counts before Tab or Enter. Every command that reads the

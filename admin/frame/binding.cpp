@@ -18,6 +18,7 @@
 #include <climits>
 #include <cstring>
 
+#include "common/permission_tip.h"
 #include "common/setting_binder.h"
 #include "permissions.h"
 #include "serial-link/protocol.h"
@@ -127,12 +128,13 @@ void VarnockFrm::OnValueChanges(int setting, int preset, bool fromControl)
             set_value(rec_var_autostop_enabled, preset, "0");
             if (edited) {
                 SettingToControl(rec_var_autostop_enabled, preset);
-                var_auto_stop->Disable();
                 enable_setting(rec_var_autostop_enabled, edited_preset, 0);
+                enable_control(var_auto_stop,
+                               account_change_verdict(rec_var_autostop_enabled, auth_level, edited_preset));
             }
         } else if (edited) {
             enable_setting(rec_var_autostop_enabled, edited_preset, 1);
-            var_auto_stop->Enable(account_may_change(rec_var_autostop_enabled, auth_level, edited_preset));
+            enable_control(var_auto_stop, account_change_verdict(rec_var_autostop_enabled, auth_level, edited_preset));
         }
         break;
 
@@ -147,7 +149,7 @@ void VarnockFrm::OnValueChanges(int setting, int preset, bool fromControl)
             for (const char* item : sample_rate_choices(format)) rec_sample_rate->Append(wxString::FromAscii(item));
             permission_inputs in = PermissionInputs();
             in.bwf_selected = bwf;
-            MetaDataBtn->Enable(permission_allows(PERM_METADATA, in));
+            apply_verdict(MetaDataBtn, rule_verdict(PERM_METADATA, in));
             if (fromControl) {
                 rec_compr_rate->SetSelection(0);
                 rec_sample_rate->SetSelection(0);
@@ -178,12 +180,10 @@ void VarnockFrm::OnValueChanges(int setting, int preset, bool fromControl)
 
     case rtc_autosync:
         if (edited) {
-            const bool automatic = rtc_autosync_enable->IsChecked();
-            DatePicker->Enable(!automatic);
-            rtc_hour->Enable(!automatic);
-            rtc_minute->Enable(!automatic);
-            rtc_sync_now->Enable(!automatic);
-            rtc_use_realtime->Enable(!automatic);
+            const permission_verdict manual = permit_if(!rtc_autosync_enable->IsChecked(), REASON_AUTOMATIC_CLOCK);
+            for (wxWindow* w :
+                 std::initializer_list<wxWindow*>{DatePicker, rtc_hour, rtc_minute, rtc_sync_now, rtc_use_realtime})
+                apply_verdict(w, manual);
         }
         break;
 
@@ -195,7 +195,7 @@ void VarnockFrm::OnValueChanges(int setting, int preset, bool fromControl)
             auto apply = [&](int target) {
                 enable_setting(target, edited_preset, on ? 1 : 0);
                 if (wxWindow* c = control_of(target))
-                    c->Enable(on && account_may_change(target, auth_level, edited_preset));
+                    enable_control(c, account_change_verdict(target, auth_level, edited_preset));
             };
             if (rider)
                 for (int target : qlx_rider_settings) apply(target);
@@ -224,11 +224,11 @@ void VarnockFrm::CommitPendingEdits()
         if (field) field->SetValue(field->GetValue());
 }
 
-void VarnockFrm::enable_control(wxWindow* control, bool wanted)
+void VarnockFrm::enable_control(wxWindow* control, const permission_verdict& wanted)
 {
     T_SETTING_TYPES* d = setting_of(control);
     if (!control || !d) return;
-    control->Enable(wanted && is_setting_enabled(d->index, edited_preset) != 0);
+    apply_verdict(control, wanted.allowed ? enabled_flag_verdict(d->index, edited_preset) : wanted);
 }
 
 // ---- Preset strip and preset mode -------------------------------------------
@@ -256,7 +256,7 @@ void VarnockFrm::UpdateAllPresets()
     for (const auto& record : preset_button_list) {
         if (record->index == edited_preset) continue;
         record->button->SetValue(false);
-        record->button->Enable(record->index < 2 || preset_mode);
+        apply_verdict(record->button, permit_if(record->index < 2 || preset_mode, REASON_PRESETS_OFF));
     }
 }
 

@@ -19,6 +19,8 @@
 #include "ServiceNotesDlg.h"
 #include "TestresultsDlg.h"
 #include "VarnockFrm.h"
+#include "common/device_session.h"
+#include "common/permission_tip.h"
 #include "ilm_rider.h"
 #include "micsettings.h"
 #include "serial-link/protocol.h"
@@ -91,12 +93,21 @@ const struct {
     {ADMIN_ACTION_SERVICE_NOTES, VarnockFrm::ID_MNU_SERVICE_NOTES},
 };
 
-// Every row of the table for this target allows it.
+// What the rows of the table for this target say together: the first row
+// that refuses it, with its reason, or allowed.
+permission_verdict target_verdict(permission_target target, int id, const permission_inputs& in)
+{
+    for (const permission_row& row : permission_table) {
+        if (row.target != target || row.id != id) continue;
+        const permission_verdict verdict = rule_verdict(row.rule, in);
+        if (!verdict.allowed) return verdict;
+    }
+    return permission_verdict{};
+}
+
 bool rows_allow(permission_target target, int id, const permission_inputs& in)
 {
-    for (const permission_row& row : permission_table)
-        if (row.target == target && row.id == id && !permission_allows(row.rule, in)) return false;
-    return true;
+    return target_verdict(target, id, in).allowed;
 }
 
 }   // namespace
@@ -164,17 +175,19 @@ void VarnockFrm::UpdatePermissions()
             ConnectButton->SetLabel(ConnectButton->GetValue() ? wxT("Disconnect") : wxT("Connect"));
     }
 
+    // Each target takes its state and, while disabled, the reason from the
+    // same verdict. A whole menu of the menu bar has no place for a reason.
     for (const permission_row& row : permission_table) {
-        const bool on = permission_allows(row.rule, in);
+        const permission_verdict verdict = target_verdict(row.target, row.id, in);
         switch (row.target) {
-        case PERM_TARGET_MENU_ITEM:
-            if (WxMenuBar1->FindItem(row.id)) WxMenuBar1->Enable(row.id, on);
-            break;
+        case PERM_TARGET_MENU_ITEM: apply_verdict(WxMenuBar1, row.id, verdict); break;
         case PERM_TARGET_MENU:
-            if (row.id < static_cast<int>(WxMenuBar1->GetMenuCount())) WxMenuBar1->EnableTop(row.id, on);
+            if (row.id < static_cast<int>(WxMenuBar1->GetMenuCount())) WxMenuBar1->EnableTop(row.id, verdict.allowed);
             break;
         case PERM_TARGET_WINDOW:
-            if (wxWindow* window = FindWindow(row.id)) window->Enable(on);
+            // The connect button's own tooltip tells why the last port was refused.
+            apply_verdict(FindWindow(row.id), verdict,
+                          row.id == ID_CONNECT_BUTTON && session ? session->connect_tip() : wxString());
             break;
         }
     }
@@ -185,7 +198,7 @@ void VarnockFrm::UpdatePermissions()
         if (descriptor.control) {
             enable_control(
                 static_cast<wxWindow*>(descriptor.control),
-                bound_control_wanted(descriptor.write_level, descriptor.all_presets, auth_level, edited_preset));
+                bound_control_verdict(descriptor.write_level, descriptor.all_presets, auth_level, edited_preset));
         }
         ilm_layout_changed |= UpdateIlmPermissions(&descriptor, auth_level);
     }

@@ -6,9 +6,12 @@
 #include <wx/tglbtn.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include "common/draw_now.h"
 #include "common/ovq_cfg.h"
+#include "common/permission_tip.h"
 #include "serial-link/comport.h"
 #include "serial-link/device_paths.h"
 #include "serial-link/protocol.h"
@@ -48,10 +51,16 @@ device_session::connect_result device_session::connect()
     show_label(wxT("Waiting for device"));
     const int port = port_chooser_->GetSelection();
     if (open_port(port) <= 0) {
+        const bool listed = port >= 0 && port < bsdNumPaths && port < MAX_PORTS;
+        const std::string advice =
+            listed ? port_permission_advice(bsdDevicePaths[port], last_port_open_error()) : std::string();
+        if (!advice.empty()) std::fprintf(stderr, "%s\n", advice.c_str());
+        set_connect_tip(wxString::FromUTF8(advice));
         connect_button_->SetValue(false);
         show_label(wxT("Connect"));
         return CONNECT_NO_PORT;
     }
+    set_connect_tip(wxString());
     if (!establish_link()) {
         close_port();
         connect_button_->SetValue(false);
@@ -96,6 +105,12 @@ bool device_session::keep_alive(const char* tag, device_time_text* time, bool* t
         *time_read = true;
     }
     return true;
+}
+
+void device_session::set_connect_tip(const wxString& tip)
+{
+    connect_tip_ = tip;
+    set_tip(connect_button_, tip);
 }
 
 void device_session::show_label(const wxString& label)

@@ -55,6 +55,37 @@ const int LIVE_SETTINGS[] = {
     rec_mic_level, rec_line_level, play_output_selection, play_headset_level, play_lineout_level, roi_enable, li_enable,
 };
 
+// The settings whose enabled flag a rule between settings clears, and why.
+const char RIDER_ON[] = "Only with autoleveling on";
+const char LIMITER_ON[] = "Only with the limiter on";
+const struct {
+    int setting;
+    const char* reason;
+} SWITCHED_SETTINGS[] = {
+    {he_th, RIDER_ON},
+    {he_pga_down, RIDER_ON},
+    {he_step_timeout, RIDER_ON},
+    {he_max_overs, RIDER_ON},
+    {roi_up_th, RIDER_ON},
+    {roi_pga_down, RIDER_ON},
+    {roi_pga_down_hold, RIDER_ON},
+    {roi_att, RIDER_ON},
+    {roi_low_th, RIDER_ON},
+    {roi_pga_up, RIDER_ON},
+    {roi_pga_up_hold, RIDER_ON},
+    {roi_rel, RIDER_ON},
+    {roi_no_th, RIDER_ON},
+    {li_th, LIMITER_ON},
+    {li_att, LIMITER_ON},
+    {li_rel, LIMITER_ON},
+    {li_adv, LIMITER_ON},
+    {rec_var_autostop_enabled, "Only with voice activated recording on"},
+    {rec_mic_level, "Only with autoleveling off"},
+    {play_headset_level, "Only with the Headphone output"},
+    {play_lineout_level, "Only with a Lineout output"},
+};
+const char SWITCHED_OFF[] = "Switched off in this preset";
+
 std::vector<int> sorted(std::vector<int> settings)
 {
     std::sort(settings.begin(), settings.end());
@@ -97,16 +128,35 @@ std::array<setting_value, 2> format_change_values(const char* format)
 
 bool bound_control_wanted(int write_level, bool all_presets, int auth_level, int edited_preset)
 {
-    if (write_level < auth_level) return false;
-    if (edited_preset == 0 && auth_level > AUTH_LEVEL_SUPERADMINISTRATOR && !all_presets) return false;
-    return true;
+    return bound_control_verdict(write_level, all_presets, auth_level, edited_preset).allowed;
+}
+
+permission_verdict bound_control_verdict(int write_level, bool all_presets, int auth_level, int edited_preset)
+{
+    const permission_verdict level = level_verdict(write_level, auth_level);
+    if (!level.allowed) return level;
+    return permit_if(edited_preset != 0 || auth_level <= AUTH_LEVEL_SUPERADMINISTRATOR || all_presets,
+                     REASON_DEFAULT_PRESET);
 }
 
 bool account_may_change(int setting, int auth_level, int edited_preset)
 {
-    if (setting < 0 || setting >= NUM_SETTINGS) return false;
+    return account_change_verdict(setting, auth_level, edited_preset).allowed;
+}
+
+permission_verdict account_change_verdict(int setting, int auth_level, int edited_preset)
+{
+    if (setting < 0 || setting >= NUM_SETTINGS) return permission_verdict{false, REASON_NOT_ALLOWED};
     const T_SETTING_TYPES& d = settings_mapping[setting];
-    return bound_control_wanted(d.write_level, d.all_presets, auth_level, edited_preset);
+    return bound_control_verdict(d.write_level, d.all_presets, auth_level, edited_preset);
+}
+
+permission_verdict enabled_flag_verdict(int setting, int preset)
+{
+    if (is_setting_enabled(setting, preset)) return permission_verdict{};
+    for (const auto& entry : SWITCHED_SETTINGS)
+        if (entry.setting == setting) return permission_verdict{false, entry.reason};
+    return permission_verdict{false, SWITCHED_OFF};
 }
 
 bool value_is_one(const char* value)
@@ -123,11 +173,20 @@ bool decided_by_own_value(int setting)
 
 bool user_setting_permitted(int setting, int active_preset)
 {
-    if (setting < 0 || setting >= NUM_SETTINGS || active_preset < 0 || active_preset >= NUM_PRESETS) return false;
-    if (decided_by_own_value(setting)) return value_is_one(current_settings[setting][active_preset]);
-    if (active_preset == 0) return false;
+    return user_setting_verdict(setting, active_preset, true).allowed;
+}
+
+permission_verdict user_setting_verdict(int setting, int active_preset, bool connected)
+{
+    if (!connected) return permission_verdict{false, REASON_NOT_CONNECTED};
+    if (setting < 0 || setting >= NUM_SETTINGS || active_preset < 0 || active_preset >= NUM_PRESETS)
+        return permission_verdict{false, REASON_NOT_ALLOWED};
+    if (decided_by_own_value(setting))
+        return permit_if(value_is_one(current_settings[setting][active_preset]), REASON_NOT_ALLOWED);
+    if (active_preset == 0) return permission_verdict{false, REASON_DEFAULT_PRESET};
     const int right = setting_rows[setting].user_right;
-    return right == NO_USER_RIGHT || value_is_one(current_settings[right][active_preset]);
+    return permit_if(right == NO_USER_RIGHT || value_is_one(current_settings[right][active_preset]),
+                     REASON_NOT_ALLOWED);
 }
 
 int user_write_level(int setting, bool permitted_and_connected)

@@ -146,6 +146,13 @@ void enter_text(wxWindow* text_control, const wxString& text);
 // Sends a wxEVT_CHOICE selecting `index`.
 void select_choice(wxWindow* choice, int index);
 
+// Moves the pointer off every window, then rests it on the middle of
+// `window` long enough for its tooltip to show (GTK waits half a second);
+// for screenshots.
+void rest_pointer_on(wxWindow* window);
+// Moves the pointer to the screen's corner, where no window of a test is.
+void move_pointer_away();
+
 // Saves what the window shows on screen as a PNG (the window must be shown).
 bool save_screenshot(wxWindow* window, const wxString& path);
 // Saves the whole screen as a PNG.

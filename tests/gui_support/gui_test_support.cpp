@@ -14,6 +14,7 @@
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
@@ -513,6 +514,24 @@ bool save_rect(const wxRect& rect, const wxString& path)
     return last.SaveFile(path, wxBITMAP_TYPE_PNG);
 }
 }   // namespace
+
+void move_pointer_away()
+{
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(wxPoint(0, 0));
+    pump_for(0.2);
+}
+
+void rest_pointer_on(wxWindow* window)
+{
+    if (!window) return;
+    // The tooltip starts when the pointer enters the window.
+    move_pointer_away();
+    const wxRect r = window->GetScreenRect();
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+    pump_for(1.2);
+}
 
 bool save_screenshot(wxWindow* window, const wxString& path)
 {

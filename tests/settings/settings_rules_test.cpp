@@ -256,3 +256,114 @@ TEST_F(settings_rules_test, the_user_programs_sets_of_settings)
     for (int s = -1; s <= NUM_SETTINGS; ++s)
         EXPECT_EQ(is_live_setting(s), std::find(live.begin(), live.end(), s) != live.end()) << s;
 }
+
+TEST_F(settings_rules_test, a_refusal_names_the_login_it_needs_or_the_preset)
+{
+    struct {
+        int needed;
+        int level;
+        const char* reason;
+    } levels[] = {
+        {4, 4, ""},
+        {4, 6, "Not connected"},
+        {3, 6, "Not connected"},
+        {4, 5, "Needs an administrator login"},
+        {3, 5, "Needs a superadministrator login"},
+        {3, 4, "Needs a superadministrator login"},
+        {2, 3, "Needs a service login"},
+        {0, 1, "Needs a service login"},
+        {5, 6, "Not connected"},
+        {6, 6, ""},
+    };
+    for (const auto& c : levels) {
+        const permission_verdict v = level_verdict(c.needed, c.level);
+        EXPECT_EQ(v.allowed, c.reason[0] == '\0') << c.needed << " " << c.level;
+        EXPECT_STREQ(v.reason, c.reason) << c.needed << " " << c.level;
+    }
+
+    struct {
+        int write_level;
+        bool all_presets;
+        int auth_level;
+        int edited_preset;
+        const char* reason;
+    } controls[] = {
+        {4, false, 4, 1, ""},
+        {4, false, 6, 1, "Not connected"},
+        {4, false, 5, 0, "Needs an administrator login"},
+        {3, true, 4, 1, "Needs a superadministrator login"},
+        {2, false, 3, 1, "Needs a service login"},
+        {4, false, 4, 0, "Fixed in the DEFAULT preset"},
+        {4, true, 4, 0, ""},
+        {4, false, 3, 0, ""},
+    };
+    for (const auto& c : controls) {
+        const permission_verdict v = bound_control_verdict(c.write_level, c.all_presets, c.auth_level, c.edited_preset);
+        EXPECT_STREQ(v.reason, c.reason) << c.write_level << " " << c.all_presets << " " << c.auth_level << " "
+                                         << c.edited_preset;
+        EXPECT_EQ(v.allowed, bound_control_wanted(c.write_level, c.all_presets, c.auth_level, c.edited_preset));
+    }
+    EXPECT_STREQ(account_change_verdict(he_th, AUTH_LEVEL_SUPERADMINISTRATOR, 7).reason, "Needs a service login");
+    EXPECT_STREQ(account_change_verdict(mic_label, AUTH_LEVEL_ADMINISTRATOR, 7).reason,
+                 "Needs a superadministrator login");
+    EXPECT_STREQ(account_change_verdict(preset_name, AUTH_LEVEL_ADMINISTRATOR, 0).reason,
+                 "Fixed in the DEFAULT preset");
+    EXPECT_FALSE(account_change_verdict(NUM_SETTINGS, AUTH_LEVEL_RESERVED_0, 1).allowed);
+}
+
+TEST_F(settings_rules_test, a_setting_switched_off_by_another_says_by_which)
+{
+    struct {
+        int setting;
+        const char* reason;
+    } cases[] = {
+        {roi_pga_up, "Only with autoleveling on"},
+        {roi_no_th, "Only with autoleveling on"},
+        {he_th, "Only with autoleveling on"},
+        {li_adv, "Only with the limiter on"},
+        {rec_var_autostop_enabled, "Only with voice activated recording on"},
+        {rec_mic_level, "Only with autoleveling off"},
+        {play_headset_level, "Only with the Headphone output"},
+        {play_lineout_level, "Only with a Lineout output"},
+        {rec_buffer_length, "Switched off in this preset"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(enabled_flag_verdict(c.setting, 2).allowed) << setting_name(c.setting) << ": enabled at first";
+        enable_setting(c.setting, 2, 0);
+        const permission_verdict v = enabled_flag_verdict(c.setting, 2);
+        EXPECT_FALSE(v.allowed) << setting_name(c.setting);
+        EXPECT_STREQ(v.reason, c.reason) << setting_name(c.setting);
+        EXPECT_TRUE(enabled_flag_verdict(c.setting, 3).allowed) << setting_name(c.setting) << ": per preset";
+    }
+}
+
+TEST_F(settings_rules_test, the_user_program_says_why_a_setting_is_locked)
+{
+    set_value(allow_set_mic_gain, 3, "0");
+    set_value(allow_set_time, 2, "0\n");
+    struct {
+        int setting;
+        int preset;
+        bool connected;
+        const char* reason;
+    } cases[] = {
+        {rec_mic_level, 3, true, "Not allowed by the administrator"},
+        {rec_mic_level, 3, false, "Not connected"},
+        {rec_mic_level, 4, true, ""},
+        {rec_line_level, 0, true, "Fixed in the DEFAULT preset"},
+        {mic_label, 0, true, "Fixed in the DEFAULT preset"},
+        {mic_label, 0, false, "Not connected"},
+        {allow_set_time, 2, true, "Not allowed by the administrator"},
+        {allow_set_time, 0, true, ""},
+        {presets_enabled, 5, true, "Not allowed by the administrator"},
+        {rec_mic_level, 10, true, "Not allowed by the administrator"},
+    };
+    for (const auto& c : cases) {
+        const permission_verdict v = user_setting_verdict(c.setting, c.preset, c.connected);
+        EXPECT_STREQ(v.reason, c.reason) << setting_name(c.setting) << " " << c.preset << " " << c.connected;
+        EXPECT_EQ(v.allowed, c.reason[0] == '\0') << setting_name(c.setting) << " " << c.preset;
+        if (c.connected) {
+            EXPECT_EQ(v.allowed, user_setting_permitted(c.setting, c.preset)) << setting_name(c.setting);
+        }
+    }
+}

@@ -35,13 +35,20 @@ public:
     enum connect_result {
         CONNECT_OK,             // port open, handshake done, port remembered
         CONNECT_NO_PORT,        // the selected port did not open: button released, "Connect"
+                                // (refused for its permissions: the reason on the button, see below)
         CONNECT_NO_HANDSHAKE,   // the device did not answer: port closed, button released, "Reconnect"
     };
     // The pressed connect button: "Waiting for device" is drawn before the
     // port is opened, then the chooser's port is opened and the handshake
     // run. On success the port is remembered as the default; the label is
     // left to the caller.
+    // A port refused for its permissions shows no message box: the reason
+    // and the fix (port_permission_advice) become the connect button's
+    // tooltip and go to standard error. The next attempt whose port opens,
+    // or fails for another reason, takes that tooltip away again.
     connect_result connect();
+    // The connect button's own tooltip: the last refusal's reason, or "".
+    const wxString& connect_tip() const { return connect_tip_; }
 
     // Closes the port and releases the button with "Connect". auth_level is
     // left alone (the caller decides).
@@ -63,6 +70,10 @@ public:
     wxToggleButton* connect_button() const { return connect_button_; }
 
 private:
+    // Sets the connect button's own tooltip.
+    void set_connect_tip(const wxString& tip);
+
     wxChoice* port_chooser_;
     wxToggleButton* connect_button_;
+    wxString connect_tip_;
 };

@@ -6,6 +6,8 @@
 #include <array>
 #include <vector>
 
+#include "settings/permission_verdict.h"
+
 // The record formats the rules single out (texts of rec_file_format).
 inline constexpr char RECORD_FORMAT_BWF[] = "BWF";   // Broadcast Wave: not at 32 kHz, carries metadata
 inline constexpr char RECORD_FORMAT_MP2[] = "MP2";   // compressed: the only format with a bitrate
@@ -31,8 +33,19 @@ std::array<setting_value, 2> format_change_values(const char* format);
 // write_level must admit the level, and in the default preset (0) an account
 // above level 3 reaches only the settings with one value for the whole device.
 bool bound_control_wanted(int write_level, bool all_presets, int auth_level, int edited_preset);
+// The same with its reason: first the login write_level needs (level_verdict),
+// then "Fixed in the DEFAULT preset".
+permission_verdict bound_control_verdict(int write_level, bool all_presets, int auth_level, int edited_preset);
 // The same for a setting by its index, with its current write level and scope.
 bool account_may_change(int setting, int auth_level, int edited_preset);
+permission_verdict account_change_verdict(int setting, int auth_level, int edited_preset);
+
+// The setting's per-preset enabled flag (is_setting_enabled), which the
+// rules between settings clear: refused while it is clear, with the reason
+// of the rule that clears it (the level rider's and the limiter's settings,
+// the automatic stop of voice activated recording, the manual microphone
+// gain, the two output levels), "Switched off in this preset" for any other.
+permission_verdict enabled_flag_verdict(int setting, int preset);
 
 // The first preset that "Send settings to device" writes for an account of
 // auth_level: 1 above level 3 (an administrator never sends the DEFAULT
@@ -55,6 +68,11 @@ bool decided_by_own_value(int setting);
 // never in the default preset (0), else when it has no user right or its
 // user right's value there is 1. False for a preset outside 0..9.
 bool user_setting_permitted(int setting, int active_preset);
+// The same with its reason, for a window with or without a link: "Not
+// connected" without one; "Fixed in the DEFAULT preset" for a setting locked
+// there; "Not allowed by the administrator" when the allow setting (or the
+// switch's own value) is not 1.
+permission_verdict user_setting_verdict(int setting, int active_preset, bool connected);
 // The write level the user program gives a setting of user_settings:
 // AUTH_LEVEL_LINKED (writable without a login) when it is permitted and a
 // device is connected, AUTH_LEVEL_ADMINISTRATOR otherwise. The three settings

@@ -4,13 +4,18 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/menu.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <cerrno>
+
 #include "AuthDialog.h"
 #include "common/ovq_cfg.h"
+#include "common/permission_tip.h"
 #include "frame_fixture.h"
+#include "refused_port.h"
 
 using namespace frame_test;
 using gui_test::prompts;
@@ -261,4 +266,46 @@ TEST_F(FrameTest, DeviceTimeIsNoLongerShownAsCurrentOnceTheLinkEnds)
         if (!c.lost) pull_cable(*device);
         remove_port_links();
     }
+}
+
+// A port refused for its permissions: no message box; the reason and the fix
+// on the connect button and on standard error, kept through a permission
+// refresh and offline mode, and gone after a connect that opens the port.
+TEST_F(FrameTest, RefusedPortIsExplainedOnTheConnectButton)
+{
+    auto sim = start_device();
+    ASSERT_TRUE(sim);
+    ASSERT_TRUE(wait_until([&] { return frame->PortChoice->GetStringSelection() == wxT("COM1"); }, 3));
+    const std::string advice = port_permission_advice(sim->port_path(), EACCES);
+    ASSERT_EQ(advice.find("Permission denied opening " + sim->port_path()), 0u) << advice;
+    {
+        refused_port refused(sim->port_path());
+        ASSERT_TRUE(refused.active());
+        testing::internal::CaptureStderr();
+        toggle_connect(frame, true);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(last_port_open_error(), EACCES);
+        EXPECT_NE(err.find(advice), std::string::npos) << err;
+    }
+    EXPECT_TRUE(connect_button_is(frame, wxT("Connect"), false));
+    EXPECT_FALSE(frame->connected);
+    EXPECT_TRUE(prompts().messages().empty());
+    EXPECT_TRUE(gui_test::shown_dialogs().empty());
+    EXPECT_EQ(tip_of(frame->ConnectButton), wxString::FromUTF8(advice));
+    frame->UpdatePermissions();
+    EXPECT_EQ(tip_of(frame->ConnectButton), wxString::FromUTF8(advice));
+
+    // Offline mode disables the button with its own reason, and gives the refusal back after.
+    frame->WxMenuBar1->Check(VarnockFrm::ID_MNU_OFFLINE_MODE, true);
+    gui_test::menu_command(frame, VarnockFrm::ID_MNU_OFFLINE_MODE);
+    EXPECT_EQ(tip_of(frame->ConnectButton), wxT("Not in offline mode"));
+    frame->WxMenuBar1->Check(VarnockFrm::ID_MNU_OFFLINE_MODE, false);
+    gui_test::menu_command(frame, VarnockFrm::ID_MNU_OFFLINE_MODE);
+    EXPECT_EQ(tip_of(frame->ConnectButton), wxString::FromUTF8(advice));
+
+    toggle_connect(frame, true);
+    ASSERT_TRUE(frame->connected);
+    EXPECT_EQ(tip_of(frame->ConnectButton), wxT(""));
+    toggle_connect(frame, false);
+    EXPECT_EQ(tip_of(frame->ConnectButton), wxT(""));
 }

@@ -17,8 +17,10 @@
 #include <functional>
 #include <set>
 
+#include "common/permission_tip.h"
 #include "gui_test.h"
 #include "menus_fixture.h"
+#include "permissions.h"
 #include "settings/dorvax_settings.h"
 
 namespace {
@@ -199,4 +201,151 @@ TEST_F(MenusTest, HardwareTypeFourHasNoPreferredPowerSource)
         EXPECT_EQ(frame->pm_prefered_power_source_text->IsShown(), c.shown) << "hardware type " << c.hw;
         EXPECT_EQ(frame->pm_prefered_power_source_text->GetLabel(), wxT("Preferred power source"));
     }
+}
+
+namespace {
+
+// What a user sees on a target while it is disabled: a window's tooltip, a
+// menu item's help string.
+struct reason_row {
+    const char* what;
+    std::function<wxString(VarnockFrm*)> text;
+    const char* reasons[kStateCount];   // one per state of kStates, "" while usable
+};
+
+wxString tip(wxWindow* window)
+{
+    return tip_of(window);
+}
+wxString help(VarnockFrm* f, int id)
+{
+    return f->WxMenuBar1->GetHelpString(id);
+}
+
+const char NC[] = "Not connected";
+const char ADMIN[] = "Needs an administrator login";
+const char SUPER[] = "Needs a superadministrator login";
+const char SERVICE[] = "Needs a service login";
+
+const reason_row kReasonRows[] = {
+    // 6, offline, 5, 4, 3, 2, 1, 0, 6 again
+    {"connect button",
+     [](F* f) { return tip(f->ConnectButton); },
+     {"", "Not in offline mode", "", "", "", "", "", "", ""}},
+    {"notebook", [](F* f) { return tip(f->WxNotebook1); }, {NC, "", "", "", "", "", "", "", NC}},
+    {"rec_mic_level", [](F* f) { return tip(f->rec_mic_level); }, {NC, NC, ADMIN, "", "", "", "", "", NC}},
+    {"li_th slider", [](F* f) { return tip(f->li_th_slider); }, {NC, NC, ADMIN, "", "", "", "", "", NC}},
+    {"mic_label", [](F* f) { return tip(f->mic_label); }, {NC, NC, SUPER, SUPER, "", "", "", "", NC}},
+    {"BWF Metadata", [](F* f) { return tip(f->MetaDataBtn); }, {NC, NC, ADMIN, "", "", "", "", "", NC}},
+    {"Offline mode",
+     [](F* f) { return help(f, F::ID_MNU_OFFLINE_MODE); },
+     {"", "", "Only while no device is connected", "Only while no device is connected",
+      "Only while no device is connected", "Only while no device is connected", "Only while no device is connected",
+      "Only while no device is connected", ""}},
+    {"Load settings from device",
+     [](F* f) { return help(f, F::ID_MNU_LOAD_FROM_DEVICE); },
+     {NC, NC, ADMIN, "", "", "", "", "", NC}},
+    {"Save settings to computer",
+     [](F* f) { return help(f, F::ID_MNU_SAVE_TO_PC); },
+     {NC, "", "", "", "", "", "", "", NC}},
+    {"Display device information",
+     [](F* f) { return help(f, F::ID_MNU_DEVICE_INFO); },
+     {NC, NC, "", "", "", "", "", "", NC}},
+    {"Update firmware",
+     [](F* f) { return help(f, F::ID_MNU_UPDATE_FIRMWARE); },
+     {NC, NC, SUPER, SUPER, "", "", "", "", NC}},
+    {"Microphone settings",
+     [](F* f) { return help(f, F::ID_MNU_MIC_SETTINGS); },
+     {NC, NC, SERVICE, SERVICE, SERVICE, "", "", "", NC}},
+    {"serial number",
+     [](F* f) { return help(f, F::ID_MNU_SERIAL_NUMBER); },
+     {NC, NC, SERVICE, SERVICE, SERVICE, SERVICE, "", "", NC}},
+};
+
+}   // namespace
+
+// A disabled control says why in its tooltip and a disabled menu item in its
+// help string, through login, logout and offline mode; once usable again the
+// reason is gone.
+TEST_F(MenusTest, DisabledTargetsSayWhy)
+{
+    frame->rec_format->SetStringSelection(wxT("BWF"));
+    for (int c = 0; c < kStateCount; ++c) {
+        const state& s = kStates[c];
+        set_state(s.level, s.connected, s.offline);
+        for (const reason_row& r : kReasonRows)
+            EXPECT_EQ(r.text(frame), wxString::FromUTF8(r.reasons[c])) << r.what << " in state " << s.name;
+    }
+}
+
+// The enabled state and the reason come from one verdict: in every state,
+// every bound control and every item of the permission table is disabled
+// exactly when it carries a reason.
+TEST_F(MenusTest, ReasonShownExactlyWhileDisabled)
+{
+    for (int c = 0; c < kStateCount; ++c) {
+        const state& s = kStates[c];
+        for (const char* format : {"BWF", "WAV"}) {
+            frame->rec_format->SetStringSelection(wxString::FromUTF8(format));
+            set_state(s.level, s.connected, s.offline);
+            for (int setting = 0; setting < NUM_SETTINGS; ++setting) {
+                auto* control = static_cast<wxWindow*>(settings_mapping[setting].control);
+                if (!control) continue;
+                EXPECT_EQ(control->IsThisEnabled(), tip_of(control).empty())
+                    << setting_name(setting) << " in state " << s.name << " (" << tip_of(control) << ")";
+            }
+            for (int i = 0; i < permission_table_size; ++i) {
+                const permission_row& row = permission_table[i];
+                if (row.target == PERM_TARGET_MENU_ITEM) {
+                    EXPECT_EQ(frame->WxMenuBar1->IsEnabled(row.id), help(frame, row.id).empty())
+                        << row.what << " in state " << s.name;
+                } else if (row.target == PERM_TARGET_WINDOW) {
+                    wxWindow* window = frame->FindWindow(row.id);
+                    ASSERT_NE(window, nullptr) << row.what;
+                    EXPECT_EQ(window->IsThisEnabled(), tip_of(window).empty()) << row.what << " in state " << s.name;
+                }
+            }
+        }
+    }
+}
+
+// The rules between settings and the preset give their own reasons.
+TEST_F(MenusTest, FormatDefaultPresetAndSwitchedSettingsSayWhy)
+{
+    set_state(4, true, false);
+    // The record format chosen in its control.
+    gui_test::select_choice(frame->rec_format, frame->rec_format->FindString(wxT("WAV")));
+    EXPECT_FALSE(frame->MetaDataBtn->IsThisEnabled());
+    EXPECT_EQ(tip_of(frame->MetaDataBtn), wxT("Only with the BWF record format"));
+    gui_test::select_choice(frame->rec_format, frame->rec_format->FindString(wxT("BWF")));
+    EXPECT_TRUE(frame->MetaDataBtn->IsThisEnabled());
+    EXPECT_EQ(tip_of(frame->MetaDataBtn), wxT(""));
+
+    // Autoleveling off switches the rider's controls off, with its reason.
+    gui_test::set_check(frame->roi_enable_checkbox, false);
+    EXPECT_FALSE(frame->roi_up_th_slider->IsThisEnabled());
+    EXPECT_EQ(tip_of(frame->roi_up_th_slider), wxT("Only with autoleveling on"));
+    gui_test::set_check(frame->roi_enable_checkbox, true);
+    EXPECT_EQ(tip_of(frame->roi_up_th_slider), wxT(""));
+
+    // The clock set by hand is off while the device follows the PC clock.
+    gui_test::set_check(frame->rtc_autosync_enable, true);
+    EXPECT_EQ(tip_of(frame->rtc_sync_now), wxT("Set automatically while the PC clock sync is on"));
+    gui_test::set_check(frame->rtc_autosync_enable, false);
+    EXPECT_EQ(tip_of(frame->rtc_sync_now), wxT(""));
+
+    // The default preset: an Administrator meets the per-preset settings fixed.
+    frame->SelectPreset(frame->BTN_PRESET0);
+    EXPECT_EQ(tip_of(frame->preset_name), wxT("Fixed in the DEFAULT preset"));
+    EXPECT_EQ(tip_of(frame->presets_enabled), wxT(""));
+    set_state(3, true, false);
+    EXPECT_EQ(tip_of(frame->preset_name), wxT(""));
+    frame->SelectPreset(frame->BTN_PRESET1);
+
+    // Without preset mode the buttons of presets 2 to 9 say how to reach them.
+    gui_test::set_check(frame->presets_enabled, false);
+    EXPECT_EQ(tip_of(frame->BTN_PRESET5), wxT("Only with presets enabled"));
+    EXPECT_EQ(tip_of(frame->BTN_PRESET0), wxT(""));
+    gui_test::set_check(frame->presets_enabled, true);
+    EXPECT_EQ(tip_of(frame->BTN_PRESET5), wxT(""));
 }

@@ -87,6 +87,15 @@ private:
     int count_ = 0;
 };
 
+// The picture of a window with its tooltip showing.
+void picture_with_tooltip(picture_taker& pictures, wxWindow* window, const char* name)
+{
+    ASSERT_NE(window, nullptr) << name;
+    gui_test::rest_pointer_on(window);
+    pictures.take(name);
+    gui_test::move_pointer_away();
+}
+
 // Shows a dialog created at start, takes its picture and hides it again.
 void picture_of(picture_taker& pictures, VarnockFrm* frame, int menu_id, wxWindow* dialog, const char* name)
 {
@@ -130,6 +139,8 @@ TEST(Screenshots, DISABLED_EveryPageAndWindow)
     ASSERT_TRUE(gui_test::wait_shown(frame));
     ASSERT_TRUE(gui_test::wait_until([&]() { return frame->PortChoice->GetStringSelection() == wxT("COM1"); }, 5.0));
     pictures.take("main-window-at-start");
+    // A disabled control says why.
+    picture_with_tooltip(pictures, frame->ActivePresetChooser, "tooltip-not-connected");
 
     // Connect as the user does, then log in.
     frame->ConnectButton->SetValue(true);
@@ -160,6 +171,9 @@ TEST(Screenshots, DISABLED_EveryPageAndWindow)
         frame->WxNotebook1->SetSelection(i);
         pictures.take(pages[i]);
     }
+    // "BWF Metadata" while the format is not BWF.
+    frame->WxNotebook1->SetSelection(VarnockFrm::PAGE_ENCODING);
+    if (!frame->MetaDataBtn->IsEnabled()) picture_with_tooltip(pictures, frame->MetaDataBtn, "tooltip-bwf-only");
     // The level rider as an Administrator sees it, without the expert rows.
     const int level = auth_level;
     auth_level = 4;

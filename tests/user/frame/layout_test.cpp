@@ -317,3 +317,28 @@ TEST_F(FrameTest, NothingIsCutOrCoveredDisconnectedAndConnected)
     ASSERT_TRUE(frame->NoMicText->IsShown());
     expect_finished(frame, "pellitt_no_head.png");
 }
+
+// GTK looks for the widget under the pointer (whose tooltip it shows) among a
+// panel's children in the order they were made: a group box made before the
+// controls it frames is found first, and the reason on a disabled control
+// inside it never shows. Each control that can say why comes before its
+// panel's box.
+TEST_F(FrameTest, GroupBoxesLeaveTheTooltipsToTheControlsInside)
+{
+    std::vector<wxWindow*> controls = {frame->MetaDataBtn, frame->SetDateTimeButton, frame->ConnectButton};
+    for (int s = 0; s < NUM_SETTINGS; ++s)
+        if (wxWindow* c = static_cast<wxWindow*>(settings_mapping[s].control)) controls.push_back(c);
+    for (const T_PRESET_BTN& b : frame->preset_button_list) controls.push_back(b.button);
+    for (wxWindow* control : controls) {
+        ASSERT_NE(nullptr, control);
+        const wxWindowList& siblings = control->GetParent()->GetChildren();
+        int at = -1, box = -1, i = 0;
+        for (wxWindow* w : siblings) {
+            if (w == control) at = i;
+            if (dynamic_cast<wxStaticBox*>(w)) box = i;
+            ++i;
+        }
+        ASSERT_NE(-1, box) << control->GetName() << " sits in no group box";
+        EXPECT_LT(at, box) << control->GetName() << " comes after its group box";
+    }
+}

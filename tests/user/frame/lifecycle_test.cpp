@@ -10,9 +10,13 @@
 
 #include <wx/datetime.h>
 
+#include <cerrno>
+
 #include "common/help_document.h"
+#include "common/permission_tip.h"
 #include "common/setting_binder.h"
 #include "frame_fixture.h"
+#include "refused_port.h"
 #include "settings/report_presenter.h"
 
 using namespace pellitt_test;
@@ -339,4 +343,33 @@ TEST_F(FrameTest, HelpAndTheDeviceClockOnRequest)
     const std::string t = dev->since_mark();
     EXPECT_EQ(1, count_occurrences(t, "in code=17 name=\"SETTIME\" text=\"date -s " + year.ToStdString() + "."));
     EXPECT_EQ(1, count_occurrences(t, "; /dorvax/scripts/sync_with_rtc\""));
+}
+
+// A port refused for its permissions: no message box; the reason and the fix
+// on the connect button and on standard error, gone after a connect that
+// opens the port.
+TEST_F(FrameTest, RefusedPortIsExplainedOnTheConnectButton)
+{
+    start_device();
+    ASSERT_GE(bsdNumPaths, 1);
+    const std::string path = bsdDevicePaths[0];
+    const std::string advice = port_permission_advice(path, EACCES);
+    ASSERT_EQ(advice.find("Permission denied opening " + path), 0u) << advice;
+    {
+        refused_port refused(path);
+        ASSERT_TRUE(refused.active());
+        testing::internal::CaptureStderr();
+        toggle_connect(frame, true);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(advice), std::string::npos) << err;
+    }
+    EXPECT_TRUE(connect_button_is(frame, wxT("Connect"), false));
+    EXPECT_FALSE(frame->connected);
+    EXPECT_TRUE(prompts().messages().empty());
+    EXPECT_TRUE(gui_test::shown_dialogs().empty());
+    EXPECT_EQ(wxString::FromUTF8(advice), tip_of(frame->ConnectButton));
+
+    toggle_connect(frame, true);
+    ASSERT_TRUE(frame->connected);
+    EXPECT_EQ(wxT(""), tip_of(frame->ConnectButton));
 }

@@ -10,6 +10,7 @@
 
 #include <set>
 
+#include "common/permission_tip.h"
 #include "common/setting_binder.h"
 #include "frame_fixture.h"
 
@@ -150,4 +151,71 @@ TEST_F(FrameTest, PresetButtonsFollowTheRightToSwitchAndTheEnabledPresets)
         drop_device();
         for (int p = 0; p < NUM_PRESETS; ++p) EXPECT_FALSE(frame->BTN_PRESET[p]->IsEnabled()) << p;
     }
+}
+
+namespace {
+
+// Every bound control is disabled exactly while it carries a reason.
+void expect_reason_exactly_while_disabled(DORVAX_PellittFrm* frame, const char* when)
+{
+    for (int id : bound_controls) {
+        wxWindow* control = frame->FindWindow(id);
+        ASSERT_NE(nullptr, control) << id;
+        EXPECT_EQ(control->IsEnabled(), tip_of(control).empty())
+            << control->GetName() << " " << when << " (" << tip_of(control) << ")";
+    }
+}
+
+}   // namespace
+
+// A control the user may not change says why in its tooltip: no link, the
+// administrator's rights, the default preset, another setting, the format.
+TEST_F(FrameTest, LockedControlsSayWhy)
+{
+    const wxString not_connected = wxT("Not connected");
+    const wxString not_allowed = wxT("Not allowed by the administrator");
+    EXPECT_EQ(not_connected, tip_of(frame->MicLevel));
+    EXPECT_EQ(not_connected, tip_of(frame->SetDateTimeButton));
+    EXPECT_EQ(not_connected, tip_of(frame->BTN_PRESET[1]));
+    expect_reason_exactly_while_disabled(frame, "before connecting");
+
+    connect(device_options(), [&](device& d) {
+        d.write("/dorvax/settings/current_preset", "1\n");
+        d.set_setting(1, "roi_enable", "0");
+        d.set_setting(1, "allow_set_mic_gain", "0");
+        d.set_setting(1, "allow_set_time", "0");
+        d.set_setting(1, "rec_file_format", "WAV");
+        for (int p = 0; p < NUM_PRESETS; ++p) d.set_setting(p, "presets_enabled", "0");
+    });
+    stop_timers();
+    ASSERT_EQ(1, frame->active_preset);
+    EXPECT_EQ(not_allowed, tip_of(frame->MicLevel));
+    EXPECT_EQ(wxT("Only with a Lineout output"), tip_of(frame->LineOutLevel)) << "headphone out";
+    EXPECT_EQ(wxT(""), tip_of(frame->LineLevel));
+    EXPECT_EQ(not_allowed, tip_of(frame->SetDateTimeButton));
+    EXPECT_EQ(wxT("Only with the BWF record format"), tip_of(frame->MetaDataBtn));
+    EXPECT_EQ(not_allowed, tip_of(frame->BTN_PRESET[5])) << "presets off";
+    EXPECT_EQ(wxT(""), tip_of(frame->BTN_PRESET[0]));
+    expect_reason_exactly_while_disabled(frame, "in preset 1");
+
+    // The format chosen in its control.
+    gui_test::select_choice(frame->rec_format_chooser, frame->rec_format_chooser->FindString(wxT("BWF")));
+    EXPECT_TRUE(frame->MetaDataBtn->IsEnabled());
+    EXPECT_EQ(wxT(""), tip_of(frame->MetaDataBtn));
+    gui_test::select_choice(frame->output_chooser, frame->output_chooser->FindString(wxT("Lineout")));
+    EXPECT_EQ(wxT(""), tip_of(frame->LineOutLevel));
+    EXPECT_EQ(wxT("Only with the Headphone output"), tip_of(frame->HPLevel));
+
+    // The default preset locks the settings whatever the rights say.
+    ASSERT_TRUE(click_toggle(frame->BTN_PRESET[0]));
+    ASSERT_EQ(0, frame->active_preset);
+    EXPECT_EQ(wxT("Fixed in the DEFAULT preset"), tip_of(frame->LineLevel));
+    EXPECT_EQ(wxT("Fixed in the DEFAULT preset"), tip_of(frame->rec_format_chooser));
+    expect_reason_exactly_while_disabled(frame, "in the default preset");
+
+    drop_device();
+    EXPECT_EQ(not_connected, tip_of(frame->LineLevel));
+    EXPECT_EQ(not_connected, tip_of(frame->MetaDataBtn));
+    EXPECT_EQ(not_connected, tip_of(frame->BTN_PRESET[0]));
+    expect_reason_exactly_while_disabled(frame, "after disconnecting");
 }

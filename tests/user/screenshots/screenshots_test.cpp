@@ -4,8 +4,10 @@
 // gui_test::screenshot_dir(). Disabled in the normal test run.
 #include <gtest/gtest.h>
 
+#include <wx/choice.h>
 #include <wx/dialog.h>
 #include <wx/filename.h>
+#include <wx/slider.h>
 
 #include <cstdio>
 
@@ -46,6 +48,15 @@ void status_files(device& d, const char* level, const char* head)
     d.write(DORVAX_CURRENT_MIC, std::string(head) + "\n");
 }
 
+// The picture of a window with its tooltip showing.
+void picture_with_tooltip(picture_taker& pictures, wxWindow* window, const char* name)
+{
+    ASSERT_NE(window, nullptr) << name;
+    gui_test::rest_pointer_on(window);
+    pictures.take(name);
+    gui_test::move_pointer_away();
+}
+
 // Lets the poll cycle and the meter run for a while, as they do for a user.
 void settle(double seconds)
 {
@@ -80,6 +91,16 @@ TEST_F(Screenshots, DISABLED_EveryState)
         d.write(DORVAX_CURRENT_PRESET, "0\n");
     });
     pictures.take("connected-default-preset");
+    picture_with_tooltip(pictures, frame->rec_format_chooser, "tooltip-default-preset");
+
+    // A preset whose microphone gain the administrator did not allow.
+    reconnect(device_options(), [](device& d) {
+        status_files(d, "9000", "k");
+        d.write(DORVAX_CURRENT_PRESET, "2\n");
+        d.set_setting(2, "roi_enable", "0");
+        d.set_setting(2, "allow_set_mic_gain", "0");
+    });
+    picture_with_tooltip(pictures, frame->MicLevel, "tooltip-not-allowed");
 
     // A preset with everything allowed, all presets enabled, the BWF format.
     reconnect(device_options(), [](device& d) {
