@@ -148,14 +148,11 @@ bool device_tree::split(const std::string& device_path, int* tree, std::string* 
     return true;
 }
 
-bool device_tree::inside(const std::string& real_path) const
+bool device_tree::inside(int tree, const std::string& real_path) const
 {
-    for (const std::string& tree : trees_) {
-        if (real_path.compare(0, tree.size(), tree) == 0 &&
-            (real_path.size() == tree.size() || real_path[tree.size()] == '/'))
-            return true;
-    }
-    return false;
+    const std::string& top = trees_[tree];
+    return real_path.compare(0, top.size(), top) == 0 &&
+           (real_path.size() == top.size() || real_path[top.size()] == '/');
 }
 
 int device_tree::open_beneath_resolved(int tree, const std::string& inner, int flags, mode_t mode) const
@@ -165,7 +162,7 @@ int device_tree::open_beneath_resolved(int tree, const std::string& inner, int f
     std::string host = trees_[tree] + "/" + inner;
     std::string real;
     if (real_path_of(host, &real)) {
-        if (!inside(real)) {
+        if (!inside(tree, real)) {
             errno = EXDEV;
             return -1;
         }
@@ -175,7 +172,7 @@ int device_tree::open_beneath_resolved(int tree, const std::string& inner, int f
     size_t slash = host.rfind('/');
     std::string parent;
     if (!real_path_of(host.substr(0, slash), &parent)) return -1;
-    if (!inside(parent)) {
+    if (!inside(tree, parent)) {
         errno = EXDEV;
         return -1;
     }
@@ -293,30 +290,29 @@ bool device_tree::stays_inside(const std::string& device_path) const
     if (!split(device_path, &tree, &inner)) return false;
     std::string prefix = tree_path(tree);
     std::string path = inner;
-    bool last = true;
     for (;;) {
         int fd = open_beneath(prefix + "/" + path, O_PATH);
         if (fd >= 0) {
             close(fd);
             return true;
         }
-        if (errno != ENOENT) return false;   // a link out of the tree, or a loop
+        // Missing, or below a file: the part above decides. Anything else
+        // is a link out of the tree, or a loop.
+        if (errno != ENOENT && errno != ENOTDIR) return false;
+        if (path == ".") return false;
         size_t slash = path.rfind('/');
         std::string parent = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
         std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
-        if (last) {
-            // The missing last part must not be a dangling link of its own.
-            int pfd = open_beneath(prefix + "/" + parent, O_PATH | O_DIRECTORY);
-            if (pfd >= 0) {
-                struct stat st;
-                bool is_link = fstatat(pfd, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
-                close(pfd);
-                return !is_link;
-            }
+        // The nearest folder that is there: what is missing below it must
+        // not be a dangling link of its own, which may point anywhere.
+        int pfd = open_beneath(prefix + "/" + parent, O_PATH | O_DIRECTORY);
+        if (pfd >= 0) {
+            struct stat st;
+            bool is_link = fstatat(pfd, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+            close(pfd);
+            return !is_link;
         }
-        if (path == ".") return false;
         path = parent;
-        last = false;
     }
 }
 

@@ -47,7 +47,8 @@ private:
     // Opens a device path without leaving its tree; -1 when refused or failed.
     int open_beneath(const std::string& device_path, int flags, mode_t mode = 0) const;
     int open_beneath_resolved(int tree, const std::string& inner, int flags, mode_t mode) const;
-    bool inside(const std::string& real_path) const;
+    // Whether a real path lies in the tree of this index.
+    bool inside(int tree, const std::string& real_path) const;
 
     std::string root_;                 // real path of the state folder
     std::vector<std::string> trees_;   // real paths of the four trees
