@@ -139,7 +139,10 @@ void write_setting_value(int setting, int preset, char* text)
         if (setting == rec_bitrate) {
             const char* none = entry.choices.text[entry.choices.count - 1];   // "---"
             const bool mp2 = std::strcmp(stored(rec_file_format, preset), RECORD_FORMAT_MP2) == 0;
-            if (mp2 && std::strcmp(text, none) == 0) {
+            // MP2 records with a bitrate: "---", and anything that is no
+            // choice at all, become the first one (not the default "---",
+            // which the next load would have to repair again).
+            if (mp2 && (!valid || std::strcmp(text, none) == 0)) {
                 replace(setting, preset, text, entry.choices.text[0]);
                 return;
             }

@@ -52,7 +52,9 @@ const validation_case cases[] = {
     {"no bitrate without MP2", rec_bitrate, {{rec_file_format, "WAV"}}, "---", "---", nullptr},
     {"MP2 needs a bitrate", rec_bitrate, {{rec_file_format, "MP2"}}, "---", "128", "---"},
     {"MP2 bitrate valid", rec_bitrate, {{rec_file_format, "MP2"}}, "192", "192", nullptr},
-    {"MP2 bitrate invalid", rec_bitrate, {{rec_file_format, "MP2"}}, "999", "---", "999"},
+    // Repaired to a bitrate MP2 can record with, so that the value stays as it is when loaded again.
+    {"MP2 bitrate invalid", rec_bitrate, {{rec_file_format, "MP2"}}, "999", "128", "999"},
+    {"MP2 bitrate empty", rec_bitrate, {{rec_file_format, "MP2"}}, "", "128", ""},
     {"li_adv at 48 kHz", li_adv, {{rec_sample_rate, "48000"}}, "450", "450", nullptr},
     {"li_adv at 44.1 kHz", li_adv, {{rec_sample_rate, "44100"}}, "450", "34", "450"},
     {"li_adv at 44.1 kHz maximum", li_adv, {{rec_sample_rate, "44100"}}, "441", "441", nullptr},
