@@ -1,20 +1,47 @@
-// The floor of the link benchmarks: the round trip of one 444-byte request
-// and a 444-byte reply over a pty between two processes, the peer only
-// echoing, the client side opened as the link opens its port.
+// The floor of the link benchmarks and what they share: bare exchanges of a
+// 444-byte request and a 444-byte reply over a pty, and figures taken in
+// rounds that interleave the floor with the measured paths, so that a
+// neighbour's load falls on both alike.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
-struct floor_figures {
-    double raw_us = -1;    // plain write and read
-    double link_us = -1;   // the same through send_command and recv_command_safe
+#include "peer_process.h"
+
+// Exchanges per round of the interleaved measurements.
+enum { ROUND_EXCHANGES = 100 };
+
+// A peer that sends every record back unchanged.
+bool start_echo_peer(peer_process* peer);
+
+// Opens path as the link opens its port (raw, VMIN 0, VTIME 2) and takes the
+// descriptor from the link: it is the caller's to close, and the link has no
+// port open afterwards. -1 when it cannot be opened.
+int open_own_port(const std::string& path);
+
+// Lends the link the port fd for one scope, then gives it back its own.
+class link_port_scope {
+public:
+    explicit link_port_scope(int fd);
+    ~link_port_scope();
+    link_port_scope(const link_port_scope&) = delete;
+    link_port_scope& operator=(const link_port_scope&) = delete;
+
+private:
+    int saved_;
 };
 
-// Median round trips in microseconds over `exchanges` exchanges, after 100
-// that warm up; the link figure only `with_link`. A figure that could not be
-// measured stays negative.
-floor_figures measure_floor(int exchanges, bool with_link);
+// One bare exchange on fd: a loopback record written in its wire form, a
+// whole 444-byte reply read, nothing looked at (no link library on the way).
+// False when either failed.
+bool bare_exchange(int fd);
+
+// The mean time in microseconds of `count` calls of exchange, timed as one
+// block; -1 when a call returned false. With samples, the time of each call
+// is appended to it as well.
+double mean_exchange_us(int count, const std::function<bool(int i)>& exchange, std::vector<double>* samples = nullptr);
 
 double median(std::vector<double> v);
 

@@ -18,6 +18,7 @@
 
 #include "AuthDialog.h"
 #include "common/ProtocolGuardDlg.h"
+#include "common/check_marks.h"
 #include "common/device_session.h"
 #include "common/ovq_cfg.h"
 #include "common/program_icon.h"
@@ -98,6 +99,8 @@ wxEND_EVENT_TABLE()
     TheParent = this;
     install_protocol_guard();
     ovq_cfg_init();
+    // Before any box is built: the theme's marks then come from its PNG pictures.
+    prefer_rendered_check_marks();
     CreateGUIControls();
     set_program_icon(this, wxT("org.tandrivel.Varnock"));
     connected = false;

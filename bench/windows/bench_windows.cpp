@@ -11,6 +11,8 @@
 // Pellitt with a device that stops answering: the longest time the window
 // did not answer (goal: at most 2.5 s) and when the loss was reported (goal:
 // within 5 s); the same for connecting to a device that never answers.
+// The machine's steal time and load are printed with the start-up figures and
+// at the end.
 //
 //   ovq-bench-windows [RUNS [TICKS [SECONDS]]]   (needs an X display: tools/with-display)
 #include <sys/wait.h>
@@ -23,6 +25,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "steal.h"
 
 namespace {
 
@@ -136,6 +140,7 @@ int main(int argc, char** argv)
         return 2;
     }
     private_home();
+    const steal_meter steal;
 
     const int seconds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 30;
     startup varnock, pellitt, floor;
@@ -163,6 +168,8 @@ int main(int argc, char** argv)
                     program.first, ms, mb, median(program.second->built_ms));
         std::printf("    ratio time %.2f, memory %.2f (goal: at most 1.50 each)\n", ms / floor_ms, mb / floor_mb);
     }
+    std::printf("  steal time %.1f %% of all CPU time during the start-ups, load average %s\n", steal.percent(),
+                load_averages().c_str());
 
     long long started = 0;
     std::vector<std::string> lines;
@@ -219,5 +226,6 @@ int main(int argc, char** argv)
         }
         ok = ok && measured;
     }
+    steal.report();
     return ok ? 0 : 1;
 }
