@@ -16,6 +16,7 @@
 #include "LevelMeterPanel.h"
 #include "PowerMeter.h"
 #include "common/ProtocolGuardDlg.h"
+#include "common/check_marks.h"
 #include "common/device_session.h"
 #include "common/help_document.h"
 #include "common/ovq_cfg.h"
@@ -79,6 +80,8 @@ DORVAX_PellittFrm::DORVAX_PellittFrm(wxWindow* parent, wxWindowID id, const wxSt
     level_phase = 0;
     shown_level = NO_LEVEL;
     target_level = NO_LEVEL;
+    // Before any box is built: the theme's marks then come from its PNG pictures.
+    prefer_rendered_check_marks();
     CreateGUIControls();
     set_program_icon(this, wxT("org.tandrivel.Pellitt"));
     UpdateType(HW_TYPE_NO_DEVICE);

@@ -26,7 +26,8 @@ const int kNumTrees = sizeof kDeviceRoots / sizeof kDeviceRoots[0];
 const int kDorvaxTree = 0;
 
 // The account folder's path inside the /dorvax tree ("users").
-const std::string kAccountsInner(DORVAX_USERS + strlen(DORVAX_ROOT), strlen(DORVAX_USERS) - strlen(DORVAX_ROOT) - 1);
+const std::string kAccountsInner =
+    std::string(DORVAX_USERS).substr(strlen(DORVAX_ROOT), strlen(DORVAX_USERS) - strlen(DORVAX_ROOT) - 1);
 
 // Whether a path inside a tree is the account folder or anything in it.
 bool names_account_folder(int tree, const std::string& inner)
