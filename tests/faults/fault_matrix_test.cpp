@@ -568,8 +568,10 @@ TEST_P(fault_matrix, ends_reports_and_never_claims_too_much)
         set_values_to_send();
         write_all(dir + "/restore.oVq", checked_file(build_settings_file_content()));
         write_all(dir + "/password", std::string(PASSWORD) + "\n");
-        const child_result r = run_ovqctl({"restore", "--port", sim.port_path(), "--user", "boss", "--password-file",
-                                           dir + "/password", dir + "/restore.oVq"});
+        // The write path alone: the backup before it and the read-back after
+        // it are full reads, the rows above.
+        const child_result r = run_ovqctl({"restore", "--no-backup", "--no-verify", "--port", sim.port_path(), "--user",
+                                           "boss", "--password-file", dir + "/password", dir + "/restore.oVq"});
         ASSERT_FALSE(r.signalled) << r.err;
         sim.stop();
         if (fault.gone) {
@@ -578,24 +580,7 @@ TEST_P(fault_matrix, ends_reports_and_never_claims_too_much)
         send_progress progress;
         progress.first_preset = 0;
         int last = NUM_PRESETS - 1;
-        if (r.code == 1) {
-            // Written in full; the read-back names what the device does not
-            // hold: the settings this account may not write (the device keeps
-            // its own), and values whose replies never came.
-            std::istringstream lines(r.out);
-            std::string line;
-            while (std::getline(lines, line)) {
-                const size_t colon = line.find(':'), second = line.find(':', colon + 1);
-                ASSERT_NE(second, std::string::npos) << line;
-                const std::string name = line.substr(colon + 1, second - colon - 1);
-                int setting = -1;
-                for (int s = 0; s < NUM_SETTINGS; ++s)
-                    if (name == setting_name(s)) setting = s;
-                ASSERT_GE(setting, 0) << line;
-                const bool missing = line.size() >= 10 && line.compare(line.size() - 10, 10, " -missing-") == 0;
-                EXPECT_TRUE(missing || settings_mapping[setting].write_level < SEND_LEVEL) << line;
-            }
-        } else if (r.code != 0) {
+        if (r.code != 0) {
             ASSERT_EQ(r.code, 2) << r.err << r.out;
             const std::string part = "Preset written in part: ";
             const size_t at = r.err.find(part);
