@@ -29,7 +29,6 @@ bool DORVAX_PellittFrmApp::OnInit()
     // Caption, system menu, minimise and close box; neither resize border nor maximise box.
     frame_ = new DORVAX_PellittFrm(nullptr, 1, wxT("DORVAX User Settings"), wxDefaultPosition, wxDefaultSize,
                                    wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX);
-    attach_help_menu(frame_);
     SetTopWindow(frame_);
     frame_->Show();
     return true;

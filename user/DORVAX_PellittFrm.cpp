@@ -5,7 +5,6 @@
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/menu.h>
 #include <wx/slider.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -313,18 +312,4 @@ void DORVAX_PellittFrm::RunScript(const char* name)
 void DORVAX_PellittFrm::AutoSyncIfEnabled()
 {
     if (value_is_one(current_settings[rtc_autosync][active_preset])) SetDeviceClock();
-}
-
-// ---- The application's menu ------------------------------------------------------
-
-void attach_help_menu(DORVAX_PellittFrm* frame)
-{
-    // GTK has no special help menu: "Help" is the last (and only) menu.
-    auto* help = new wxMenu();
-    help->Append(DORVAX_PellittFrm::ID_MNU_HELP, wxT("oVq user help"), wxEmptyString);
-    auto* bar = new wxMenuBar();
-    bar->Append(help, wxT("Help"));
-    frame->SetMenuBar(bar);
-    // The menu bar takes room from the client area: fitted again.
-    frame->PatchControlsForMAC(frame);
 }

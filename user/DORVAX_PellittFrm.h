@@ -358,6 +358,8 @@ private:
     void BuildLevelPanel();
     void BuildConnectionPanel();
     void BuildMeterScale();
+    // The menu bar: "Help" with the item 2001 "oVq user help" (HelpClick).
+    void BuildHelpMenu();
     void CreateOverlays();
     // Lays the overlay pictures and the no-head notice over their placeholders.
     void PlaceOverlays();
@@ -377,7 +379,3 @@ private:
 
     wxDECLARE_EVENT_TABLE();
 };
-
-// The help menu of the window: "Help" with the item 2001 "oVq user help",
-// bound to HelpClick. The application adds it at start.
-void attach_help_menu(DORVAX_PellittFrm* frame);

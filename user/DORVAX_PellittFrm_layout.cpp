@@ -11,6 +11,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/gbsizer.h>
+#include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/slider.h>
@@ -407,8 +408,11 @@ void DORVAX_PellittFrm::CreateGUIControls()
     PollTimer = new wxTimer(this, ID_POLL_TIMER);
     MacDevTimer->Start(MAC_DEV_TIMER_MS, wxTIMER_CONTINUOUS);
 
-    // 3. Title, then the layout pass, then the pictures over the placeholders.
+    // 3. Title and menu bar, then the layout pass, then the pictures over the
+    // placeholders. The menu bar takes room from the client area: attached
+    // once the window is shown, it would push every control down by its height.
     SetTitle(wxString::Format(wxT("oVq User Software v%s"), wxT(OVQ_PROGRAM_VERSION)));
+    BuildHelpMenu();
     PatchControlsForMAC();
     CreateOverlays();
 
@@ -703,6 +707,16 @@ void DORVAX_PellittFrm::PatchControlsForMAC(wxWindow* window)
     Layout();
     if (!window) Centre(wxBOTH);
     if (NoBatteryBitmap) PlaceOverlays();
+}
+
+void DORVAX_PellittFrm::BuildHelpMenu()
+{
+    // GTK has no special help menu: "Help" is the last (and only) menu.
+    auto* help = new wxMenu();
+    help->Append(ID_MNU_HELP, wxT("oVq user help"), wxEmptyString);
+    auto* bar = new wxMenuBar();
+    bar->Append(help, wxT("Help"));
+    SetMenuBar(bar);
 }
 
 void DORVAX_PellittFrm::SetText(wxStaticText* label, const wxString& text)

@@ -5,7 +5,9 @@
 //
 // Where to click is measured on the same window built inside the test
 // application: both run on the same display with the same fonts, and without
-// a window manager a top-level window is drawn without decorations.
+// a window manager a top-level window is drawn without decorations. The
+// click waits until the program's window has the size of the one measured:
+// a window shown at one size and laid out again is still moving its controls.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -78,6 +80,29 @@ std::string first_line_of(const std::string& command)
     return text;
 }
 
+// The size of an X window as xdotool reports it ("WIDTHxHEIGHT"); empty when it fails.
+std::string window_size(const std::string& window)
+{
+    FILE* pipe = popen(("xdotool getwindowgeometry --shell " + window + " 2>/dev/null").c_str(), "r");
+    if (!pipe) return std::string();
+    std::string width, height;
+    char line[256];
+    while (fgets(line, sizeof line, pipe)) {
+        std::string text = line;
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+        if (text.rfind("WIDTH=", 0) == 0) width = text.substr(6);
+        if (text.rfind("HEIGHT=", 0) == 0) height = text.substr(7);
+    }
+    pclose(pipe);
+    if (width.empty() || height.empty()) return std::string();
+    return width + "x" + height;
+}
+
+std::string size_text(const wxSize& size)
+{
+    return std::to_string(size.x) + "x" + std::to_string(size.y);
+}
+
 class StartedProgram : public ::testing::TestWithParam<program_case> {
 protected:
     void SetUp() override
@@ -135,8 +160,8 @@ protected:
     }
 
     // The middle of the connect button, from the top-left corner of the main
-    // window, and the window's title: measured on the same window built here.
-    void measure_connect_button(wxPoint* where, wxString* title)
+    // window, the window's title and its size: measured on the same window built here.
+    void measure_connect_button(wxPoint* where, wxString* title, wxSize* size = nullptr)
     {
         wxFrame* frame = GetParam().make_frame();
         ASSERT_TRUE(gui_test::wait_shown(frame));
@@ -146,6 +171,7 @@ protected:
         const wxRect r = button->GetScreenRect();
         *where = r.GetPosition() - frame->GetScreenPosition() + wxPoint(r.width / 2, r.height / 2);
         *title = frame->GetTitle();
+        if (size) *size = frame->GetSize();
         frame->Close(true);
         gui_test::wait_until([&] { return wxTopLevelWindows.IsEmpty(); });
     }
@@ -159,7 +185,8 @@ TEST_P(StartedProgram, ConnectingWritesTheHandshakeToTheTrace)
 {
     wxPoint where;
     wxString title;
-    ASSERT_NO_FATAL_FAILURE(measure_connect_button(&where, &title));
+    wxSize size;
+    ASSERT_NO_FATAL_FAILURE(measure_connect_button(&where, &title, &size));
 
     simulator_options options;
     options.port_dir = default_ports_dir();   // where the program looks for devices
@@ -168,6 +195,15 @@ TEST_P(StartedProgram, ConnectingWritesTheHandshakeToTheTrace)
     start_program({"--trace", trace});
     const std::string window = program_window(title);
     ASSERT_FALSE(window.empty()) << "the window of " << GetParam().name << " did not appear";
+    std::string shown_size;
+    const bool laid_out = gui_test::wait_until(
+        [&] {
+            shown_size = window_size(window);
+            return shown_size == size_text(size);
+        },
+        30.0);
+    ASSERT_TRUE(laid_out) << "the window of " << GetParam().name << " is " << shown_size
+                          << " on the display, the same window built here " << size_text(size);
 
     // The program lists the device within a second of starting; until then
     // a press does not connect, and the button is released again.

@@ -1,10 +1,12 @@
 // The main window as built: the ids and names of its controls, their first
-// states, the arrangement of the four groups, the level scale standing at
-// its marks, and a window in which nothing is cut or covered, disconnected
-// and connected (each state is also saved as a picture in the screenshot folder).
+// states, its menu bar, the arrangement of the four groups, the level scale
+// standing at its marks, and a window in which nothing is cut or covered,
+// disconnected and connected (each state is also saved as a picture in the
+// screenshot folder).
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/slider.h>
 #include <wx/statbmp.h>
@@ -247,6 +249,25 @@ TEST_F(FrameTest, ControlsHaveTheirIdsNamesAndFirstTexts)
     for (wxWindow* w : frame->text_ctrl_list) EXPECT_FALSE(w->IsEnabled()) << w->GetName();
     EXPECT_EQ(17u, frame->check_box_list.size() + frame->choice_list.size() + frame->slider_list.size() +
                        frame->text_ctrl_list.size());
+}
+
+TEST_F(FrameTest, TheWindowIsShownWithItsMenuBar)
+{
+    // Part of the window from the start: a menu bar attached once the window
+    // is on the screen would push every control down by its height.
+    ASSERT_TRUE(frame->IsShown());
+    wxMenuBar* bar = frame->GetMenuBar();
+    ASSERT_NE(nullptr, bar);
+    ASSERT_EQ(1u, bar->GetMenuCount());
+    EXPECT_EQ(wxT("Help"), bar->GetMenuLabelText(0));
+    wxMenu* help = bar->GetMenu(0);
+    ASSERT_EQ(1u, help->GetMenuItemCount());
+    wxMenuItem* item = help->FindItemByPosition(0);
+    EXPECT_EQ(DORVAX_PellittFrm::ID_MNU_HELP, item->GetId());
+    EXPECT_EQ(wxT("oVq user help"), item->GetItemLabelText());
+    EXPECT_EQ(wxEmptyString, item->GetHelp());
+    // The window was fitted with the menu bar: the controls have all their room below it.
+    EXPECT_EQ(frame->MainPanel->GetBestSize(), frame->GetClientSize());
 }
 
 TEST_F(FrameTest, GroupsStandWhereTheUserLooksForThem)

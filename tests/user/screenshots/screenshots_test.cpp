@@ -76,7 +76,6 @@ protected:
 TEST_F(Screenshots, DISABLED_EveryState)
 {
     picture_taker pictures;
-    attach_help_menu(frame);   // as the program's start does
     ASSERT_TRUE(
         gui_test::wait_until([&] { return frame->PortChoice->GetStringSelection() == wxT("no device found"); }, 3));
     pictures.take("no-device-found");
