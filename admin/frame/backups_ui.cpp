@@ -9,6 +9,7 @@
 
 #include "VarnockFrm.h"
 #include "common/ui_prompts.h"
+#include "settings/preset_transfer.h"
 #include "settings/settings_backups.h"
 
 namespace {
@@ -47,6 +48,14 @@ void VarnockFrm::SaveAutomaticBackup()
 {
     // A message box on every load would be too much: the status bar says
     // where the backup went, or why there is none, until the next load.
+    // Defaults in place of values that never came would pass for the device's.
+    const size_t unread = device_read_unanswered().size();
+    if (unread > 0) {
+        if (BackupStatus)
+            BackupStatus->SetStatusText(
+                backup_failed_status(wxString::Format(wxT("%zu values could not be read from the device."), unread)));
+        return;
+    }
     const backup_outcome outcome = save_device_backup();
     const wxString text = outcome.saved ? backup_saved_status(from_local(outcome.path))
                                         : backup_failed_status(wxString::FromUTF8(outcome.error.c_str()));
