@@ -37,6 +37,18 @@ void show_outcome(wxWindow* parent, settings_file_result result)
                     wxString::FromUTF8(settings_file_caption(result)), wxOK | icon_of(result), parent);
 }
 
+// Asks for a settings file: its path in the local encoding, or "" when the
+// user cancelled or the name cannot be given to the system (`unusable` is
+// then shown).
+std::string ask_settings_file(wxWindow* parent, const wxString& prompt, long style, settings_file_result unusable)
+{
+    const wxString chosen = ovq_choose_file(parent, prompt, wxString::FromUTF8(SETTINGS_FILE_WILDCARD), style);
+    if (chosen.empty()) return std::string();
+    const std::string path = local_path(chosen);
+    if (path.empty()) show_outcome(parent, unusable);
+    return path;
+}
+
 // Keeps a load's report from being shown while it is installed; counts its lines.
 class counted_report : public report_presenter {
 public:
@@ -60,15 +72,9 @@ const wxChar COMPARE_CAPTION[] = wxT("Compare with settings file");
 void VarnockFrm::Save_to_PC(wxCommandEvent&)
 {
     CommitPendingEdits();
-    const wxString chosen =
-        ovq_choose_file(this, wxString::FromUTF8(SETTINGS_FILE_SAVE_PROMPT), wxString::FromUTF8(SETTINGS_FILE_WILDCARD),
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (chosen.empty()) return;
-    const std::string path = local_path(chosen);
-    if (path.empty()) {
-        show_outcome(this, SETTINGS_FILE_COULD_NOT_SAVE);
-        return;
-    }
+    const std::string path = ask_settings_file(this, wxString::FromUTF8(SETTINGS_FILE_SAVE_PROMPT),
+                                               wxFD_SAVE | wxFD_OVERWRITE_PROMPT, SETTINGS_FILE_COULD_NOT_SAVE);
+    if (path.empty()) return;
     // The dialog asked about overwriting the name as it was typed; a name that
     // gets the extension here may hit another file, which must not be
     // replaced without asking.
@@ -86,15 +92,9 @@ void VarnockFrm::Save_to_PC(wxCommandEvent&)
 
 void VarnockFrm::Load_from_PC(wxCommandEvent&)
 {
-    const wxString chosen =
-        ovq_choose_file(this, wxString::FromUTF8(SETTINGS_FILE_LOAD_PROMPT), wxString::FromUTF8(SETTINGS_FILE_WILDCARD),
-                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    if (chosen.empty()) return;
-    const std::string path = local_path(chosen);
-    if (path.empty()) {
-        show_outcome(this, SETTINGS_FILE_COULD_NOT_OPEN);
-        return;
-    }
+    const std::string path = ask_settings_file(this, wxString::FromUTF8(SETTINGS_FILE_LOAD_PROMPT),
+                                               wxFD_OPEN | wxFD_FILE_MUST_EXIST, SETTINGS_FILE_COULD_NOT_OPEN);
+    if (path.empty()) return;
     const settings_file_result result = load_settings_file(path);
     switch (result) {
     case SETTINGS_FILE_LOADED:
@@ -107,15 +107,9 @@ void VarnockFrm::OnCompareWithFile(wxCommandEvent&)
 {
     if (!MenuItemAllowed(ID_MNU_COMPARE_FILE)) return;
     CommitPendingEdits();
-    const wxString chosen =
-        ovq_choose_file(this, wxT("Choose a settings file to compare with"), wxString::FromUTF8(SETTINGS_FILE_WILDCARD),
-                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    if (chosen.empty()) return;
-    const std::string path = local_path(chosen);
-    if (path.empty()) {
-        show_outcome(this, SETTINGS_FILE_COULD_NOT_OPEN);
-        return;
-    }
+    const std::string path = ask_settings_file(this, wxT("Choose a settings file to compare with"),
+                                               wxFD_OPEN | wxFD_FILE_MUST_EXIST, SETTINGS_FILE_COULD_NOT_OPEN);
+    if (path.empty()) return;
     std::unique_ptr<settings_snapshot> window(new settings_snapshot(take_settings_snapshot()));
     std::unique_ptr<settings_snapshot> file(new settings_snapshot);
     settings_file_result result;
@@ -135,8 +129,8 @@ void VarnockFrm::OnCompareWithFile(wxCommandEvent&)
         ovq_message_box(wxT("No differences"), COMPARE_CAPTION, wxOK | wxICON_INFORMATION, this);
         return;
     }
-    wxString heading =
-        wxString::Format(wxT("%zu values differ between this window and \"%s\":"), differences.size(), chosen);
+    wxString heading = wxString::Format(wxT("%zu values differ between this window and \"%s\":"), differences.size(),
+                                        wxString(path.c_str(), *wxConvFileName));
     if (repaired > 0)
         heading += wxString::Format(
             wxT("\n(%d values of the file are invalid or missing; they are compared as loading the file "
