@@ -39,6 +39,7 @@
 #include "settings/settings_file.h"
 #include "settings/validation.h"
 #include "simulator_process.h"
+#include "tool_process.h"
 #include "trace_text.h"
 
 extern char** environ;
@@ -320,33 +321,12 @@ protected:
     child_result run_ovqctl(const std::vector<std::string>& args)
     {
         const std::string err_path = dir + "/ovqctl-stderr", out_path = dir + "/ovqctl-stdout";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        std::vector<std::string> env_text;
-        for (char** e = environ; *e; ++e)
-            if (std::string(*e).rfind("XDG_DATA_HOME=", 0) != 0) env_text.push_back(*e);
-        env_text.push_back("XDG_DATA_HOME=" + dir + "/data");
-        std::vector<char*> env;
-        for (std::string& e : env_text) env.push_back(&e[0]);
-        env.push_back(nullptr);
-        std::vector<std::string> argv_text = {OVQCTL_PATH};
-        argv_text.insert(argv_text.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& a : argv_text) argv.push_back(&a[0]);
-        argv.push_back(nullptr);
-        posix_spawnattr_t attr;
-        posix_spawnattr_init(&attr);
-        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
-        pid_t pid = -1;
-        const int spawned = posix_spawn(&pid, OVQCTL_PATH, &actions, &attr, argv.data(), env.data());
-        posix_spawnattr_destroy(&attr);
-        posix_spawn_file_actions_destroy(&actions);
+        std::vector<std::string> argv = {OVQCTL_PATH};
+        argv.insert(argv.end(), args.begin(), args.end());
+        const pid_t pid = start_tool(argv, dir + "/data", out_path, err_path);
         child_result result;
-        EXPECT_EQ(spawned, 0);
-        if (spawned != 0) return result;
+        EXPECT_GT(pid, 0);
+        if (pid <= 0) return result;
 
         int status = 0;
         {
