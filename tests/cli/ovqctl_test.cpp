@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pty.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,7 +21,6 @@
 #include "simulator_process.h"
 #include "tool_process.h"
 
-extern char** environ;
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,7 +41,6 @@
 #include "tool_process.h"
 #include "trace_text.h"
 
-extern char** environ;
 
 namespace {
 
