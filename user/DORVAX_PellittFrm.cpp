@@ -160,14 +160,20 @@ void DORVAX_PellittFrm::Connect()
     }
     connected = true;
     link_in_doubt = false;
+    unanswered_link_checks = 0;
     mic_head_present = false;
     input_live = false;
     OutdateMemoryControls();
     // A device that answered the handshake but not the exchange after it is
-    // gone again; reading ten presets from it would only keep the window waiting.
+    // gone again, unless a few quick probes find it answering (its reply was
+    // lost on the line); reading ten presets from a gone device would only
+    // keep the window waiting.
     if (link_in_doubt) {
-        LoseLink();
-        return;
+        if (!link_answers()) {
+            LoseLink();
+            return;
+        }
+        link_in_doubt = false;
     }
 
     session->show_label(wxT("Fetching settings..."));
@@ -255,12 +261,24 @@ void DORVAX_PellittFrm::PollTimerTimer(wxTimerEvent& WXUNUSED(event))
 
 bool DORVAX_PellittFrm::CheckLink()
 {
-    device_time_text time;
-    bool time_read = false;
-    if (!session->keep_alive(DEVICE_TAG_KEEPALIVE_USER, &time, &time_read)) {
+    // After an unanswered handshake, quick probes (a fraction of a
+    // handshake's wait) tell a device that missed one reply from one that is gone.
+    if (unanswered_link_checks > 0 && !link_answers()) {
         LoseLink();
         return false;
     }
+    device_time_text time;
+    bool time_read = false;
+    if (!session->keep_alive(DEVICE_TAG_KEEPALIVE_USER, &time, &time_read)) {
+        if (++unanswered_link_checks >= LINK_CHECKS_BEFORE_LOSS) {
+            LoseLink();
+            return false;
+        }
+        // The next poll tick checks again.
+        link_in_doubt = true;
+        return true;
+    }
+    unanswered_link_checks = 0;
     link_in_doubt = false;
     if (time_read) {
         SetText(TimeText, time.time());

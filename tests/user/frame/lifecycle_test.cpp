@@ -317,6 +317,25 @@ TEST_F(FrameTest, AfterAnUnansweredExchangeOnlyTheLinkCheckGoesOut)
     EXPECT_EQ(0, lost_messages());
 }
 
+TEST_F(FrameTest, OneUnansweredLinkCheckIsNoLostLink)
+{
+    // A device that misses one link check's reply (a reply lost on the line,
+    // a device busy for a moment) and then answers again keeps its link.
+    connect();
+    stop_timers();
+    run_poll_until_before(1);
+    dev->freeze();
+    poll_tick();
+    EXPECT_TRUE(frame->connected);
+    EXPECT_EQ(0, lost_messages());
+    dev->resume();
+    poll_tick();
+    EXPECT_TRUE(frame->connected);
+    EXPECT_FALSE(frame->link_in_doubt);
+    EXPECT_EQ(0, lost_messages());
+    EXPECT_TRUE(prompts().messages().empty());
+}
+
 TEST_F(FrameTest, HelpAndTheDeviceClockOnRequest)
 {
     // The help document, from the button and from the menu command (F1 and the help menu).

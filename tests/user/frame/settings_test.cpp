@@ -199,7 +199,11 @@ TEST_F(FrameTest, AWriteTheDeviceDoesNotAnswerIsReportedAndTakenBack)
     gui_test::set_check(frame->messaging_chooser, false);
     EXPECT_EQ(1u, prompts().messages().size());
     EXPECT_TRUE(frame->messaging_chooser->IsChecked());
-    // The next tick checks the link and finds it gone.
+    // The next tick's link check goes unanswered, and the one after it finds
+    // the device gone (OneUnansweredLinkCheckIsNoLostLink).
+    poll_tick();
+    EXPECT_TRUE(frame->connected);
+    EXPECT_EQ(0, lost_messages());
     poll_tick();
     EXPECT_FALSE(frame->connected);
     EXPECT_EQ(1, lost_messages());
