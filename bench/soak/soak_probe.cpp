@@ -111,7 +111,6 @@ public:
         // As DORVAX_PellittFrmApp::OnInit makes it.
         frame_ = new DORVAX_PellittFrm(nullptr, 1, wxT("DORVAX User Settings"), wxDefaultPosition, wxDefaultSize,
                                        wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX);
-        attach_help_menu(frame_);
         SetTopWindow(frame_);
         frame_->Show();
 
