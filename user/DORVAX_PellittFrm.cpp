@@ -160,7 +160,6 @@ void DORVAX_PellittFrm::Connect()
     }
     connected = true;
     link_in_doubt = false;
-    unanswered_link_checks = 0;
     mic_head_present = false;
     input_live = false;
     OutdateMemoryControls();
@@ -261,24 +260,13 @@ void DORVAX_PellittFrm::PollTimerTimer(wxTimerEvent& WXUNUSED(event))
 
 bool DORVAX_PellittFrm::CheckLink()
 {
-    // After an unanswered handshake, quick probes (a fraction of a
-    // handshake's wait) tell a device that missed one reply from one that is gone.
-    if (unanswered_link_checks > 0 && !link_answers()) {
-        LoseLink();
-        return false;
-    }
     device_time_text time;
     bool time_read = false;
-    if (!session->keep_alive(DEVICE_TAG_KEEPALIVE_USER, &time, &time_read)) {
-        if (++unanswered_link_checks >= LINK_CHECKS_BEFORE_LOSS) {
-            LoseLink();
-            return false;
-        }
-        // The next poll tick checks again.
-        link_in_doubt = true;
-        return true;
+    switch (session->keep_alive(DEVICE_TAG_KEEPALIVE_USER, &time, &time_read)) {
+    case device_session::LINK_LOST: LoseLink(); return false;
+    case device_session::LINK_IN_DOUBT: link_in_doubt = true; return true;   // the next poll tick checks again
+    case device_session::LINK_ALIVE: break;
     }
-    unanswered_link_checks = 0;
     link_in_doubt = false;
     if (time_read) {
         SetText(TimeText, time.time());

@@ -147,9 +147,6 @@ public:
         MAC_DEV_TIMER_MS = 1000,
         POLL_TIMER_MS = 133,
         POLL_PHASES = 8,
-        // Unanswered handshakes in a row, each confirmed by answered probes,
-        // after which a device that answers probes only counts as lost.
-        LINK_CHECKS_BEFORE_LOSS = 3,
         LEVEL_PHASES = 5,
     };
 
@@ -171,10 +168,6 @@ public:
     // sends nothing but the link check, so a silent device cannot keep the
     // window waiting one exchange after another.
     bool link_in_doubt = false;
-    // Link checks in a row whose handshake went unanswered. One is not yet a
-    // lost link (a reply can be lost on the line): the next check first asks
-    // with a few quick probes whether the device still answers.
-    int unanswered_link_checks = 0;
     int cycle_counter = 0;    // phase of the poll cycle, 0 to 7; kept across connections
     long long lastHere = 0;   // time of the previous level timer tick, ms (0: none yet)
 

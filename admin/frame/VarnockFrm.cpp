@@ -168,9 +168,10 @@ void VarnockFrm::PollTimerTimer(wxTimerEvent& WXUNUSED(event))
 {
     device_time_text time;
     bool time_read = false;
-    if (session->keep_alive(DEVICE_TAG_KEEPALIVE_ADMIN, &time, &time_read)) {
-        ShowDeviceTime(time_read ? &time.text : nullptr);
-        return;
+    switch (session->keep_alive(DEVICE_TAG_KEEPALIVE_ADMIN, &time, &time_read)) {
+    case device_session::LINK_ALIVE: ShowDeviceTime(time_read ? &time.text : nullptr); return;
+    case device_session::LINK_IN_DOUBT: return;   // the next tick tells
+    case device_session::LINK_LOST: break;
     }
 
     // The link is gone. AbruptDisconnect stops this timer, so the message is

@@ -68,6 +68,7 @@ device_session::connect_result device_session::connect()
         return CONNECT_NO_HANDSHAKE;
     }
     set_default_port(port);
+    unanswered_link_checks_ = 0;
     return CONNECT_OK;
 }
 
@@ -84,27 +85,29 @@ void device_session::lose_link()
     auth_level = AUTH_LEVEL_NO_LINK;
 }
 
-bool device_session::keep_alive(const char* tag, device_time_text* time, bool* time_read)
+device_session::keep_alive_result device_session::keep_alive(const char* tag, device_time_text* time, bool* time_read)
 {
     *time_read = false;
+    if (unanswered_link_checks_ > 0 && !link_answers()) return LINK_LOST;
     {
         // The handshake sets the level to 5; the keep-alive never changes the login state.
         comport_lock lock;
         const int saved_level = auth_level;
         const bool link_ok = establish_link() != 0;
         auth_level = saved_level;
-        if (!link_ok) return false;
+        if (!link_ok) return ++unanswered_link_checks_ >= LINK_CHECKS_BEFORE_LOSS ? LINK_LOST : LINK_IN_DOUBT;
     }
+    unanswered_link_checks_ = 0;
     comport_lock lock;
     // A date line left unanswered leaves nothing to read: the device stopped
     // answering since the handshake, and the next check will tell.
-    if (!device_run_command(tag, DEVICE_KEEPALIVE_COMMAND, true)) return true;
+    if (!device_run_command(tag, DEVICE_KEEPALIVE_COMMAND, true)) return LINK_ALIVE;
     char text[RECORD_PAYLOAD_SIZE];
     if (device_read_text(DEVICE_DATE_FILE, text, sizeof text)) {
         time->text = wxString::FromAscii(text);
         *time_read = true;
     }
-    return true;
+    return LINK_ALIVE;
 }
 
 void device_session::set_connect_tip(const wxString& tip)

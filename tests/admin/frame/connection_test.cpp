@@ -9,6 +9,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <signal.h>
+
 #include <cerrno>
 
 #include "AuthDialog.h"
@@ -137,6 +139,30 @@ TEST_F(FrameTest, LostLinkGivesExactlyOneMessageAndTheDisconnectedState)
     EXPECT_FALSE(port_is_open());
     // Back to port detection.
     EXPECT_TRUE(wait_until([&] { return frame->PortChoice->GetStringSelection() == wxT("no device found"); }, 2.5));
+}
+
+// A device that misses one keep-alive's reply (lost on the line, or busy
+// for a moment) and then answers again keeps its link and its login.
+TEST_F(FrameTest, OneUnansweredKeepAliveIsNoLostLink)
+{
+    auto device = start_device();
+    ASSERT_TRUE(device);
+    ASSERT_TRUE(wait_until([&] { return frame->PortChoice->GetStringSelection() == wxT("COM1"); }, 2.5));
+    toggle_connect(frame, true);
+    ASSERT_TRUE(frame->connected);
+    frame->PollTimer->Stop();
+    const int level = auth_level;
+
+    wxTimerEvent tick(*frame->PollTimer);
+    ASSERT_EQ(kill(device->pid(), SIGSTOP), 0);
+    frame->PollTimerTimer(tick);
+    EXPECT_TRUE(frame->connected);
+    ASSERT_EQ(kill(device->pid(), SIGCONT), 0);
+    frame->PollTimerTimer(tick);
+    EXPECT_TRUE(frame->connected);
+    EXPECT_EQ(level, auth_level);
+    EXPECT_EQ(0, lost_messages());
+    EXPECT_TRUE(port_is_open());
 }
 
 TEST_F(FrameTest, FailedHandshakeReadsReconnectAndPressingAgainRetries)
