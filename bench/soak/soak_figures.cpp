@@ -99,8 +99,12 @@ bool trace_counter::update()
     return true;
 }
 
-void trace_counter::count_line(const std::string& line)
+void trace_counter::count_line(const std::string& timed_line)
 {
+    // Each line opens with its time stamp ("2026-12-21T07:30:05.123 in code=…").
+    const size_t space = timed_line.find(' ');
+    const bool timed = !timed_line.empty() && timed_line[0] >= '0' && timed_line[0] <= '9' && space != std::string::npos;
+    const std::string line = timed ? timed_line.substr(space + 1) : timed_line;
     if (starts_with(line, "in ")) {
         ++requests_;
         if (starts_with(line, watched_.c_str())) ++watched_count_;

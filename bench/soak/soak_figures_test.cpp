@@ -19,10 +19,10 @@ TEST(SoakTraceCounter, CountsRequestsAnswersAndDropsAsTheTraceGrows)
 
     std::ofstream trace(path);
     trace << "# device started\n"
-             "in code=4 name=\"LOOPBACKTEST\" value=7\n"
-             "out code=4 name=\"LOOPBACKTEST\" value=7\n"
+             "2026-12-21T07:30:05.120 in code=4 name=\"LOOPBACKTEST\" value=7\n"
+             "2026-12-21T07:30:05.121 out code=4 name=\"LOOPBACKTEST\" value=7 (loopback)\n"
              "in code=1 name=\"/proc/dsp_level\" text=\"\"\n"
-             "out code=2 name=\"/proc/dsp_level\" text=\"1049\" [dropped]\n"
+             "2026-12-21T07:30:05.125 out code=2 name=\"/proc/dsp_level\" text=\"1049\" (ack) [dropped]\n"
              // A text that merely holds the note is an answer.
              "out code=2 name=\"/tmp/x\" text=\"a [dropped]\"\n"
              "in code=1 name=\"/tmp/power";   // still being written
