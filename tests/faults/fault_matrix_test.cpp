@@ -41,7 +41,6 @@
 #include "tool_process.h"
 #include "trace_text.h"
 
-
 namespace {
 
 // The faults. kill_hard: the simulator gets SIGKILL in the middle of the
@@ -367,7 +366,11 @@ protected:
                 }
                 const std::string now = device_value(p, s);
                 if (unknown) {
-                    EXPECT_TRUE(now == sent || now == backup_settings[s]) << p << ":" << setting_name(s);
+                    // The write in flight: taken, not taken, or, when the device
+                    // was killed in the middle of writing the file, cut short.
+                    const bool cut_short = fault.kill_hard && sent.compare(0, now.size(), now) == 0;
+                    EXPECT_TRUE(now == sent || now == backup_settings[s] || cut_short)
+                        << p << ":" << setting_name(s) << " holds \"" << now << "\"";
                 } else {
                     EXPECT_EQ(now, written ? sent : std::string(backup_settings[s]))
                         << p << ":" << setting_name(s) << (written ? " claimed written" : " claimed not written");
