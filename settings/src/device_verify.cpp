@@ -1,7 +1,6 @@
 // Reading sent presets back from the device and comparing them.
 #include "settings/device_verify.h"
 
-#include <cstring>
 #include <memory>
 
 #include "serial-link/file_exchange.h"
@@ -17,26 +16,19 @@ verify_outcome verify_device_holds(const settings_snapshot& sent, int first_pres
     // cleans it, the device side as a load takes it in.
     std::unique_ptr<settings_snapshot> expected(new settings_snapshot(sent));
     std::unique_ptr<settings_snapshot> device(new settings_snapshot(sent));
-    for (int p = first_preset; p <= last_preset && outcome.read; ++p) {
+    for (int p = first_preset; p <= last_preset; ++p) {
         for (int s = 0; s < NUM_SETTINGS; ++s) {
             char* want = expected->slots[s][p];
             clean_device_string(want, false);
 
-            char path[RECORD_NAME_SIZE];
-            setting_path(path, sizeof path, p, s);
-            T_COMMAND reply;
-            std::memset(&reply, 0, sizeof reply);
-            const file_exchange_result asked = device_ask_file_repeated(path, &reply);
-            if (asked == FILE_EXCHANGE_LINK_DEAD) {
+            char text[RECORD_PAYLOAD_SIZE];
+            bool delivered = false;
+            if (read_setting_file(p, s, text, &delivered) == FILE_EXCHANGE_LINK_DEAD) {
                 outcome.read = false;
                 return outcome;
             }
-            const bool answered = asked == FILE_EXCHANGE_DONE;
             char* held = device->slots[s][p];
-            if (answered && reply.code == CMD_ACK) {
-                reply.payload[RECORD_PAYLOAD_SIZE - 1] = '\0';
-                char text[RECORD_PAYLOAD_SIZE];
-                std::memcpy(text, reply.payload, sizeof text);
+            if (delivered) {
                 trim_device_string(text);
                 clean_device_string(text, false);
                 copy_value(held, text);   // as much as a load keeps

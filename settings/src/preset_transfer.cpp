@@ -30,7 +30,6 @@ unsigned link_dead_generation = 0;
 // The values of the load unanswered_generation that did not arrive.
 bool unanswered[NUM_PRESETS][NUM_SETTINGS];
 unsigned unanswered_generation = 0;
-bool unanswered_valid = false;
 
 bool dead_in_this_load()
 {
@@ -39,34 +38,13 @@ bool dead_in_this_load()
 
 void mark_unanswered(int preset, int setting, bool missing)
 {
-    if (!unanswered_valid || unanswered_generation != report_generation()) {
+    if (unanswered_generation != report_generation()) {
         std::memset(unanswered, 0, sizeof unanswered);
         unanswered_generation = report_generation();
-        unanswered_valid = true;
     }
     unanswered[preset][setting] = missing;
 }
 
-// One setting file, asked again after a lost reply. True when the device
-// answered at all; then *readable tells whether it delivered the content
-// (code 2) into text.
-bool read_setting_file(const char* path, char* text, size_t size, bool* readable)
-{
-    T_COMMAND reply;
-    std::memset(&reply, 0, sizeof reply);
-    const file_exchange_result result = device_ask_file_repeated(path, &reply);
-    if (result == FILE_EXCHANGE_LINK_DEAD) {
-        link_dead = true;
-        link_dead_generation = report_generation();
-    }
-    if (result != FILE_EXCHANGE_DONE) return false;
-    *readable = reply.code == CMD_ACK;
-    if (*readable) {
-        reply.payload[RECORD_PAYLOAD_SIZE - 1] = '\0';
-        std::snprintf(text, size, "%s", reply.payload);
-    }
-    return true;
-}
 
 // One exchange of a send: the write, or the refusal message in its place.
 // True when the send may go on.
@@ -158,6 +136,23 @@ bool preset_to_device(int preset, bool single, transfer_observer* observer, send
     return ok;
 }
 
+file_exchange_result read_setting_file(int preset, int setting, char* text, bool* readable)
+{
+    char path[RECORD_NAME_SIZE];
+    setting_path(path, sizeof path, preset, setting);
+    T_COMMAND reply;
+    std::memset(&reply, 0, sizeof reply);
+    *readable = false;
+    const file_exchange_result result = device_ask_file_repeated(path, &reply);
+    if (result != FILE_EXCHANGE_DONE) return result;
+    *readable = reply.code == CMD_ACK;
+    if (*readable) {
+        reply.payload[RECORD_PAYLOAD_SIZE - 1] = '\0';
+        std::memcpy(text, reply.payload, RECORD_PAYLOAD_SIZE);
+    }
+    return result;
+}
+
 void preset_from_device(int preset, transfer_observer* observer)
 {
     if (preset < 0 || preset >= NUM_PRESETS) return;
@@ -168,9 +163,12 @@ void preset_from_device(int preset, transfer_observer* observer)
         bool readable = false;
         bool answered = false;
         if (!dead_in_this_load()) {
-            char path[RECORD_NAME_SIZE];
-            setting_path(path, sizeof path, preset, s);
-            answered = read_setting_file(path, text, sizeof text, &readable);
+            const file_exchange_result result = read_setting_file(preset, s, text, &readable);
+            if (result == FILE_EXCHANGE_LINK_DEAD) {
+                link_dead = true;
+                link_dead_generation = report_generation();
+            }
+            answered = result == FILE_EXCHANGE_DONE;
         }
         mark_unanswered(preset, s, !answered);
         if (!readable) {
@@ -184,7 +182,7 @@ void preset_from_device(int preset, transfer_observer* observer)
 std::vector<preset_setting> device_read_unanswered()
 {
     std::vector<preset_setting> out;
-    if (!unanswered_valid || unanswered_generation != report_generation()) return out;
+    if (unanswered_generation != report_generation()) return out;
     // In read order: a full read goes preset by preset.
     for (int p = 0; p < NUM_PRESETS; ++p)
         for (int s = 0; s < NUM_SETTINGS; ++s)

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "serial-link/file_exchange.h"
+
 // What a window shows while a transfer runs. Each call below that transfers
 // anything calls busy(true) once before and busy(false) once after (never
 // nested); the report of a read is presented after busy(false).
@@ -67,6 +69,12 @@ struct send_progress {
 // first_preset is left to the caller).
 bool preset_to_device(int preset, bool single, transfer_observer* observer = nullptr,
                       send_progress* progress = nullptr);
+
+// One setting file of one preset from the device, asked again after a lost
+// reply (device_ask_file_repeated). On FILE_EXCHANGE_DONE, *readable tells
+// whether the device delivered the content (code 2); then text
+// (RECORD_PAYLOAD_SIZE bytes) holds it as it came, zero-terminated.
+file_exchange_result read_setting_file(int preset, int setting, char* text, bool* readable);
 
 // Reads one preset: preload_preset_backup, then every setting in table order
 // through write_setting_value. A read whose reply was lost is asked again
