@@ -106,6 +106,7 @@ void device_agent::handle(const T_COMMAND& request, agent_reply* reply)
 {
     reply->records.clear();
     reply->install = false;
+    reply->delay_ms = 0;
     switch (request.code) {
     case CMD_READ_FILE: read_file(request, reply); break;
     case CMD_WRITE_FILE: write_file(request, reply); break;
@@ -220,37 +221,57 @@ void device_agent::end_session()
     session_level_.reset();
 }
 
+bool device_agent::may_change_account(const std::string& name, const std::string& what) const
+{
+    int level = 0;
+    if (!session_level_ || !accounts_.level_of(name, &level) || level >= *session_level_) return true;
+    trace_.event(what + " refused: the account has more rights (level " + std::to_string(level) +
+                 ") than the one logged in (level " + std::to_string(*session_level_) + ")");
+    return false;
+}
+
 void device_agent::create_account(const T_COMMAND& request, agent_reply* reply)
 {
-    if (!may_manage_accounts("password of " + quote_bytes(request.name, RECORD_NAME_SIZE))) {
+    const std::string what = "password of " + quote_bytes(request.name, RECORD_NAME_SIZE);
+    if (!may_manage_accounts(what)) {
         add_result(reply, request, false);
         return;
     }
     std::string name;
     bool ok = false;
     if (request.is_text != 0 && account_from_path(name_of(request), &name)) {
+        if (!may_change_account(name, what)) {
+            add_result(reply, request, false);
+            return;
+        }
         std::string password = text_of(request);
         ok = accounts_.set_password(name, password);
         sodium_memzero(&password[0], password.size());
     }
-    if (!ok) trace_.event("account not stored: " + name_of(request));
+    if (!ok) trace_.event("account not stored: " + quote_bytes(request.name, RECORD_NAME_SIZE));
     add_result(reply, request, ok);
 }
 
 void device_agent::login(const T_COMMAND& request, agent_reply* reply)
 {
+    // Held back alike whatever the outcome, by the failures before this one.
+    reply->delay_ms = backoff_.delay_ms();
+    if (reply->delay_ms > 0)
+        trace_.event("login answered after " + std::to_string(reply->delay_ms) + " ms: " +
+                     std::to_string(backoff_.failures_in_a_row()) + " failed logins in a row");
     std::string name;
+    if (!account_from_path(name_of(request), &name)) name.clear();
+    // Every login costs one password check, for a name with no account too.
+    std::string password = request.is_text != 0 ? text_of(request) : std::string();
     int level = 0;
-    bool ok = false;
-    if (request.is_text != 0 && account_from_path(name_of(request), &name)) {
-        std::string password = text_of(request);
-        ok = accounts_.check(name, password, &level);
-        sodium_memzero(&password[0], password.size());
-    }
+    bool ok = accounts_.check(name, password, &level) && request.is_text != 0;
+    sodium_memzero(&password[0], password.size());
     if (ok) {
+        backoff_.succeeded();
         session_level_ = level;
         add_value(reply, CMD_ACK, request, level);
     } else {
+        backoff_.failed();
         session_level_.reset();   // a failed login ends the session that was there
         add_result(reply, request, false);
     }
@@ -258,14 +279,23 @@ void device_agent::login(const T_COMMAND& request, agent_reply* reply)
 
 void device_agent::set_level(const T_COMMAND& request, agent_reply* reply)
 {
-    if (!may_manage_accounts("level of " + quote_bytes(request.name, RECORD_NAME_SIZE))) {
+    const std::string what = "level of " + quote_bytes(request.name, RECORD_NAME_SIZE);
+    if (!may_manage_accounts(what)) {
+        add_result(reply, request, false);
+        return;
+    }
+    // A session grants the levels of accounts from its own level to an
+    // Administrator's, never more rights than it has.
+    if (request.is_text == 0 && (request.value < *session_level_ || request.value > AUTH_LEVEL_ADMINISTRATOR)) {
+        trace_.event(what + " refused: level " + std::to_string(request.value) + " is not one from " +
+                     std::to_string(*session_level_) + " to " + std::to_string(AUTH_LEVEL_ADMINISTRATOR));
         add_result(reply, request, false);
         return;
     }
     std::string name;
-    bool ok =
-        request.is_text == 0 && account_from_path(name_of(request), &name) && accounts_.set_level(name, request.value);
-    if (!ok) trace_.event("level not stored: " + name_of(request));
+    bool ok = request.is_text == 0 && account_from_path(name_of(request), &name) && may_change_account(name, what) &&
+              accounts_.set_level(name, request.value);
+    if (!ok) trace_.event("level not stored: " + quote_bytes(request.name, RECORD_NAME_SIZE));
     add_result(reply, request, ok);
 }
 
@@ -282,7 +312,10 @@ void device_agent::shell(const T_COMMAND& request, agent_reply* reply)
     // then as a whole: nothing of a refused line runs.
     for (const shell_command& command : commands) {
         if (command.op != shell_op::remove_account) continue;
-        if (!may_manage_accounts("rm " + quote_bytes(command.argument.c_str(), command.argument.size()))) {
+        const std::string what = "rm " + quote_bytes(command.argument.c_str(), command.argument.size());
+        std::string name;
+        account_from_path(command.argument, &name);
+        if (!may_manage_accounts(what) || !may_change_account(name, what)) {
             add_result(reply, request, false);
             return;
         }

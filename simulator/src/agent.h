@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "login_backoff.h"
 #include "serial-link/protocol.h"
 #include "shell_line.h"
 
@@ -22,6 +23,8 @@ struct agent_reply {
     std::vector<T_COMMAND> records;
     // An installation was started: no answer, the device goes away.
     bool install = false;
+    // How long to hold the answer back (a login after failed ones).
+    int delay_ms = 0;
 };
 
 class device_agent {
@@ -32,7 +35,8 @@ public:
     void handle(const T_COMMAND& request, agent_reply* reply);
     // Installs the package that the last installation command found.
     void run_installation();
-    // The line went away (a restart or a pulled cable): nobody is logged in.
+    // The client closed the port, or the line went away (a restart or a
+    // pulled cable): nobody is logged in.
     void end_session();
 
 private:
@@ -54,6 +58,10 @@ private:
     // Whether an account of highest_level or a more privileged one is logged
     // in on the link; a refusal of what goes to the trace.
     bool session_allows(int highest_level, const std::string& what) const;
+    // Whether the session may change an existing account (its password, its
+    // level, its removal): not one with more rights than the session's own.
+    // A name with no account passes. A refusal of what goes to the trace.
+    bool may_change_account(const std::string& name, const std::string& what) const;
 
     const device_tree& tree_;
     account_store& accounts_;
@@ -62,7 +70,9 @@ private:
     link_trace& trace_;
     std::string pending_install_;   // "update_firmware" or "run_upgrade"
     // The level of the last successful login on the link; none before the
-    // first one, after a failed one and after the line went away. The
-    // loopback handshake (also the programs' keep-alive) keeps it.
+    // first one, after a failed one, after the client closed the port and
+    // after the line went away. The loopback handshake (also the programs'
+    // keep-alive) keeps it.
     std::optional<int> session_level_;
+    login_backoff backoff_;
 };

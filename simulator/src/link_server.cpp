@@ -22,6 +22,7 @@ namespace {
 const int kPartialRecordMs = 200;   // silence after which a partial record is dropped
 const int kBlockedWriteMs = 1000;   // a client that reads nothing for this long loses the reply
 const int kFragmentPauseMs = 1;     // between the pieces of a fragmented reply
+const int kLookForClientMs = 10;    // without a watch on the port: how often to look for a new client
 const int kInterruptEveryMs = 10;   // how often a stop request pokes the serving thread
 const size_t kRecordBytes = RECORD_SIZE;
 
@@ -70,7 +71,6 @@ bool link_server::pause_ms(int ms)
 bool link_server::write_bytes(const unsigned char* bytes, size_t count)
 {
     size_t done = 0;
-    bool flushed = false;
     while (done < count) {
         if (stop_) return false;
         // The port is blocking; never write into a full line: that would
@@ -78,13 +78,7 @@ bool link_server::write_bytes(const unsigned char* bytes, size_t count)
         struct pollfd p = {port_.fd(), POLLOUT, 0};
         int ready = poll(&p, 1, kBlockedWriteMs);
         if (ready < 0 && errno == EINTR) continue;
-        if (ready == 0) {
-            // Nobody reads: what waits in the line is stale; make room once.
-            if (flushed) return false;
-            port_.discard_unread();
-            flushed = true;
-            continue;
-        }
+        if (ready == 0) return false;   // nobody reads: the reply is not delivered
         if (ready < 0 || (p.revents & (POLLERR | POLLHUP | POLLNVAL))) return false;
         ssize_t n = write(port_.fd(), bytes + done, count - done);
         if (n > 0) {
@@ -160,10 +154,12 @@ void link_server::serve(const unsigned char* wire)
         reply_.records.assign(1, request);
         reply_.records[0].code = CMD_LOOPBACK_RESEND;
         reply_.install = false;
+        reply_.delay_ms = 0;
     } else {
         agent_.handle(request, &reply_);
     }
     explicit_bzero(&request, sizeof request);
+    if (reply_.delay_ms > 0 && !pause_ms(reply_.delay_ms)) return;
     for (const T_COMMAND& record : reply_.records) {
         send(record);
         if (stop_) return;
@@ -194,29 +190,67 @@ int link_server::serve_port()
 {
     unsigned char buffer[8192];
     size_t have = 0;
+    bool hung_up = false;   // without a watch on the port: the master's hang-up was seen
     while (!stop_ && !pulled_) {
-        if (have > 0) {
-            // A record has begun: the rest must follow within the silence limit.
+        client_presence& clients = port_.clients();
+        // With a watch, the master is only looked at while a client has the
+        // port open (a port nobody holds reports a hang-up all the time).
+        const bool watching = clients.watching();
+        if (!watching && hung_up) {
+            // Without a watch: the hang-up ends when a client opens the port.
+            if (!pause_ms(kLookForClientMs)) break;
             struct pollfd p = {port_.fd(), POLLIN, 0};
-            int r = poll(&p, 1, kPartialRecordMs);
-            if (r < 0 && errno == EINTR) continue;
-            if (r == 0) {
-                trace_.event("partial record of " + std::to_string(have) + " bytes dropped after silence");
-                have = 0;
-                continue;
-            }
-        }
-        ssize_t n = read(port_.fd(), buffer + have, sizeof buffer - have);
-        if (n < 0 && errno == EINTR) continue;   // a stop request, or nothing
-        if (n < 0 && errno == EIO) {
-            pause_ms(10);   // no terminal side at the moment; wait for one
+            hung_up = poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLERR)) && !(p.revents & POLLIN);
             continue;
         }
-        if (n <= 0) {
-            perror("ovq-simulator: read");
+        const bool look_at_master = !watching || clients.present();
+        struct pollfd fds[2] = {{look_at_master ? port_.fd() : -1, POLLIN, 0}, {clients.fd(), POLLIN, 0}};
+        // A record has begun: the rest must follow within the silence limit.
+        int r = poll(fds, 2, have > 0 ? kPartialRecordMs : -1);
+        if (r < 0 && errno == EINTR) continue;   // a stop request, or nothing
+        if (r < 0) {
+            perror("ovq-simulator: poll");
             return 1;
         }
-        have += static_cast<size_t>(n);
+        if (r == 0) {
+            trace_.event("partial record of " + std::to_string(have) + " bytes dropped after silence");
+            have = 0;
+            continue;
+        }
+        const size_t before = have;
+        bool left = false;
+        if (fds[0].revents & POLLIN) {
+            ssize_t n = read(port_.fd(), buffer + have, sizeof buffer - have);
+            if (n > 0) {
+                have += static_cast<size_t>(n);
+                hung_up = false;
+            } else if (n == 0 || (errno != EINTR && errno != EIO && errno != EAGAIN)) {
+                perror("ovq-simulator: read");
+                return 1;
+            }
+        } else if (fds[0].revents & (POLLHUP | POLLERR)) {
+            // Nobody has the terminal side open.
+            if (watching) {
+                left = clients.present();
+                clients.hung_up();
+            } else {
+                left = hung_up = true;
+            }
+        }
+        // The events read after the bytes: any client that left before the
+        // bytes were written shows among them.
+        if (clients.take_events()) left = true;
+        if (left) {
+            client_left();
+            // What came before this read was the leaving client's; with nobody
+            // there now, so is everything still in the line.
+            memmove(buffer, buffer + before, have - before);
+            have -= before;
+            if (watching ? !clients.present() : hung_up) {
+                have = 0;
+                port_.discard_input();
+            }
+        }
         size_t used = 0;
         while (have - used >= RECORD_SIZE && !stop_ && !pulled_) {
             serve(buffer + used);
@@ -232,6 +266,12 @@ int link_server::serve_port()
         }
     }
     return 0;
+}
+
+void link_server::client_left()
+{
+    trace_.event("the client closed the port; nobody is logged in");
+    agent_.end_session();
 }
 
 void link_server::control_loop(int stop_fd, int wake_fd)

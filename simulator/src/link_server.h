@@ -1,9 +1,9 @@
 // Serves the link: reads whole records from the port, has the agent answer
 // them, and writes the replies, with the chosen faults on the way.
 //
-// The serving thread waits for requests in a blocking read. A control
-// thread takes SIGINT/SIGTERM and drives the status signals' clock; to stop
-// the server it interrupts that read with SIGUSR1.
+// The serving thread waits for requests, and for clients coming and going,
+// in poll. A control thread takes SIGINT/SIGTERM and drives the status
+// signals' clock; to stop the server it interrupts that wait with SIGUSR1.
 #pragma once
 
 #include <pthread.h>
@@ -47,6 +47,8 @@ private:
     // Waits; false when the server is stopping.
     bool pause_ms(int ms);
     bool reboot();
+    // The client closed the port: its session ends.
+    void client_left();
     void publish_port();
 
     server_settings settings_;

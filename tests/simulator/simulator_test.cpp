@@ -2,6 +2,7 @@
 // its pseudo-terminal, with its state folder inspected from outside.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -141,6 +142,12 @@ protected:
         close_port();
         ASSERT_EQ(sim.stop(), 0);
         start();
+    }
+    // The client closes the port and opens it again.
+    void restart_client()
+    {
+        close_port();
+        ASSERT_GE(open_port_at(sim.port_path()), 0);
     }
     void with_accounts(const std::string& lines)
     {
@@ -562,6 +569,143 @@ TEST_F(Simulator, AccountChangesNeedASuperadministratorLoggedIn)
     ASSERT_EQ(ask(CMD_LOGIN, "/dorvax/users/service", "svc-pass-9").value, 2);
     EXPECT_EQ(run("rm /dorvax/users/mallory", "CALLUSERDELETE"), CMD_ACK);
     EXPECT_FALSE(fs::exists(state + "/dorvax/users/mallory"));
+}
+
+// A login belongs to the client that made it. Whoever opens the port after
+// that client has gone (closed the port, or was killed) starts without a
+// login, however soon it comes; another descriptor opened and closed meanwhile
+// ends nothing.
+TEST_F(Simulator, ALoginEndsWithTheClientThatMadeIt)
+{
+    with_accounts("admin 4 Adm1n-pass\nsuperadmin 3 T0p-Secret!\n");
+    with_trace();
+    options.extra_args = {"--static-signals"};
+    start();
+    ASSERT_EQ(ask(CMD_LOGIN, "/dorvax/users/superadmin", "T0p-Secret!").value, 3);
+    int other = open(sim.port_path().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(other, 0);
+    close(other);
+    ASSERT_EQ(establish_link(), 1);
+    EXPECT_EQ(ask_value(CMD_SET_LEVEL, "/dorvax/users/admin", 4).code, CMD_ACK) << "the session is still there";
+
+    // Each way a client goes after its superadmin login; the next one comes at once.
+    const char* const departures[] = {"closes the port", "is killed"};
+    for (const char* departure : departures) {
+        SCOPED_TRACE(departure);
+        if (departure == departures[0]) {
+            ASSERT_EQ(ask(CMD_LOGIN, "/dorvax/users/superadmin", "T0p-Secret!").value, 3);
+            close_port();
+        } else {
+            close_port();
+            int logged_in[2];
+            ASSERT_EQ(pipe(logged_in), 0);
+            pid_t client = fork();
+            ASSERT_GE(client, 0);
+            if (client == 0) {
+                T_COMMAND login, reply;
+                make_text_record(&login, CMD_LOGIN, "/dorvax/users/superadmin", "T0p-Secret!");
+                const char ok = open_port_at(sim.port_path()) >= 0 && send_command(&login) &&
+                                recv_command_safe(&reply, login.name, 10) && reply.value == 3;
+                if (write(logged_in[1], &ok, 1) != 1) _exit(1);
+                pause();
+                _exit(0);
+            }
+            char ok = 0;
+            EXPECT_EQ(::read(logged_in[0], &ok, 1), 1);
+            EXPECT_EQ(ok, 1) << "the client logged in";
+            kill(client, SIGKILL);
+            waitpid(client, nullptr, 0);
+            close(logged_in[0]);
+            close(logged_in[1]);
+        }
+        ASSERT_GE(open_port_at(sim.port_path()), 0);
+        std::map<std::string, std::string> before = snapshot(state);
+        EXPECT_EQ(ask(CMD_CREATE_ACCOUNT, "/dorvax/users/mallory", "m4llory-pw").code, kFailed);
+        EXPECT_EQ(ask_value(CMD_SET_LEVEL, "/dorvax/users/admin", 3).code, kFailed);
+        EXPECT_EQ(run("rm /dorvax/users/admin", "CALLUSERDELETE"), kFailed);
+        EXPECT_EQ(ask(CMD_APPEND_LINE, "/dorvax/service_notes", "2031/03/05-07:04| forged\n").code, kFailed);
+        EXPECT_EQ(differences(before, snapshot(state)), "");
+    }
+    // Every client that went: the one that closed, the next one, the killed one.
+    EXPECT_EQ(count_occurrences(trace(), "# the client closed the port; nobody is logged in"), 3);
+}
+
+// A session grants no more rights than its own: levels from its own to an
+// Administrator's, only levels that exist, and it changes no account that
+// has more rights than it has.
+TEST_F(Simulator, ASessionGrantsNoMoreRightsThanItsOwn)
+{
+    with_accounts("superadmin 3 T0p-Secret!\nservice 1 serv1ce-pw\nbob 4 b0b-pass-1\ncarl 1 carl-pass\n");
+    options.extra_args = {"--static-signals"};
+    start();
+    struct grant {
+        const char* session;   // account logged in, with its password below
+        const char* password;
+        const char* account;
+        int level;
+        bool granted;
+    };
+    const grant grants[] = {
+        {"superadmin", "T0p-Secret!", "bob", 4, true},  {"superadmin", "T0p-Secret!", "bob", 3, true},
+        {"superadmin", "T0p-Secret!", "bob", 2, false}, {"superadmin", "T0p-Secret!", "bob", 0, false},
+        {"superadmin", "T0p-Secret!", "bob", 5, false}, {"superadmin", "T0p-Secret!", "bob", 6, false},
+        {"superadmin", "T0p-Secret!", "bob", -1, false}, {"superadmin", "T0p-Secret!", "bob", 7, false},
+        {"superadmin", "T0p-Secret!", "carl", 4, false}, {"service", "serv1ce-pw", "bob", 1, true},
+        {"service", "serv1ce-pw", "bob", 0, false},     {"service", "serv1ce-pw", "carl", 4, true},
+    };
+    for (const grant& g : grants) {
+        SCOPED_TRACE(std::string(g.session) + " gives " + g.account + " level " + std::to_string(g.level));
+        ASSERT_GE(ask(CMD_LOGIN, std::string("/dorvax/users/") + g.session, g.password).value, 0);
+        const std::string file = "dorvax/users/" + std::string(g.account);
+        const std::string before = state_file(file);
+        EXPECT_EQ(ask_value(CMD_SET_LEVEL, std::string("/dorvax/users/") + g.account, g.level).code,
+                  g.granted ? CMD_ACK : kFailed);
+        if (g.granted) {
+            EXPECT_EQ(state_file(file).substr(0, state_file(file).find('\n')), "level " + std::to_string(g.level));
+        } else {
+            EXPECT_EQ(state_file(file), before);
+        }
+    }
+    // carl (level 4 again) back at level 1 for the checks below, by the service account.
+    ASSERT_EQ(ask(CMD_LOGIN, "/dorvax/users/service", "serv1ce-pw").value, 1);
+    ASSERT_EQ(ask_value(CMD_SET_LEVEL, "/dorvax/users/carl", 1).code, CMD_ACK);
+    // Neither a new password nor removal for an account with more rights.
+    ASSERT_EQ(ask(CMD_LOGIN, "/dorvax/users/superadmin", "T0p-Secret!").value, 3);
+    const std::string carl = state_file("dorvax/users/carl");
+    EXPECT_EQ(ask(CMD_CREATE_ACCOUNT, "/dorvax/users/carl", "taken-over").code, kFailed);
+    EXPECT_EQ(run("rm /dorvax/users/carl", "CALLUSERDELETE"), kFailed);
+    EXPECT_EQ(state_file("dorvax/users/carl"), carl);
+    EXPECT_EQ(ask(CMD_CREATE_ACCOUNT, "/dorvax/users/dora", "d0ra-pass").code, CMD_ACK) << "a new account";
+}
+
+// Failed logins in a row are answered later and later, up to a bound; the
+// count survives the client leaving, ends with a successful login, and
+// counts unknown names as it counts wrong passwords.
+TEST_F(Simulator, FailedLoginsInARowAreAnsweredLaterAndLater)
+{
+    with_accounts("alice 4 open sesame\n");
+    with_trace();
+    options.extra_args = {"--static-signals"};
+    start();
+    auto delays = [this]() {
+        std::vector<int> out;
+        const std::string marker = "# login answered after ";
+        for (const std::string& line : split_lines(trace())) {
+            size_t at = line.find(marker);
+            if (at != std::string::npos) out.push_back(std::stoi(line.substr(at + marker.size())));
+        }
+        return out;
+    };
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(ask(CMD_LOGIN, "/dorvax/users/alice", "guess-" + std::to_string(i)).code, kFailed);
+        EXPECT_EQ(ask(CMD_LOGIN, "/dorvax/users/nobody_" + std::to_string(i), "guess").code, kFailed);
+    }
+    restart_client();
+    EXPECT_EQ(ask(CMD_LOGIN, "/dorvax/users/alice", "open sesame").value, 4);
+    EXPECT_EQ(ask(CMD_LOGIN, "/dorvax/users/alice", "wrong again").code, kFailed);
+    // Three failures answered at once, then 25 ms doubled up to the bound,
+    // for the successful login too; after it the count starts again.
+    EXPECT_EQ(delays(), (std::vector<int>{25, 50, 100, 200, 250, 250}));
 }
 
 // A request the device must refuse.
