@@ -25,10 +25,10 @@ void client_presence::stop()
     open_count_ = 0;
 }
 
-bool client_presence::take_events()
+client_presence::change client_presence::take_events(change since)
 {
-    bool left = false;
-    if (fd_ < 0) return false;
+    change seen = since;
+    if (fd_ < 0) return seen;
     alignas(struct inotify_event) char buffer[4096];
     for (;;) {
         ssize_t n = read(fd_, buffer, sizeof buffer);
@@ -39,16 +39,17 @@ bool client_presence::take_events()
             memcpy(&event, buffer + at, sizeof event);
             at += static_cast<ssize_t>(sizeof event + event.len);
             if (event.mask & IN_Q_OVERFLOW) {
-                // Events were lost: whoever had the port may have left, or
-                // may still be there (the master's hang-up then tells).
-                left = true;
+                // Events were lost: whoever had the port may have gone and
+                // another come (the master's hang-up tells if nobody is there).
+                seen = replaced;
                 open_count_ = 1;
             } else if (event.mask & IN_OPEN) {
+                if (seen == left) seen = replaced;
                 ++open_count_;
             } else if ((event.mask & IN_CLOSE) && open_count_ > 0 && --open_count_ == 0) {
-                left = true;
+                if (seen == none) seen = left;
             }
         }
     }
-    return left;
+    return seen;
 }

@@ -27,9 +27,15 @@ public:
     // Readable when opens or closes happened; -1 when not watching.
     int fd() const { return fd_; }
 
-    // Reads the opens and closes that happened since the last call. True
-    // when at some point all clients had closed the port (a client left).
-    bool take_events();
+    // What the opens and closes since the last call tell.
+    enum change {
+        none,       // no client left
+        left,       // all clients closed the port, and nobody opened it since
+        replaced,   // all clients closed the port, and then someone opened it
+    };
+    // since: what the server knew before (left: a client left and the
+    // server has not yet ended its session; an open then means replaced).
+    change take_events(change since = none);
     // Whether a client has the port open, as far as the events read so far tell.
     bool present() const { return open_count_ > 0; }
     // The master's hang-up says nobody has the port open (for a server that

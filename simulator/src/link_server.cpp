@@ -173,6 +173,7 @@ bool link_server::reboot()
     trace_.event("device restarts; port away for " + std::to_string(settings_.reboot_ms) + " ms");
     port_.close_link();
     agent_.end_session();
+    leaving_ = false;
     agent_.run_installation();
     if (!pause_ms(settings_.reboot_ms)) return false;
     if (on_boot_) on_boot_();
@@ -193,17 +194,17 @@ int link_server::serve_port()
     bool hung_up = false;   // without a watch on the port: the master's hang-up was seen
     while (!stop_ && !pulled_) {
         client_presence& clients = port_.clients();
-        // With a watch, the master is only looked at while a client has the
-        // port open (a port nobody holds reports a hang-up all the time).
         const bool watching = clients.watching();
         if (!watching && hung_up) {
             // Without a watch: the hang-up ends when a client opens the port.
             if (!pause_ms(kLookForClientMs)) break;
-            struct pollfd p = {port_.fd(), POLLIN, 0};
-            hung_up = poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLERR)) && !(p.revents & POLLIN);
+            hung_up = port_hung_up();
             continue;
         }
-        const bool look_at_master = !watching || clients.present();
+        // With a watch, the master is looked at only while a client has the
+        // port open or has left bytes in it (a port nobody holds reports a
+        // hang-up all the time).
+        const bool look_at_master = !watching || clients.present() || leaving_;
         struct pollfd fds[2] = {{look_at_master ? port_.fd() : -1, POLLIN, 0}, {clients.fd(), POLLIN, 0}};
         // A record has begun: the rest must follow within the silence limit.
         int r = poll(fds, 2, have > 0 ? kPartialRecordMs : -1);
@@ -218,38 +219,42 @@ int link_server::serve_port()
             continue;
         }
         const size_t before = have;
-        bool left = false;
         if (fds[0].revents & POLLIN) {
             ssize_t n = read(port_.fd(), buffer + have, sizeof buffer - have);
             if (n > 0) {
                 have += static_cast<size_t>(n);
-                hung_up = false;
             } else if (n == 0 || (errno != EINTR && errno != EIO && errno != EAGAIN)) {
                 perror("ovq-simulator: read");
                 return 1;
             }
-        } else if (fds[0].revents & (POLLHUP | POLLERR)) {
-            // Nobody has the terminal side open.
-            if (watching) {
-                left = clients.present();
-                clients.hung_up();
-            } else {
-                left = hung_up = true;
-            }
         }
-        // The events read after the bytes: any client that left before the
+        // Nobody has the terminal side open, and nothing is left in the line.
+        const bool drained = fds[0].fd >= 0 && (fds[0].revents & (POLLHUP | POLLERR)) && !(fds[0].revents & POLLIN);
+        // The events read after the bytes: a client that left before the
         // bytes were written shows among them.
-        if (clients.take_events()) left = true;
-        if (left) {
+        client_presence::change change = clients.take_events(leaving_ ? client_presence::left : client_presence::none);
+        if (watching && drained && clients.present() && change == client_presence::none && port_hung_up()) {
+            clients.hung_up();   // events were lost; the hang-up, still there, tells
+            change = client_presence::left;
+        }
+        if (!watching && drained) {
+            hung_up = true;
+            change = client_presence::left;
+        }
+        if (change == client_presence::replaced) {
+            // Another client has come meanwhile: what came before this read
+            // was the one that left; what came with it may be the new one's.
             client_left();
-            // What came before this read was the leaving client's; with nobody
-            // there now, so is everything still in the line.
+            leaving_ = false;
             memmove(buffer, buffer + before, have - before);
             have -= before;
-            if (watching ? !clients.present() : hung_up) {
-                have = 0;
-                port_.discard_input();
-            }
+        } else if (change == client_presence::left) {
+            leaving_ = true;
+        }
+        if (leaving_ && drained) {
+            client_left();
+            leaving_ = false;
+            have = 0;   // a piece of a record that will never be whole
         }
         size_t used = 0;
         while (have - used >= RECORD_SIZE && !stop_ && !pulled_) {
@@ -257,6 +262,7 @@ int link_server::serve_port()
             used += RECORD_SIZE;
             if (!port_.is_open()) {
                 have = used = 0;   // the line went away with whatever was in it
+                leaving_ = false;
                 break;
             }
         }
@@ -266,6 +272,12 @@ int link_server::serve_port()
         }
     }
     return 0;
+}
+
+bool link_server::port_hung_up() const
+{
+    struct pollfd p = {port_.fd(), POLLIN, 0};
+    return poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLERR)) && !(p.revents & POLLIN);
 }
 
 void link_server::client_left()

@@ -49,6 +49,8 @@ private:
     bool reboot();
     // The client closed the port: its session ends.
     void client_left();
+    // Nobody has the terminal side open and nothing is left in the line.
+    bool port_hung_up() const;
     void publish_port();
 
     server_settings settings_;
@@ -61,6 +63,9 @@ private:
     std::atomic<bool> stop_{false};
     pthread_t serving_thread_{};
     bool pulled_ = false;
+    // The client closed the port; what it sent before is still its own and
+    // is answered in its session, which ends once the line holds no more.
+    bool leaving_ = false;
     long answered_ = 0;
     // The replies to the request being served; kept so that its storage is
     // reused from one request to the next.

@@ -90,7 +90,3 @@ void device_port::close_link()
     clients_.stop();
 }
 
-void device_port::discard_input()
-{
-    if (master_ >= 0) tcflush(master_, TCIFLUSH);
-}

@@ -26,8 +26,6 @@ public:
     // terminal's state (its exclusive flag included) ends with that client,
     // so that the next one opens it afresh.
     client_presence& clients() { return clients_; }
-    // Drops what the client wrote and the device has not read.
-    void discard_input();
 
 private:
     int master_ = -1;
