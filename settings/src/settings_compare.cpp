@@ -78,8 +78,7 @@ std::string difference_line(const setting_difference& difference)
 {
     return std::to_string(difference.preset) + ":" + setting_name(difference.setting) + ": " +
            host_to_utf8(difference_value(difference, false)) + " -> " +
-           host_to_utf8(difference_value(difference, true)) +
-           (difference.needs_level < 0 ? std::string() : " (" + not_written_note(difference) + ")");
+           host_to_utf8(difference_value(difference, true));
 }
 
 std::string not_written_note(const setting_difference& difference)

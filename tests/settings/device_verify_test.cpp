@@ -154,7 +154,8 @@ TEST_F(verify_test, values_the_account_may_not_write_are_marked_with_the_level_t
     ASSERT_EQ(outcome.differences.size(), 2u) << (lines_of(outcome).empty() ? "" : lines_of(outcome).front());
     EXPECT_EQ(outcome.differences[0].needs_level, 3);
     EXPECT_EQ(outcome.differences[1].needs_level, 2);
-    EXPECT_EQ(lines_of(outcome)[1], "2:he_th: 7 -> 5 (not written: needs level 2)");
+    EXPECT_EQ(lines_of(outcome)[1], "2:he_th: 7 -> 5");
+    EXPECT_EQ(not_written_note(outcome.differences[1]), "not written: needs level 2");
     EXPECT_EQ(read_all(device_file(2, "rec_mic_level")), "30") << "the level admits this one";
     EXPECT_EQ(level_needed_to_write(rec_mic_level, AUTH_LEVEL_ADMINISTRATOR), -1);
     EXPECT_EQ(level_needed_to_write(he_th, AUTH_LEVEL_SUPERADMINISTRATOR), 2);

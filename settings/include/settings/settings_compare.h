@@ -51,9 +51,7 @@ extern const char MISSING_VALUE_TEXT[];   // "-missing-"
 std::vector<setting_difference> compare_settings(const settings_snapshot& a, const settings_snapshot& b,
                                                  int first_preset = 0, int last_preset = NUM_PRESETS - 1);
 
-// "P:NAME: A -> B" in UTF-8 (a missing value as "-missing-"), without a line
-// end; followed by " (not written: needs level N)" for a value the account
-// may not write.
+// "P:NAME: A -> B" in UTF-8 (a missing value as "-missing-"), without a line end.
 std::string difference_line(const setting_difference& difference);
 // A value of a difference as host text (a missing one as "-missing-").
 std::wstring difference_value(const setting_difference& difference, bool side_b);
