@@ -18,6 +18,7 @@
 #include "LevelMeterPanel.h"
 #include "PowerMeter.h"
 #include "frame_fixture.h"
+#include "status_rules.h"
 
 using namespace pellitt_test;
 using F = DORVAX_PellittFrm;
@@ -27,7 +28,7 @@ namespace {
 struct named_control {
     int id;
     const char* name;
-    const char* label;   // initial label or first item; nullptr: not checked
+    const char* label;   // initial label or first item (UTF-8); nullptr: not checked
 };
 
 // Every control that has an id of its own.
@@ -36,17 +37,17 @@ const named_control controls[] = {
     {1124, "staticBitmap", nullptr},
     {1123, "staticBitmap", nullptr},
     {1078, "staticBitmap", nullptr},
-    {1113, "AccuPowerLabel", "0 %"},
-    {1112, "BatteryPowerLabel", "0 %"},
-    {1127, "MemoryMeterLabel", "0 %"},
+    {1113, "AccuPowerLabel", UNKNOWN_FIGURE},
+    {1112, "BatteryPowerLabel", UNKNOWN_FIGURE},
+    {1127, "MemoryMeterLabel", UNKNOWN_FIGURE},
     {1073, "RecordTimeLabel", "Recording time left:"},
     {1042, "RecordTimeLeft", nullptr},
-    {1043, "MemoryFreeText", "free memory"},
+    {1043, "MemoryFreeText", UNKNOWN_FIGURE},
     {1035, "TotalPowerLabel", "INTERNAL"},
     {1111, "WxStaticText1", "BATTERY"},
     {1040, "MemoryLabel", "MEMORY FREE"},
     {1133, "WxStaticText9", "HEAD:"},
-    {1134, "MicTypeLabel", "none"},
+    {1134, "MicTypeLabel", UNKNOWN_FIGURE},
     {1132, "NoMicText", "No Mic Head"},
     {1084, "pm_prefered_power_source", "battery"},
     {1085, "pm_prefered_power_source", "battery"},
@@ -91,8 +92,8 @@ const named_control controls[] = {
     {1117, "WxStaticText18", "Lineout\n  Level"},
     {1020, "MicLineLabel", "  Mic\nLevel"},
     {1099, "WxStaticText17", "Device time:"},
-    {1028, "TimeText", "12:00:00"},
-    {1027, "DateText", "2010/04/01"},
+    {1028, "TimeText", UNKNOWN_FIGURE},
+    {1027, "DateText", UNKNOWN_FIGURE},
     {1022, "SetDateTimeButton", "Set to host time"},
     {1122, nullptr, nullptr},
     {1024, "OverText", "OVER"},
@@ -215,7 +216,7 @@ TEST_F(FrameTest, ControlsHaveTheirIdsNamesAndFirstTexts)
             EXPECT_EQ(wxString::FromAscii(c.name), w->GetName()) << c.id;
         }
         if (c.label) {
-            EXPECT_EQ(wxString::FromAscii(c.label), first_text(w)) << c.id;
+            EXPECT_EQ(wxString::FromUTF8(c.label), first_text(w)) << c.id;
         }
     }
     // Sliders: vertical, maximum at the top.

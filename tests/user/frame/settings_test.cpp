@@ -166,7 +166,7 @@ TEST_F(FrameTest, OutputSelectionDecidesTheLevelSlidersAndTheLineoutText)
     stop_timers();
     struct output {
         int item;
-        bool headphone_slider;
+        bool headphone_slider;   // also: messaging can be switched (never on a line output)
         const char* lineout_text;
     } cases[] = {{2, false, "-4dBu"}, {1, false, "-10dBu"}, {0, true, "-10dBu"}};
     for (const output& c : cases) {
@@ -175,6 +175,10 @@ TEST_F(FrameTest, OutputSelectionDecidesTheLevelSlidersAndTheLineoutText)
         EXPECT_EQ(c.headphone_slider, frame->HPLevel->IsEnabled());
         EXPECT_EQ(!c.headphone_slider, frame->LineOutLevel->IsEnabled());
         EXPECT_EQ(wxString::FromAscii(c.lineout_text), frame->LineOutLevelText->GetLabel());
+        EXPECT_EQ(c.headphone_slider, frame->messaging_chooser->IsEnabled());
+        if (!c.headphone_slider) {
+            EXPECT_EQ(wxT("Always disabled for Lineout"), frame->messaging_chooser->GetToolTipText());
+        }
     }
     gui_test::select_choice(frame->output_chooser, 2);
     move_slider(frame->LineOutLevel, -68, wxEVT_SCROLL_CHANGED);
