@@ -350,7 +350,10 @@ void DORVAX_PellittFrm::MetaDataBtnClick(wxCommandEvent& WXUNUSED(event))
     for (size_t i = 0; i < sizeof metadata_settings / sizeof metadata_settings[0]; ++i)
         before[i] = save_value(metadata_settings[i], preset);
 
-    const bool editable = value_is_one(current_settings[allow_edit_meta_data][preset]);
+    // The DEFAULT preset keeps its metadata whatever the allow setting says
+    // (the device would refuse every write): the dialog only shows it there.
+    const bool editable =
+        value_is_one(current_settings[allow_edit_meta_data][preset]) && SettingPermitted(metadata_settings[0]);
     // The dialog keeps its description within the device's characters on
     // every interface update; this window has them off otherwise.
     wxUpdateUIEvent::SetMode(wxUPDATE_UI_PROCESS_ALL);

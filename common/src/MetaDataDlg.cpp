@@ -13,6 +13,7 @@
 #include "common/FontProvider.h"
 #include "common/dialog_layout.h"
 #include "common/pasted_text.h"
+#include "common/read_only_field.h"
 #include "serial-link/string_conversion.h"
 #include "serial-link/transactions.h"
 #include "settings/dorvax_settings.h"
@@ -80,10 +81,7 @@ wxBEGIN_EVENT_TABLE(MetaDataDlg, wxDialog) EVT_CLOSE(MetaDataDlg::OnClose)
         CancelBtn->SetDefault();
         CancelBtn->SetFocus();
     } else {
-        DescEdit->SetEditable(false);
-        OriginEdit->SetEditable(false);
-        OriginRefCCEdit->SetEditable(false);
-        OriginRefOOOEdit->SetEditable(false);
+        for (wxTextCtrl* field : {DescEdit, OriginEdit, OriginRefCCEdit, OriginRefOOOEdit}) show_read_only(field);
         CancelBtn->Hide();
         OkBtn->SetDefault();
         OkBtn->SetFocus();

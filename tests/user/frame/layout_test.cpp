@@ -4,6 +4,7 @@
 // disconnected and connected (each state is also saved as a picture in the
 // screenshot folder).
 #include <wx/button.h>
+#include <wx/dcscreen.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/menu.h>
@@ -17,6 +18,7 @@
 
 #include "LevelMeterPanel.h"
 #include "PowerMeter.h"
+#include "common/read_only_field.h"
 #include "frame_fixture.h"
 #include "status_rules.h"
 
@@ -363,4 +365,28 @@ TEST_F(FrameTest, GroupBoxesLeaveTheTooltipsToTheControlsInside)
         ASSERT_NE(-1, box) << control->GetName() << " sits in no group box";
         EXPECT_LT(at, box) << control->GetName() << " comes after its group box";
     }
+}
+
+TEST_F(FrameTest, ReadOnlyFieldsLookAndBehaveReadOnly)
+{
+    connect(device_options(), [](device& d) { d.set_setting(1, "preset_name", "Interviews"); });
+    stop_timers();
+    for (wxTextCtrl* field : {frame->mic_label, frame->preset_name}) {
+        SCOPED_TRACE(field->GetName().utf8_str().data());
+        EXPECT_TRUE(looks_read_only(field));
+        EXPECT_FALSE(field->IsEditable());
+    }
+    EXPECT_FALSE(looks_read_only(frame->prefix_name));
+    // On screen a read-only field is filled with the window's colour, an
+    // editable one is not.
+    gui_test::pump_events();
+    const auto inside = [](wxTextCtrl* field) {
+        wxScreenDC screen;
+        const wxRect r = field->GetScreenRect();
+        wxColour c;
+        screen.GetPixel(r.x + 5, r.y + r.height / 2, &c);
+        return c;
+    };
+    EXPECT_EQ(inside(frame->mic_label), inside(frame->preset_name));
+    EXPECT_NE(inside(frame->mic_label), inside(frame->prefix_name));
 }
