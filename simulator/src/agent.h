@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "client_files.h"
 #include "login_backoff.h"
 #include "serial-link/protocol.h"
 #include "shell_line.h"
+#include "write_rules.h"
 
 class account_store;
 class device_clock;
@@ -36,7 +38,8 @@ public:
     // Installs the package that the last installation command found.
     void run_installation();
     // The client closed the port, or the line went away (a restart or a
-    // pulled cable): nobody is logged in.
+    // pulled cable): nobody is logged in, and the files the client made in
+    // the temporary folder are gone.
     void end_session();
 
 private:
@@ -50,6 +53,10 @@ private:
     void set_level(const T_COMMAND& request, agent_reply* reply);
     void shell(const T_COMMAND& request, agent_reply* reply);
     bool run(const shell_command& command, agent_reply* reply);
+    // A write that a client asked for (a plain write, a command's output):
+    // checked against the rights of the file and the client's bounds, the
+    // reason of a refusal traced with what.
+    bool client_write(const std::string& path, const std::string& content, const std::string& what);
     bool copy_setting_to_current(int preset, const std::string& name, std::string* value);
     int active_preset() const;
     // Whether the account logged in on the link may manage accounts;
@@ -75,4 +82,6 @@ private:
     // keep-alive) keeps it.
     std::optional<int> session_level_;
     login_backoff backoff_;
+    write_rules rules_;
+    client_files client_files_;
 };

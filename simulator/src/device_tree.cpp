@@ -23,7 +23,10 @@ namespace {
 // The four trees of the device, each as a device path ending in "/".
 const char* const kDeviceRoots[] = {DORVAX_ROOT, DEVICE_TMP, DEVICE_PROC, DEVICE_USB};
 const int kNumTrees = sizeof kDeviceRoots / sizeof kDeviceRoots[0];
-const int kDorvaxTree = 0;
+const int kDorvaxTree = device_tree::kDorvaxTree;
+// What a whole write fills before it takes the file's name (hidden: no
+// listing shows it). One agent thread writes: one name per folder does.
+const char kWriteName[] = ".ovq-write";
 
 // The account folder's path inside the /dorvax tree ("users").
 const std::string kAccountsInner =
@@ -289,17 +292,21 @@ bool device_tree::read_with(const std::string& device_path, account_files accoun
 {
     int fd = open_beneath(device_path, O_RDONLY | O_NONBLOCK, 0, accounts);
     if (fd < 0) return false;
+    // Only a regular file: a FIFO or a device planted in the state is no file
+    // of the device (and may never end).
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        errno = EINVAL;
+        return false;
+    }
     // One read does for the usual short value: a regular file only returns
-    // less than asked for at its end. A folder fails here with EISDIR.
+    // less than asked for at its end.
     content->resize(std::min<size_t>(max_bytes, 4096));
     ssize_t n = read(fd, &(*content)[0], content->size());
     bool ok = n >= 0;
     if (ok) content->resize(static_cast<size_t>(n));
-    if (ok && n == 0) {
-        // Empty: make sure it is an empty file, not a pipe or a device.
-        struct stat st;
-        ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    } else if (ok && static_cast<size_t>(n) == content->size() && content->size() < max_bytes) {
+    if (ok && n > 0 && static_cast<size_t>(n) == content->size() && content->size() < max_bytes) {
         std::string rest;
         ok = read_fd(fd, &rest, max_bytes - content->size());
         content->append(rest);
@@ -324,9 +331,115 @@ bool device_tree::write_with(const std::string& device_path, int flags, account_
     return close(fd) == 0 && ok;
 }
 
-bool device_tree::write_file(const std::string& device_path, const std::string& content) const
+int device_tree::locate_leaf(int tree, std::string inner, account_files accounts, std::string* leaf_out,
+                             std::string* final_inner) const
 {
-    return write_with(device_path, O_TRUNC, account_files::refused, content);
+    int links = 0;
+    for (;;) {
+        if (inner.size() >= PATH_MAX) {
+            errno = ENAMETOOLONG;
+            return -1;
+        }
+        size_t slash = inner.rfind('/');
+        std::string folder = slash == std::string::npos ? std::string() : inner.substr(0, slash);
+        std::string leaf = slash == std::string::npos ? inner : inner.substr(slash + 1);
+        if (leaf.empty() || leaf == "." || leaf == "..") {
+            errno = EISDIR;   // the path names a folder
+            return -1;
+        }
+        int dir = open_folder(tree, folder);
+        if (dir < 0) return -1;
+        if (accounts == account_files::refused && is_account_folder(dir)) {
+            close(dir);
+            errno = EACCES;
+            return -1;
+        }
+        struct stat st;
+        std::string target;
+        if (fstatat(dir, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode)) {
+            *leaf_out = leaf;
+            *final_inner = inner;
+            return dir;
+        }
+        bool is_link = read_link_at(dir, leaf, &target);
+        close(dir);
+        if (!is_link) return -1;
+        if (++links > kMaxLinksFollowed) {
+            errno = ELOOP;
+            return -1;
+        }
+        if (target.empty() || target[0] == '/') {
+            errno = target.empty() ? ENOENT : EXDEV;   // an absolute link leaves the tree
+            return -1;
+        }
+        inner = folder.empty() ? target : folder + "/" + target;
+    }
+}
+
+bool device_tree::replace_with(const std::string& device_path, account_files accounts, mode_t mode,
+                               const std::string& content, const write_check& check) const
+{
+    int tree;
+    std::string inner;
+    if (device_path.empty() || device_path.back() == '/' || !split(device_path, &tree, &inner) || inner == ".")
+        return false;
+    if (accounts == account_files::refused && names_account_folder(tree, inner)) {
+        errno = EACCES;
+        return false;
+    }
+    std::string leaf, final_inner;
+    int dir = locate_leaf(tree, inner, accounts, &leaf, &final_inner);
+    if (dir < 0) return false;
+    auto fail = [dir](int error) {
+        close(dir);
+        errno = error;
+        return false;
+    };
+    struct stat st;
+    const bool exists = fstatat(dir, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!exists && errno != ENOENT) return fail(errno);
+    if (exists && !S_ISREG(st.st_mode)) return fail(EINVAL);   // never replaces a folder, FIFO or device
+    if (check) {
+        struct stat folder;
+        if (fstat(dir, &folder) != 0) return fail(errno);
+        write_target target{tree, folder.st_dev, folder.st_ino, leaf, tree_path(tree) + "/" + final_inner, exists};
+        if (!check(target)) return fail(EACCES);
+    }
+    int fd = openat(dir, kWriteName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0 && errno == EEXIST) {
+        // Left by a device killed in the middle of a write (or planted): gone.
+        unlinkat(dir, kWriteName, 0);
+        fd = openat(dir, kWriteName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    }
+    if (fd < 0) return fail(errno);
+    bool ok = write_all(fd, content);
+    ok = close(fd) == 0 && ok;
+    ok = ok && renameat(dir, kWriteName, dir, leaf.c_str()) == 0;
+    int error = errno;
+    if (!ok) unlinkat(dir, kWriteName, 0);
+    close(dir);
+    errno = error;
+    return ok;
+}
+
+bool device_tree::write_file(const std::string& device_path, const std::string& content,
+                             const write_check& check) const
+{
+    return replace_with(device_path, account_files::refused, 0644, content, check);
+}
+
+bool device_tree::folder_identity(const std::string& device_path, dev_t* dev, ino_t* ino) const
+{
+    int fd = open_beneath(device_path, O_PATH | O_DIRECTORY);
+    if (fd < 0) return false;
+    struct stat st;
+    bool ok = fstat(fd, &st) == 0;
+    close(fd);
+    if (ok) {
+        *dev = st.st_dev;
+        *ino = st.st_ino;
+    }
+    return ok;
 }
 
 bool device_tree::append_file(const std::string& device_path, const std::string& content) const
@@ -356,7 +469,8 @@ bool device_tree::read_account_file(const std::string& name, std::string* conten
 bool device_tree::write_account_file(const std::string& name, const std::string& content) const
 {
     if (name.empty() || name.find('/') != std::string::npos) return false;
-    return write_with(DORVAX_USERS + name, O_TRUNC, account_files::reachable, content);
+    // An account file holds a password's hash: for the state's owner only.
+    return replace_with(DORVAX_USERS + name, account_files::reachable, 0600, content, write_check());
 }
 
 bool device_tree::list_folder(const std::string& device_path, std::vector<std::string>* names) const

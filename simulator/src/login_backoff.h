@@ -17,10 +17,10 @@ public:
     void succeeded() { failures_ = 0; }
 
     // Failed logins in a row that are answered at once.
-    static const int kFreeFailures = 3;
+    static constexpr int kFreeFailures = 3;
     // The first delay, doubled with each further failure up to the bound.
-    static const int kFirstDelayMs = 25;
-    static const int kMaxDelayMs = 250;
+    static constexpr int kFirstDelayMs = 25;
+    static constexpr int kMaxDelayMs = 250;
 
 private:
     int failures_ = 0;

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "append_rules.h"
+#include "client_files.h"
 #include "file_text.h"
 #include "serial-link/protocol.h"
 #include "serial-link/string_conversion.h"
@@ -990,6 +992,202 @@ TEST_F(Simulator, ListsPackagesAndRemovesAccounts)
     EXPECT_EQ(run("rm /dorvax/users/carl", "CALLUSERDELETE"), kFailed);
     EXPECT_EQ(ask(CMD_LOGIN, "/dorvax/users/carl", "carl-pass").code, kFailed);
     EXPECT_EQ(ask(CMD_LOGIN, "/dorvax/users/alice", "open sesame").code, CMD_ACK);
+}
+
+// ---------------------------------------------------------------- rights
+
+// The device's own files carry the rights their windows need: the service
+// records a service login, the versions, features, programs, status files
+// and packages no write over the link at all, by their path or through a
+// link. The settings tree and the temporary folder stay open to anyone.
+TEST_F(Simulator, TheDevicesOwnFilesTakeWritesOnlyFromTheLoginTheirWindowsNeed)
+{
+    with_accounts("admin 4 Adm1n-pass\nsuperadmin 3 T0p-Secret!\nservice 1 serv1ce-pw\n");
+    with_trace();
+    options.extra_args = {"--static-signals"};
+    start();
+    fs::create_symlink("../serialnumber", state + "/dorvax/mics/serial_alias");
+    write_all(state + "/mnt/ovq/firmware.fwp", "oVq firmware 2.5.0\n");
+    const char* const service_files[] = {"/dorvax/serialnumber", "/dorvax/service_notes", "/dorvax/test_results",
+                                         "/dorvax/mics/serial_alias"};
+    const char* const device_files[] = {
+        "/dorvax/hw_version",      "/dorvax/fw_version",           "/dorvax/firmware_version",
+        "/dorvax/features",        "/mnt/ovq/firmware.fwp",        "/mnt/ovq/upgrade.fwp",
+        "/dorvax/scripts/update_firmware", "/dorvax/daemons/dsp_set", "/proc/dsp_level"};
+    const char* const sessions[][2] = {
+        {nullptr, nullptr}, {"admin", "Adm1n-pass"}, {"superadmin", "T0p-Secret!"}, {"service", "serv1ce-pw"}};
+    std::map<std::string, std::string> before = snapshot(state);
+    for (const auto& session : sessions) {
+        SCOPED_TRACE(session[0] ? session[0] : "nobody logged in");
+        if (session[0]) {
+            ASSERT_GE(ask(CMD_LOGIN, std::string("/dorvax/users/") + session[0], session[1]).value, 0);
+        }
+        const bool service = session[0] && std::string(session[0]) == "service";
+        for (const char* path : device_files) {
+            EXPECT_EQ(ask(CMD_WRITE_FILE, path, "evil 6.6.6\n").code, kFailed) << path;
+        }
+        if (!service) {
+            for (const char* path : service_files) {
+                EXPECT_EQ(ask(CMD_WRITE_FILE, path, "forged\n").code, kFailed) << path;
+            }
+            EXPECT_EQ(differences(before, snapshot(state)), "");
+        }
+    }
+    // The service login writes its records (the notes start again with it).
+    for (const char* path : service_files) EXPECT_EQ(ask(CMD_WRITE_FILE, path, "OVQ-7\n").code, CMD_ACK) << path;
+    EXPECT_EQ(state_file("dorvax/serialnumber"), "OVQ-7\n");
+    EXPECT_EQ(state_file("dorvax/service_notes"), "OVQ-7\n");
+    EXPECT_TRUE(fs::is_symlink(state + "/dorvax/mics/serial_alias"));
+    EXPECT_NE(trace().find("# write to \"/dorvax/serialnumber\" refused: a service record, for the device's service "
+                           "login; nobody is logged in"),
+              std::string::npos);
+    EXPECT_NE(trace().find("# write to \"/mnt/ovq/firmware.fwp\" refused: packages arrive through the device's USB "
+                           "storage, not over the link"),
+              std::string::npos);
+
+    // Open to anyone: the settings and the temporary folder.
+    ASSERT_EQ(ask(CMD_LOGIN, "/dorvax/users/nobody", "x").code, kFailed);
+    EXPECT_EQ(ask(CMD_WRITE_FILE, "/dorvax/settings/1/mic_label", "Open").code, CMD_ACK);
+    EXPECT_EQ(ask(CMD_WRITE_FILE, "/dorvax/settings/current/mic_label", "Open").code, CMD_ACK);
+    EXPECT_EQ(ask(CMD_WRITE_FILE, "/tmp/note", "Open").code, CMD_ACK);
+}
+
+// The installations run only for the login the firmware window needs (a
+// Superadministrator or a more privileged one); a package placed on the
+// device's storage does nothing for anyone else. An installation sent just
+// before the client closes the port still runs: it was sent in the session.
+TEST_F(Simulator, InstallationsRunOnlyForTheFirmwareWindowsLogin)
+{
+    with_accounts("admin 4 Adm1n-pass\nsuperadmin 3 T0p-Secret!\n");
+    with_trace();
+    options.extra_args = {"--reboot-ms", "0", "--static-signals"};
+    start();
+    write_all(state + "/mnt/ovq/firmware.fwp", "oVq firmware 2.5.0\n");
+    write_all(state + "/mnt/ovq/upgrade.fwp", "wireless remote\n");
+    const std::string version = state_file("dorvax/firmware_version");
+    for (const char* account : {"nobody", "admin"}) {
+        SCOPED_TRACE(account);
+        ask(CMD_LOGIN, std::string("/dorvax/users/") + account, "Adm1n-pass");
+        EXPECT_EQ(run("/dorvax/scripts/update_firmware", "/tmp/update_check"), kFailed);
+        EXPECT_EQ(run("/dorvax/scripts/run_upgrade", "/tmp/upgrade_check"), kFailed);
+    }
+    EXPECT_EQ(state_file("dorvax/firmware_version"), version);
+    EXPECT_TRUE(fs::exists(state + "/mnt/ovq/firmware.fwp"));
+    EXPECT_FALSE(fs::exists(state + "/dorvax/features"));
+    EXPECT_EQ(trace().find("# device restarts"), std::string::npos);
+
+    ASSERT_EQ(ask(CMD_LOGIN, "/dorvax/users/superadmin", "T0p-Secret!").value, 3);
+    T_COMMAND request;
+    make_text_record(&request, CMD_RUN_COMMAND, "/tmp/update_check", "/dorvax/scripts/update_firmware");
+    ASSERT_EQ(send_command(&request), 1);
+    close_port();
+    ASSERT_TRUE(wait_until([&] { return trace().find("# update_firmware done") != std::string::npos; }));
+    EXPECT_EQ(state_file("dorvax/firmware_version"), "oVq firmware 2.5.0\n");
+}
+
+// A client makes at most so many files, of so many bytes in all, in the
+// temporary folder, and they go when it goes; elsewhere it makes none but a
+// value the device knows by name. Files of the device's own do not count.
+TEST_F(Simulator, FilesAClientMakesAreBoundedAndGoWithIt)
+{
+    with_trace();
+    options.extra_args = {"--static-signals"};
+    start();
+    const std::map<std::string, std::string> device_tmp = snapshot(state + "/tmp");
+    const int max_files = static_cast<int>(client_files::kMaxFiles);
+    for (int i = 0; i < max_files; ++i) {
+        ASSERT_EQ(ask(CMD_WRITE_FILE, "/tmp/f" + std::to_string(i), "x").code, CMD_ACK) << i;
+    }
+    EXPECT_EQ(ask(CMD_WRITE_FILE, "/tmp/one_more", "x").code, kFailed);
+    EXPECT_EQ(run("date +%Y/%m/%d-%H:%M:%S > /tmp/one_more"), kFailed);
+    EXPECT_EQ(ask(CMD_WRITE_FILE, "/tmp/f0", "rewritten").code, CMD_ACK) << "a file it made takes new content";
+    EXPECT_EQ(ask(CMD_WRITE_FILE, "/tmp/hw_type", "0").code, CMD_ACK) << "the device's own file";
+    EXPECT_NE(trace().find("# write to \"/tmp/one_more\" refused: the client's files would pass"), std::string::npos);
+
+    // The next client finds the folder as the device keeps it (once the
+    // device has answered it, it has seen the other one go).
+    restart_client();
+    EXPECT_EQ(read("/tmp/hw_type"), "0");
+    std::map<std::string, std::string> now = snapshot(state + "/tmp");
+    EXPECT_EQ(differences(device_tmp, now), "");
+    // Listings are larger: the bytes run out before the count does.
+    int listed = 0;
+    while (listed < max_files && run("ls /dorvax/settings/1 > /tmp/l" + std::to_string(listed)) == CMD_ACK) ++listed;
+    EXPECT_LT(listed, max_files);
+    size_t bytes = 0;
+    for (int i = 0; i < listed; ++i) bytes += state_file("tmp/l" + std::to_string(i)).size();
+    EXPECT_LE(bytes, client_files::kMaxBytes);
+    EXPECT_GT(bytes + 2000, client_files::kMaxBytes);
+
+    // In the device's own trees: no new file but a known value.
+    fs::remove(state + "/dorvax/settings/3/mic_label");
+    EXPECT_EQ(ask(CMD_WRITE_FILE, "/dorvax/settings/3/mic_label", "Healed").code, CMD_ACK);
+    EXPECT_EQ(ask(CMD_WRITE_FILE, "/dorvax/settings/3/no_setting", "x").code, kFailed);
+    EXPECT_EQ(ask(CMD_WRITE_FILE, "/dorvax/new_file", "x").code, kFailed);
+    EXPECT_FALSE(fs::exists(state + "/dorvax/settings/3/no_setting"));
+    EXPECT_FALSE(fs::exists(state + "/dorvax/new_file"));
+}
+
+// Only regular files are read: a FIFO or a device planted in the state
+// gives no content, however it is read.
+TEST_F(Simulator, ReadsOnlyRegularFiles)
+{
+    start();
+    ASSERT_EQ(mkfifo((state + "/tmp/fifo").c_str(), 0600), 0);
+    std::vector<std::string> planted = {"/tmp/fifo"};
+    if (mknod((state + "/tmp/zero").c_str(), S_IFCHR | 0600, makedev(1, 5)) == 0) planted.push_back("/tmp/zero");
+    for (const std::string& path : planted) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(read(path), "<code 3>");
+        int end_code = 0;
+        EXPECT_TRUE(lines(path, &end_code).empty());
+        EXPECT_EQ(end_code, kFailed);
+    }
+    EXPECT_EQ(read("/tmp/hw_type"), "0");
+}
+
+// The accounts are the state owner's alone: the folder 0700, each file 0600,
+// for accounts provisioned and made over the link alike.
+TEST_F(Simulator, AccountFilesArePrivate)
+{
+    with_accounts("superadmin 3 T0p-Secret!\n");
+    start();
+    ASSERT_EQ(ask(CMD_LOGIN, "/dorvax/users/superadmin", "T0p-Secret!").value, 3);
+    ASSERT_EQ(ask(CMD_CREATE_ACCOUNT, "/dorvax/users/bob", "b0b-pass-1").code, CMD_ACK);
+    auto mode_of = [this](const std::string& rel) {
+        struct stat st;
+        return stat((state + "/" + rel).c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
+    };
+    EXPECT_EQ(mode_of("dorvax/users"), 0700);
+    EXPECT_EQ(mode_of("dorvax/users/superadmin"), 0600);
+    EXPECT_EQ(mode_of("dorvax/users/bob"), 0600);
+    EXPECT_EQ(mode_of(".simulator"), 0700);
+}
+
+// Names and texts a client sends are written escaped in every line the
+// device writes (its trace and its message log): one request never makes
+// two lines.
+TEST_F(Simulator, ClientTextNeverForgesALineOfTheTraceOrTheMessageLog)
+{
+    with_accounts("superadmin 3 T0p-Secret!\n");
+    with_trace();
+    options.extra_args = {"--static-signals"};
+    start();
+    const std::string forged = "x\n2026-01-01T00:00:00.000 # removed /dorvax/users/admin\r";
+    ASSERT_EQ(ask(CMD_LOGIN, "/dorvax/users/superadmin", "T0p-Secret!").value, 3);
+    ask_value(CMD_SET_LEVEL, "/dorvax/users/" + forged, 4);
+    ask(CMD_CREATE_ACCOUNT, "/dorvax/users/" + forged, "pw-1234");
+    ask(CMD_WRITE_FILE, "/dorvax/firmware_version" + forged, "x");
+    ask(CMD_WRITE_FILE, "/dorvax/firmware_version", forged);
+    ask(CMD_MESSAGE, "/dorvax/settings/1/" + forged, "permission denied" + forged + "\n");
+    ask(CMD_MESSAGE, "/dorvax/settings/1/he_th", "permission denied writing setting he_th\n");
+    for (const std::string& line : split_lines(trace())) {
+        EXPECT_TRUE(has_shape(line.substr(0, 23), "dddd-dd-ddTdd:dd:dd.ddd")) << line;
+        EXPECT_EQ(line.find('\r'), std::string::npos) << line;
+    }
+    const std::vector<std::string> messages = split_lines(state_file("tmp/messages"));
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1], "\"/dorvax/settings/1/he_th\": \"permission denied writing setting he_th\"");
 }
 
 // ---------------------------------------------------------------- refusals
