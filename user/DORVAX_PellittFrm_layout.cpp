@@ -716,6 +716,7 @@ void DORVAX_PellittFrm::BuildHelpMenu()
     // GTK has no special help menu: "Help" is the last (and only) menu.
     auto* help = new wxMenu();
     help->Append(ID_MNU_HELP, wxT("oVq user help"), wxEmptyString);
+    help->Append(ID_MNU_ABOUT, wxT("About"), wxEmptyString);
     auto* bar = new wxMenuBar();
     bar->Append(help, wxT("Help"));
     SetMenuBar(bar);

@@ -264,11 +264,14 @@ TEST_F(FrameTest, TheWindowIsShownWithItsMenuBar)
     ASSERT_EQ(1u, bar->GetMenuCount());
     EXPECT_EQ(wxT("Help"), bar->GetMenuLabelText(0));
     wxMenu* help = bar->GetMenu(0);
-    ASSERT_EQ(1u, help->GetMenuItemCount());
+    ASSERT_EQ(2u, help->GetMenuItemCount());
     wxMenuItem* item = help->FindItemByPosition(0);
     EXPECT_EQ(DORVAX_PellittFrm::ID_MNU_HELP, item->GetId());
     EXPECT_EQ(wxT("oVq user help"), item->GetItemLabelText());
     EXPECT_EQ(wxEmptyString, item->GetHelp());
+    wxMenuItem* about = help->FindItemByPosition(1);
+    EXPECT_EQ(DORVAX_PellittFrm::ID_MNU_ABOUT, about->GetId());
+    EXPECT_EQ(wxT("About"), about->GetItemLabelText());
     // The window was fitted with the menu bar: the controls have all their room below it.
     EXPECT_EQ(frame->MainPanel->GetBestSize(), frame->GetClientSize());
 }
