@@ -378,6 +378,9 @@ private:
     // Lays the overlay pictures and the no-head notice over their placeholders.
     void PlaceOverlays();
     void BindControls();
+    // Gives the controls without a label of their own their caption as the
+    // name a screen reader announces.
+    void NameControls();
 
     // Settings helpers (DORVAX_PellittFrm_settings.cpp).
     // Whether the user may change a setting in active_preset now (connected,
