@@ -24,9 +24,12 @@ namespace {
 const char* const kDeviceRoots[] = {DORVAX_ROOT, DEVICE_TMP, DEVICE_PROC, DEVICE_USB};
 const int kNumTrees = sizeof kDeviceRoots / sizeof kDeviceRoots[0];
 const int kDorvaxTree = device_tree::kDorvaxTree;
-// What a whole write fills before it takes the file's name (hidden: no
-// listing shows it). One agent thread writes: one name per folder does.
-const char kWriteName[] = ".ovq-write";
+// A folder's spare file: a whole write fills it, and then it trades names
+// with the file it replaces, keeping the old content for the next write in
+// that folder, so that no file is made and none removed per write (on ext4
+// either costs a flush of the data). Hidden: no listing shows it. One agent
+// thread writes, so one spare per folder does.
+const char kSpareName[] = ".ovq-write";
 
 // The account folder's path inside the /dorvax tree ("users").
 const std::string kAccountsInner =
@@ -78,6 +81,36 @@ bool read_fd(int fd, std::string* content, size_t max_bytes)
         content->append(buffer, static_cast<size_t>(n));
     }
     return true;
+}
+
+bool pwrite_all(int fd, const std::string& content)
+{
+    size_t done = 0;
+    while (done < content.size()) {
+        ssize_t n = pwrite(fd, content.data() + done, content.size() - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// The folder's spare, open for writing with the given mode: a regular file
+// of one name only. Anything else found under its name (a link, a folder, a
+// file with other names, left or planted) is replaced by a new one.
+int open_spare(int dir, mode_t mode)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        int fd = openat(dir, kSpareName, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
+        struct stat st;
+        if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1) {
+            if ((st.st_mode & 07777) == mode || fchmod(fd, mode) == 0) return fd;
+        }
+        if (fd >= 0) close(fd);
+        if (unlinkat(dir, kSpareName, 0) != 0 && errno != ENOENT) return -1;
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 int remove_entry(const char* path, const struct stat*, int, struct FTW*)
@@ -377,7 +410,7 @@ int device_tree::locate_leaf(int tree, std::string inner, account_files accounts
 }
 
 bool device_tree::replace_with(const std::string& device_path, account_files accounts, mode_t mode,
-                               const std::string& content, const write_check& check) const
+                               bool keep_spare, const std::string& content, const write_check& check) const
 {
     int tree;
     std::string inner;
@@ -405,18 +438,22 @@ bool device_tree::replace_with(const std::string& device_path, account_files acc
         write_target target{tree, folder.st_dev, folder.st_ino, leaf, tree_path(tree) + "/" + final_inner, exists};
         if (!check(target)) return fail(EACCES);
     }
-    int fd = openat(dir, kWriteName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (fd < 0 && errno == EEXIST) {
-        // Left by a device killed in the middle of a write (or planted): gone.
-        unlinkat(dir, kWriteName, 0);
-        fd = openat(dir, kWriteName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    }
+    int fd = open_spare(dir, mode);
     if (fd < 0) return fail(errno);
-    bool ok = write_all(fd, content);
+    bool ok = pwrite_all(fd, content) && ftruncate(fd, static_cast<off_t>(content.size())) == 0;
     ok = close(fd) == 0 && ok;
-    ok = ok && renameat(dir, kWriteName, dir, leaf.c_str()) == 0;
+    // The file's name holds the old content or the new one at every moment.
+    if (ok) {
+        if (exists && renameat2(dir, kSpareName, dir, leaf.c_str(), RENAME_EXCHANGE) == 0) {
+            if (!keep_spare) unlinkat(dir, kSpareName, 0);
+        } else if (exists || renameat2(dir, kSpareName, dir, leaf.c_str(), RENAME_NOREPLACE) != 0) {
+            // A file system without the exchange, or a file that came or went
+            // meanwhile: the spare replaces it.
+            ok = renameat(dir, kSpareName, dir, leaf.c_str()) == 0;
+        }
+    }
     int error = errno;
-    if (!ok) unlinkat(dir, kWriteName, 0);
+    if (!ok) unlinkat(dir, kSpareName, 0);
     close(dir);
     errno = error;
     return ok;
@@ -425,7 +462,7 @@ bool device_tree::replace_with(const std::string& device_path, account_files acc
 bool device_tree::write_file(const std::string& device_path, const std::string& content,
                              const write_check& check) const
 {
-    return replace_with(device_path, account_files::refused, 0644, content, check);
+    return replace_with(device_path, account_files::refused, 0644, true, content, check);
 }
 
 bool device_tree::folder_identity(const std::string& device_path, dev_t* dev, ino_t* ino) const
@@ -469,8 +506,9 @@ bool device_tree::read_account_file(const std::string& name, std::string* conten
 bool device_tree::write_account_file(const std::string& name, const std::string& content) const
 {
     if (name.empty() || name.find('/') != std::string::npos) return false;
-    // An account file holds a password's hash: for the state's owner only.
-    return replace_with(DORVAX_USERS + name, account_files::reachable, 0600, content, write_check());
+    // An account file holds a password's hash: for the state's owner only,
+    // and no spare keeps an old one.
+    return replace_with(DORVAX_USERS + name, account_files::reachable, 0600, false, content, write_check());
 }
 
 bool device_tree::list_folder(const std::string& device_path, std::vector<std::string>* names) const

@@ -50,10 +50,10 @@ public:
     // File operations on device paths; false on refusal or failure.
     // Only regular files are read (never a FIFO, a device or a folder).
     bool read_file(const std::string& device_path, std::string* content, size_t max_bytes) const;
-    // Replaces a regular file's content whole: the content goes into a new
-    // file beside it, which then takes the file's name, so that a reader, or
-    // a device killed meanwhile, finds the old content or the new and never
-    // a part. A link in the last step is followed (it stays a link); a path
+    // Replaces a regular file's content whole: the content goes into a
+    // spare file beside it, which then trades names with it, so that a
+    // reader, or a device killed meanwhile, finds the old content or the new
+    // and never a part. A link in the last step is followed (it stays a link); a path
     // that leads to anything but a regular file or a missing one is refused.
     // check, when given, decides first (errno EACCES when it refuses).
     bool write_file(const std::string& device_path, const std::string& content,
@@ -93,8 +93,10 @@ private:
     // Writes content into a regular file opened with these extra flags.
     bool write_with(const std::string& device_path, int flags, account_files accounts,
                     const std::string& content) const;
-    bool replace_with(const std::string& device_path, account_files accounts, mode_t mode, const std::string& content,
-                      const write_check& check) const;
+    // keep_spare: the folder's spare file stays for the next write (it then
+    // holds the old content).
+    bool replace_with(const std::string& device_path, account_files accounts, mode_t mode, bool keep_spare,
+                      const std::string& content, const write_check& check) const;
     // The folder (O_PATH) holding the last step of a path, after a link in
     // that step was followed; *leaf its name there, *inner the path of it
     // inside the tree. -1 with errno when refused or failed.
