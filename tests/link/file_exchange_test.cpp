@@ -26,6 +26,12 @@ struct exchange_case {
     int requests;   // requests for PATH on the line
 };
 
+unsigned long observed_count = 0;
+void observe(unsigned long count)
+{
+    observed_count = count;
+}
+
 }   // namespace
 
 TEST(FileExchange, LostRepliesAreAskedAgainWhileTheDeviceAnswers)
@@ -61,6 +67,9 @@ TEST(FileExchange, LostRepliesAreAskedAgainWhileTheDeviceAnswers)
 
         T_COMMAND reply;
         file_exchange_result result = FILE_EXCHANGE_DONE;
+        const unsigned long asked_before = replies_asked_again();
+        observed_count = 0;
+        set_asked_again_observer(observe);
         switch (c.what) {
         case READ: result = device_ask_file_repeated(PATH, &reply); break;
         case WRITE: result = device_write_file_repeated(PATH, "33"); break;
@@ -71,6 +80,11 @@ TEST(FileExchange, LostRepliesAreAskedAgainWhileTheDeviceAnswers)
         int requests = 0;
         for (const T_COMMAND& r : peer.requests()) requests += std::strcmp(r.name, PATH) == 0;
         EXPECT_EQ(requests, c.requests);
+        // Every request after the first is a lost reply asked again, and counted.
+        set_asked_again_observer(nullptr);
+        const unsigned long asked = replies_asked_again() - asked_before;
+        EXPECT_EQ(asked, static_cast<unsigned long>(c.requests - 1));
+        EXPECT_EQ(observed_count, asked == 0 ? 0 : replies_asked_again());
         if (c.what == READ && result == FILE_EXCHANGE_DONE) {
             EXPECT_EQ(reply.code, c.refuses ? CMD_READ_FILE : CMD_ACK);
         }

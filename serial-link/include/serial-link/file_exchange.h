@@ -10,6 +10,8 @@
 // Each request takes COMPORT for itself, as the transactions do.
 #pragma once
 
+#include <string>
+
 #include "serial-link/protocol.h"
 
 // Requests per file exchange: the first and up to four repeats.
@@ -21,6 +23,19 @@ enum file_exchange_result {
     FILE_EXCHANGE_UNANSWERED,   // every try went unanswered, though the link check passed each time
     FILE_EXCHANGE_LINK_DEAD,    // the link check after an unanswered request failed
 };
+
+// Lost replies that were asked again (the link check passed after them):
+// file exchanges and logins, since the program started. Programs say it in
+// one summary line and a window's progress may show "asking again"; the
+// observer, when installed, is called with the new count each time (on the
+// thread that asks, COMPORT not held).
+unsigned long replies_asked_again();
+typedef void (*asked_again_observer)(unsigned long count);
+void set_asked_again_observer(asked_again_observer observer);
+// Counts one more (the exchanges above and the login call it).
+void note_reply_asked_again();
+// "12 replies were lost and asked again" ("1 reply was ..."), "" for none.
+std::string asked_again_summary();
 
 // Code 1: asks for a file; on DONE reply holds the device's answer (code 2
 // delivers the content, another code means the file cannot be read).
