@@ -563,3 +563,32 @@ TEST_F(ovqctl_test, lost_replies_are_summed_up)
     }
     EXPECT_NE(read_all(trace).find(" # diagnostic: " + diagnostic), std::string::npos);
 }
+
+// The bash completion offers subcommands, their options and the COM names
+// that `ovqctl ports` lists.
+TEST_F(ovqctl_test, bash_completion)
+{
+    start(sim_a, dir + "/state_a");
+    const std::string script = std::string("cd '") + dir + "' && source '" OVQCTL_COMPLETION
+                               "' && offer() { COMP_WORDS=(\"$@\"); COMP_CWORD=$(($# - 1)); _ovqctl; "
+                               "echo \"${COMPREPLY[*]}\"; } && "
+                               "offer '" OVQCTL_PATH "' ba && "
+                               "offer '" OVQCTL_PATH "' --trace t.trace re && "
+                               "offer '" OVQCTL_PATH "' restore --no && "
+                               "offer '" OVQCTL_PATH "' diff --port C && "
+                               "offer '" OVQCTL_PATH "' help d && "
+                               "offer '" OVQCTL_PATH "' restore --active ''";
+    const std::string out_path = dir + "/completion.out", err_path = dir + "/completion.err";
+    const pid_t pid = start_tool({"bash", "-c", script}, dir + "/data", out_path, err_path);
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << read_all(err_path);
+    EXPECT_EQ(read_all(out_path),
+              "backup\n"
+              "restore\n"
+              "--no-backup --no-verify\n"
+              "COM1\n"
+              "dump diff\n"
+              "0 1 2 3 4 5 6 7 8 9\n");
+}
