@@ -11,6 +11,8 @@ struct verify_outcome {
     // False when the device stopped answering during the read-back; the
     // differences then cover only what was read before.
     bool read = true;
+    // True when the observer stopped the read-back; read is then false too.
+    bool cancelled = false;
     // a: the value sent (as the send cleans it), b: what the device holds
     // (trimmed and cleaned as a load takes it; missing when the device did
     // not deliver the file).
@@ -21,5 +23,9 @@ struct verify_outcome {
 // COMPORT taken per exchange) and compares them with `sent`, the snapshot of
 // the current settings taken before the send. A read whose reply was lost is
 // asked again while the device answers (device_ask_file_repeated); once the
-// link check fails, the read-back ends.
-verify_outcome verify_device_holds(const settings_snapshot& sent, int first_preset, int last_preset);
+// link check fails, the read-back ends. observer, when given, is told of
+// the progress before each exchange and may stop the read-back there
+// (stop_requested()); the caller brackets it with busy().
+struct transfer_observer;
+verify_outcome verify_device_holds(const settings_snapshot& sent, int first_preset, int last_preset,
+                                   transfer_observer* observer = nullptr);
