@@ -15,6 +15,7 @@
 #include "LevelMeterPanel.h"
 #include "PowerMeter.h"
 #include "common/ProtocolGuardDlg.h"
+#include "common/about_box.h"
 #include "common/check_marks.h"
 #include "common/device_session.h"
 #include "common/help_document.h"
@@ -39,6 +40,7 @@ wxBEGIN_EVENT_TABLE(DORVAX_PellittFrm, wxFrame)
     EVT_TIMER(DORVAX_PellittFrm::ID_LEVEL_TIMER, DORVAX_PellittFrm::LevelTimerTimer)
     EVT_BUTTON(DORVAX_PellittFrm::ID_HELP_BUTTON, DORVAX_PellittFrm::HelpClick)
     EVT_MENU(DORVAX_PellittFrm::ID_MNU_HELP, DORVAX_PellittFrm::HelpClick)
+    EVT_MENU(DORVAX_PellittFrm::ID_MNU_ABOUT, DORVAX_PellittFrm::MenuAboutClick)
     EVT_TOGGLEBUTTON(DORVAX_PellittFrm::ID_CONNECT_BUTTON, DORVAX_PellittFrm::ConnectButtonClick)
     EVT_BUTTON(DORVAX_PellittFrm::ID_SET_DATE_TIME_BUTTON, DORVAX_PellittFrm::SetDateTimeButtonClick)
     EVT_BUTTON(DORVAX_PellittFrm::ID_META_DATA_BTN, DORVAX_PellittFrm::MetaDataBtnClick)
@@ -48,6 +50,9 @@ wxBEGIN_EVENT_TABLE(DORVAX_PellittFrm, wxFrame)
 wxEND_EVENT_TABLE()
 
 namespace {
+
+// The product line of the About box.
+#define PELLITT_PRODUCT_LINE "oVq User Software"
 
 const wxChar LOST_MESSAGE[] = wxT("Connection to device lost");
 const wxChar CANCELLED_MESSAGE[] =
@@ -320,7 +325,15 @@ void DORVAX_PellittFrm::LevelTimerTimer(wxTimerEvent& WXUNUSED(event))
 
 void DORVAX_PellittFrm::HelpClick(wxCommandEvent& WXUNUSED(event))
 {
-    open_help_document();
+    // The user program's own section of the shared document.
+    open_help_document(HELP_SECTION_USER_PROGRAM);
+}
+
+void DORVAX_PellittFrm::MenuAboutClick(wxCommandEvent& WXUNUSED(event))
+{
+    // A device in doubt is not asked (it may be gone).
+    const wxString firmware = connected && !link_in_doubt ? device_firmware_text() : wxString();
+    show_about_box(this, wxT(PELLITT_PRODUCT_LINE), firmware);
 }
 
 void DORVAX_PellittFrm::SetDateTimeButtonClick(wxCommandEvent& WXUNUSED(event))

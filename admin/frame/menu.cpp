@@ -20,6 +20,7 @@
 #include "TestresultsDlg.h"
 #include "UpdateAndUpgrade.h"
 #include "VarnockFrm.h"
+#include "common/about_box.h"
 #include "common/MetaDataDlg.h"
 #include "common/draw_now.h"
 #include "common/transfer_progress.h"
@@ -317,10 +318,6 @@ void VarnockFrm::ReadSinglePresetFromDevice(wxCommandEvent&)
 
 // ---------------------------------------------------------------- help and about
 
-wxString about_text()
-{
-    return wxString::Format(wxT("oVq Administration Software\n\nVersion: %s"), wxT(OVQ_PROGRAM_VERSION));
-}
 
 void VarnockFrm::menu_help_adminhelp(wxCommandEvent&)
 {
@@ -329,7 +326,9 @@ void VarnockFrm::menu_help_adminhelp(wxCommandEvent&)
 
 void VarnockFrm::Menu_Help_About(wxCommandEvent&)
 {
-    ovq_message_box(about_text(), wxT("About"), wxOK | wxCENTRE, this);
+    // The device's firmware only while one is connected and answering.
+    const wxString firmware = connected ? device_firmware_text() : wxString();
+    show_about_box(this, wxT(VARNOCK_PRODUCT_LINE), firmware);
 }
 
 // ---------------------------------------------------------------- dialogs
