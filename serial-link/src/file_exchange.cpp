@@ -8,7 +8,7 @@
 namespace {
 
 std::atomic<unsigned long> asked_again{0};
-std::atomic<asked_again_observer> observer_of_asked_again{nullptr};
+file_exchange_listener* listener = nullptr;
 
 // Sends the request once and waits for its reply (by name; by code too when
 // code >= 0). *answered_otherwise tells whether a record of the name but of
@@ -25,11 +25,11 @@ bool exchange_once(const T_COMMAND& request, T_COMMAND* reply, int code, bool* a
 file_exchange_result exchange_repeated(const T_COMMAND& request, T_COMMAND* reply, int code)
 {
     for (int attempt = 0; attempt < FILE_EXCHANGE_TRIES; ++attempt) {
+        if (attempt > 0) note_reply_asked_again();
         bool answered_otherwise = false;
         if (exchange_once(request, reply, code, &answered_otherwise)) return FILE_EXCHANGE_DONE;
         if (answered_otherwise) return FILE_EXCHANGE_REFUSED;
         if (!link_answers()) return FILE_EXCHANGE_LINK_DEAD;
-        if (attempt + 1 < FILE_EXCHANGE_TRIES) note_reply_asked_again();
     }
     return FILE_EXCHANGE_UNANSWERED;
 }
@@ -41,15 +41,10 @@ unsigned long replies_asked_again()
     return asked_again.load();
 }
 
-void set_asked_again_observer(asked_again_observer observer)
-{
-    observer_of_asked_again.store(observer);
-}
-
 void note_reply_asked_again()
 {
-    const unsigned long count = ++asked_again;
-    if (asked_again_observer observer = observer_of_asked_again.load()) observer(count);
+    ++asked_again;
+    if (listener) listener->asking_again();
 }
 
 std::string asked_again_summary()
@@ -57,6 +52,13 @@ std::string asked_again_summary()
     const unsigned long count = asked_again.load();
     if (count == 0) return "";
     return std::to_string(count) + (count == 1 ? " reply was" : " replies were") + " lost and asked again";
+}
+
+file_exchange_listener* set_file_exchange_listener(file_exchange_listener* new_listener)
+{
+    file_exchange_listener* before = listener;
+    listener = new_listener;
+    return before;
 }
 
 file_exchange_result device_ask_file_repeated(const char* path, T_COMMAND* reply)

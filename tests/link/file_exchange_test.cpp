@@ -26,12 +26,6 @@ struct exchange_case {
     int requests;   // requests for PATH on the line
 };
 
-unsigned long observed_count = 0;
-void observe(unsigned long count)
-{
-    observed_count = count;
-}
-
 }   // namespace
 
 TEST(FileExchange, LostRepliesAreAskedAgainWhileTheDeviceAnswers)
@@ -68,8 +62,6 @@ TEST(FileExchange, LostRepliesAreAskedAgainWhileTheDeviceAnswers)
         T_COMMAND reply;
         file_exchange_result result = FILE_EXCHANGE_DONE;
         const unsigned long asked_before = replies_asked_again();
-        observed_count = 0;
-        set_asked_again_observer(observe);
         switch (c.what) {
         case READ: result = device_ask_file_repeated(PATH, &reply); break;
         case WRITE: result = device_write_file_repeated(PATH, "33"); break;
@@ -81,10 +73,7 @@ TEST(FileExchange, LostRepliesAreAskedAgainWhileTheDeviceAnswers)
         for (const T_COMMAND& r : peer.requests()) requests += std::strcmp(r.name, PATH) == 0;
         EXPECT_EQ(requests, c.requests);
         // Every request after the first is a lost reply asked again, and counted.
-        set_asked_again_observer(nullptr);
-        const unsigned long asked = replies_asked_again() - asked_before;
-        EXPECT_EQ(asked, static_cast<unsigned long>(c.requests - 1));
-        EXPECT_EQ(observed_count, asked == 0 ? 0 : replies_asked_again());
+        EXPECT_EQ(replies_asked_again() - asked_before, static_cast<unsigned long>(c.requests - 1));
         if (c.what == READ && result == FILE_EXCHANGE_DONE) {
             EXPECT_EQ(reply.code, c.refuses ? CMD_READ_FILE : CMD_ACK);
         }
