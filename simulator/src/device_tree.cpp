@@ -438,6 +438,18 @@ bool device_tree::replace_with(const std::string& device_path, account_files acc
         write_target target{tree, folder.st_dev, folder.st_ino, leaf, tree_path(tree) + "/" + final_inner, exists};
         if (!check(target)) return fail(EACCES);
     }
+    if (exists && st.st_nlink > 1) {
+        // A file of several names (as a damaged file system leaves them) is
+        // written in place, through all of them: a spare would part them.
+        int fd = openat(dir, leaf.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        close(dir);
+        if (fd < 0) return false;
+        bool ok = write_all(fd, content);
+        return close(fd) == 0 && ok;
+    }
+    // The spare stays in the device's own tree, where the values are; in
+    // the memory-backed folders, written seldom, it goes after each write.
+    if (tree != kDorvaxTree) keep_spare = false;
     int fd = open_spare(dir, mode);
     if (fd < 0) return fail(errno);
     bool ok = pwrite_all(fd, content) && ftruncate(fd, static_cast<off_t>(content.size())) == 0;

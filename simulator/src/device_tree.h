@@ -53,8 +53,10 @@ public:
     // Replaces a regular file's content whole: the content goes into a
     // spare file beside it, which then trades names with it, so that a
     // reader, or a device killed meanwhile, finds the old content or the new
-    // and never a part. A link in the last step is followed (it stays a link); a path
-    // that leads to anything but a regular file or a missing one is refused.
+    // and never a part (a file of several names, which a spare would part,
+    // is written in place through all of them). A link in the last step is
+    // followed (it stays a link); a path that leads to anything but a
+    // regular file or a missing one is refused.
     // check, when given, decides first (errno EACCES when it refuses).
     bool write_file(const std::string& device_path, const std::string& content,
                     const write_check& check = write_check()) const;
