@@ -65,7 +65,7 @@ protected:
     wxString status() const { return frame->BackupStatus->GetStatusText(); }
     int message_count() const { return static_cast<int>(gui_test::prompts().messages().size()); }
 
-    // The rows of the next differences dialog, each "preset|setting|a|b".
+    // The rows of the next differences dialog, each "preset|setting|name|a|b|note".
     void capture_differences(std::vector<std::string>* rows, wxString* title)
     {
         gui_test::queue_dialog_action([rows, title](wxDialog* dialog) {
@@ -177,7 +177,8 @@ TEST_F(SafeguardsTest, VerifyAfterSendShowsWhatTheDeviceDoesNotHold)
     gui_test::prompts().queue_message(wxYES);
     gui_test::menu_command(frame, F::ID_MNU_SEND_TO_DEVICE);
     EXPECT_EQ(title, wxT("Verify after send"));
-    EXPECT_EQ(rows, std::vector<std::string>{"PRESET 2|rec_mic_level|30|40"});
+    EXPECT_EQ(rows, std::vector<std::string>{"PRESET 2|Record: Manual microphone level adjustment (dB)|rec_mic_level|30|40|"})
+        << "the caption the window shows, the internal name beside";
     EXPECT_STREQ(current_settings[rec_mic_level][2], "30") << "the values sent stay in the window";
 
     // A single preset the device takes as sent: said in a message.
@@ -205,7 +206,7 @@ TEST_F(SafeguardsTest, CompareWithSettingsFile)
     gui_test::prompts().queue_file(wxString::FromUTF8((dir() + "/same.oVq").c_str()));
     gui_test::menu_command(frame, F::ID_MNU_COMPARE_FILE);
     EXPECT_EQ(title, wxT("Compare with settings file"));
-    EXPECT_EQ(rows, std::vector<std::string>{"PRESET 1|rec_mic_level|33|25"});
+    EXPECT_EQ(rows, std::vector<std::string>{"PRESET 1|Record: Manual microphone level adjustment (dB)|rec_mic_level|33|25|"});
     EXPECT_STREQ(current_settings[rec_mic_level][1], "33") << "the window keeps its values";
     EXPECT_EQ(frame->rec_mic_level->GetValue(), 33);
     EXPECT_EQ(gui_test::prompts().log().front().message, wxT("Choose a settings file to compare with"));
