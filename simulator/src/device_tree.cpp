@@ -30,6 +30,8 @@ const int kDorvaxTree = device_tree::kDorvaxTree;
 // either costs a flush of the data). Hidden: no listing shows it. One agent
 // thread writes, so one spare per folder does.
 const char kSpareName[] = ".ovq-write";
+// The settings' folder inside the /dorvax tree ("settings/").
+const std::string kSettingsInner = std::string(DORVAX_SETTINGS).substr(strlen(DORVAX_ROOT));
 
 // The account folder's path inside the /dorvax tree ("users").
 const std::string kAccountsInner =
@@ -98,16 +100,16 @@ bool pwrite_all(int fd, const std::string& content)
 // The folder's spare, open for writing with the given mode: a regular file
 // of one name only. Anything else found under its name (a link, a folder, a
 // file with other names, left or planted) is replaced by a new one.
-int open_spare(int dir, mode_t mode)
+int open_spare(int dir, const std::string& name, mode_t mode)
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        int fd = openat(dir, kSpareName, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
+        int fd = openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
         struct stat st;
         if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1) {
             if ((st.st_mode & 07777) == mode || fchmod(fd, mode) == 0) return fd;
         }
         if (fd >= 0) close(fd);
-        if (unlinkat(dir, kSpareName, 0) != 0 && errno != ENOENT) return -1;
+        if (unlinkat(dir, name.c_str(), 0) != 0 && errno != ENOENT) return -1;
     }
     errno = EEXIST;
     return -1;
@@ -447,25 +449,32 @@ bool device_tree::replace_with(const std::string& device_path, account_files acc
         bool ok = write_all(fd, content);
         return close(fd) == 0 && ok;
     }
-    // The spare stays in the device's own tree, where the values are; in
-    // the memory-backed folders, written seldom, it goes after each write.
-    if (tree != kDorvaxTree) keep_spare = false;
-    int fd = open_spare(dir, mode);
+    // The spare stays in the folders of the settings, which a restore writes
+    // by the hundred; elsewhere, written seldom, it goes after each write.
+    if (tree != kDorvaxTree || final_inner.compare(0, kSettingsInner.size(), kSettingsInner) != 0) keep_spare = false;
+    std::string spare = kSpareName;
+    int fd = open_spare(dir, spare, mode);
+    if (fd < 0) {
+        // Something that is no spare sits under its name: a spare of one write.
+        spare += ".once";
+        keep_spare = false;
+        fd = open_spare(dir, spare, mode);
+    }
     if (fd < 0) return fail(errno);
     bool ok = pwrite_all(fd, content) && ftruncate(fd, static_cast<off_t>(content.size())) == 0;
     ok = close(fd) == 0 && ok;
     // The file's name holds the old content or the new one at every moment.
     if (ok) {
-        if (exists && renameat2(dir, kSpareName, dir, leaf.c_str(), RENAME_EXCHANGE) == 0) {
-            if (!keep_spare) unlinkat(dir, kSpareName, 0);
-        } else if (exists || renameat2(dir, kSpareName, dir, leaf.c_str(), RENAME_NOREPLACE) != 0) {
+        if (exists && renameat2(dir, spare.c_str(), dir, leaf.c_str(), RENAME_EXCHANGE) == 0) {
+            if (!keep_spare) unlinkat(dir, spare.c_str(), 0);
+        } else if (exists || renameat2(dir, spare.c_str(), dir, leaf.c_str(), RENAME_NOREPLACE) != 0) {
             // A file system without the exchange, or a file that came or went
             // meanwhile: the spare replaces it.
-            ok = renameat(dir, kSpareName, dir, leaf.c_str()) == 0;
+            ok = renameat(dir, spare.c_str(), dir, leaf.c_str()) == 0;
         }
     }
     int error = errno;
-    if (!ok) unlinkat(dir, kSpareName, 0);
+    if (!ok) unlinkat(dir, spare.c_str(), 0);
     close(dir);
     errno = error;
     return ok;
