@@ -37,6 +37,9 @@ const std::vector<subcommand_usage>& subcommand_usages()
          "ovqctl restore [--port PORT] --user NAME [--password-file FILE] [--insecure-password-file] [--active N] "
          "[--no-backup] [--no-verify] [--force] [--json] FILE"},
         {"diff", "ovqctl diff [--port PORT] [--json] {A|--device} {B|--device}"},
+        {"get", "ovqctl get [--json] FILE PRESET:NAME"},
+        {"set", "ovqctl set FILE PRESET:NAME=VALUE ..."},
+        {"info", "ovqctl info [--port PORT] [--json]"},
         {"version", "ovqctl version"},
         {"help", "ovqctl help [SUBCOMMAND]"},
     };

@@ -14,12 +14,14 @@
 #include "commands.h"
 #include "common/program_version.h"
 #include "exit_codes.h"
+#include "info_command.h"
 #include "messages.h"
 #include "serial-link/file_exchange.h"
 #include "serial-link/link_diagnostics.h"
 #include "serial-link/link_trace.h"
 #include "settings/dorvax_settings.h"
 #include "settings/validation.h"
+#include "value_commands.h"
 
 namespace {
 
@@ -152,6 +154,19 @@ int main(int argc, char** argv)
     CLI::Option* a_operand = diff->add_option("A", side_a, "Settings file (.oVq), or --device")->type_name("");
     CLI::Option* b_operand = diff->add_option("B", side_b, "Settings file (.oVq), or --device")->type_name("");
 
+    std::string reference;
+    CLI::App* get = app.add_subcommand("get", "Print one value of a settings file");
+    add_file(get, "Settings file (.oVq); - reads standard input");
+    get->add_option("PRESET:NAME", reference, "The preset (0-9) and the setting's name")->type_name("")->required();
+    std::vector<std::string> assignments;
+    CLI::App* set = app.add_subcommand(
+        "set", "Change values of a settings file, each checked by the settings rules, and save it with its checksum");
+    add_file(set, "Settings file (.oVq), changed in place");
+    set->add_option("PRESET:NAME=VALUE", assignments, "The values to set")->type_name("")->required();
+
+    CLI::App* info = app.add_subcommand("info", "Print what the connected device says about itself");
+    add_port(info, "COM<n> or a device path");
+
     CLI::App* version = app.add_subcommand("version", "Print the version of the tool");
     std::string help_topic;
     CLI::App* help = app.add_subcommand("help", "Print the help of the tool, or of SUBCOMMAND");
@@ -204,6 +219,12 @@ int main(int argc, char** argv)
         code = cmd_dump(file);
     } else if (*backup) {
         code = cmd_backup(port, file);
+    } else if (*get) {
+        code = cmd_get(file, reference);
+    } else if (*set) {
+        code = cmd_set(file, assignments);
+    } else if (*info) {
+        code = cmd_info(port);
     } else if (*restore) {
         request.port = port;
         request.file = file;
