@@ -215,7 +215,10 @@ int cmd_backup(const std::string& port, const std::string& file, bool name_by_se
     if (name_by_serial) {
         std::string serial;
         read_device_serial_number(&serial);
-        target = file + "/" + backup_folder_name(serial) + SETTINGS_FILE_EXTENSION;
+        // A device without a serial number is named by its port as well.
+        std::string name = backup_folder_name(serial);
+        if (name == UNKNOWN_SERIAL_FOLDER) name += "-" + backup_folder_name(port.substr(port.rfind('/') + 1));
+        target = file + "/" + name + SETTINGS_FILE_EXTENSION;
         const std::string refusal = save_target_refusal(target);
         if (!refusal.empty()) {
             disconnect_device();

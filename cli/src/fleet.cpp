@@ -243,6 +243,19 @@ int run_fleet(const std::vector<fleet_device>& devices, const std::vector<std::v
         if (terminal && progressed) draw_progress(devices, members, true);
     }
 
+    // Two devices that gave the same serial number saved one file: only one
+    // of the backups is there, and neither run may count as done.
+    for (size_t i = 0; i < members.size(); ++i)
+        for (size_t j = i + 1; j < members.size(); ++j) {
+            const std::string& a = members[i].out_text;
+            if (a.compare(0, 6, "saved ") != 0 || a != members[j].out_text) continue;
+            for (member* m : {&members[i], &members[j]}) {
+                m->err_text += "ovqctl: another device has the same serial number: " + a.substr(6, a.size() - 7) +
+                               " holds the backup of one of them\n";
+                m->code = EXIT_REFUSED;
+            }
+        }
+
     int worst = EXIT_CLEAN;
     for (size_t i = 0; i < devices.size(); ++i) {
         const member& m = members[i];

@@ -29,7 +29,9 @@ std::vector<std::string> fleet_member_args(const std::vector<std::string>& args,
 // by device, every line opened by the device's name; then one result line
 // per device on standard error ("ovqctl: COM1: done" / "ovqctl: COM2:
 // failed (exit status 2)"). While standard error is a terminal, one progress
-// line per device is kept up to date. Returns the worst exit status.
+// line per device is kept up to date. Two runs that printed the same
+// "saved PATH" line (backups of devices with one serial number) fail.
+// Returns the worst exit status.
 int run_fleet(const std::vector<fleet_device>& devices, const std::vector<std::vector<std::string>>& member_args,
               const std::string& input);
 

@@ -80,6 +80,15 @@ TEST_F(ovqctl_fleet_test, backup_restore_and_diff_on_every_device)
         << mixed.err;
     EXPECT_EQ(count_occurrences(mixed.err, "): done\n"), 2) << mixed.err;
 
+    // Two devices of one serial number: one file, and both runs fail.
+    write_all(state(3) + "/dorvax/serialnumber", "SN-1\n");
+    const run_result twins = run({"backup", "--all", out});
+    EXPECT_EQ(twins.code, 2);
+    EXPECT_EQ(count_occurrences(twins.err, "ovqctl: another device has the same serial number: " + out +
+                                               "/SN-1.oVq holds the backup of one of them\n"),
+              2)
+        << twins.err;
+
     EXPECT_EQ(run({"backup", "--all", dir + "/missing"}).err,
               "ovqctl: " + dir +
                   "/missing: No such file or directory (the folder for the backups); no device was read\n");

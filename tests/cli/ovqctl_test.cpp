@@ -37,7 +37,7 @@ TEST_F(ovqctl_test, usage)
         {{"restore", "--help"}, 0, "--no-verify", ""},
         {{"diff", "--help"}, 0, "Usage: ovqctl diff [OPTIONS] [A] [B]", ""},
         {{"diff"}, 2, "", "ovqctl: diff compares two settings sets: two files, or a file and --device\n"
-                          "Usage: ovqctl diff [--port PORT] [--json] {A|--device} {B|--device}\n"},
+                          "Usage: ovqctl diff [--port PORT ... | --all] [--json] {A|--device} {B|--device}\n"},
         {{}, 2, "", "Usage: ovqctl [--trace FILE]"},
         {{"check"}, 2, "", "ovqctl: FILE is required\nUsage: ovqctl check [--json] FILE\n"},
         {{"check", "--bogus", "f.oVq"}, 2, "", "Usage: ovqctl check"},
