@@ -24,6 +24,7 @@
 #include "common/draw_now.h"
 #include "common/ovq_cfg.h"
 #include "common/program_version.h"
+#include "common/transfer_texts.h"
 #include "common/ui_prompts.h"
 #include "micsettings.h"
 #include "serial-link/protocol.h"
