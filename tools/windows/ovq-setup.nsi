@@ -7,7 +7,7 @@
 ; uninstaller removes exactly these files and entries. The user's data
 ; (%APPDATA%\Tandrivel: ports, configuration, backups) is never touched.
 
-Unicode true
+Target amd64-unicode
 SetCompressor /SOLID lzma
 !include "MUI2.nsh"
 !include "x64.nsh"
