@@ -24,9 +24,7 @@ installer_check() {
     local drive_c="$WINEPREFIX/drive_c"
     local install="$drive_c/Program Files/Tandrivel/oVq"
     local menu="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/oVq"
-    local appdata user_data
-    appdata=$(wine cmd /c 'echo %APPDATA%' 2>/dev/null | tr -d '\r')
-    user_data="$(winepath -u "$appdata" 2>/dev/null)/Tandrivel"
+    local user_data=$windows_data_dir
 
     # Something of the user's, which the uninstaller must leave alone.
     mkdir -p "$user_data/backups"

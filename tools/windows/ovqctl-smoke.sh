@@ -20,10 +20,10 @@ both() {
         else linux_args+=("$a"); windows_args+=("$a"); fi
     done
     local file=${writes:-}
-    (cd "$smoke_dir" && wine "$windows_ovqctl" "${windows_args[@]}" >"$name.windows.out" 2>"$name.windows.err" \
+    (cd "$smoke_dir" && set +e && wine "$windows_ovqctl" "${windows_args[@]}" >"$name.windows.out" 2>"$name.windows.err" \
         </dev/null; echo $? >"$name.windows.status")
     [ -z "$file" ] || mv "$smoke_dir/$file" "$smoke_dir/$file.windows"
-    (cd "$smoke_dir" && "$linux_ovqctl" "${linux_args[@]}" >"$name.linux.out" 2>"$name.linux.err" \
+    (cd "$smoke_dir" && set +e && "$linux_ovqctl" "${linux_args[@]}" >"$name.linux.out" 2>"$name.linux.err" \
         </dev/null; echo $? >"$name.linux.status")
     [ -z "$file" ] || mv "$smoke_dir/$file" "$smoke_dir/$file.linux"
 }
@@ -65,28 +65,35 @@ ovqctl_smoke() {
         smoke_failed=1
     fi
 
-    # A settings file that needs repairs and one that does not.
+    # A settings file that needs repairs.
     cp "$corpus/repairs.oVq" "$d/repairs.oVq"
-    cp "$corpus/mp2-bitrate.oVq" "$d/other.oVq"
     both check check repairs.oVq; same check
     both dump dump repairs.oVq; same dump
-    both check-other check other.oVq; same check-other
 
-    # The device as it is.
-    writes=first.oVq both backup backup --port PORT first.oVq; same backup first.oVq
-    both diff-device diff --device --port PORT other.oVq; same diff-device
+    # The factory state, then two values of preset 4 changed on the device
+    # itself: both back it up alike and find the same differences.
+    "$linux_ovqctl" backup --port "$simulator_port" "$d/factory.oVq" >/dev/null
+    printf Interview >"$run_dir/device/dorvax/settings/4/preset_name"
+    printf 30 >"$run_dir/device/dorvax/settings/4/rec_mic_level"
+    writes=changed.oVq both backup backup --port PORT changed.oVq; same backup changed.oVq
+    both check-backup check changed.oVq.windows; same check-backup
+    both diff-device diff --device --port PORT factory.oVq; same diff-device
+    grep -q 'rec_mic_level' "$d/diff-device.linux.out" || { echo "ovqctl diff: the change is not seen" >&2; smoke_failed=1; }
 
-    # A restore by each, from the same device state: the device then holds
-    # the same, and both print the same.
+    # A restore of the factory file by each, from the changed state: the
+    # device then holds the same, and both print the same.
     local linux_restore=(restore --port "$simulator_port" --user admin --password-file password --no-backup)
-    (cd "$d" && wine "$windows_ovqctl" restore --port COM1 --user admin --password-file password --no-backup \
-        other.oVq >restore.windows.out 2>restore.windows.err </dev/null; echo $? >restore.windows.status)
-    (cd "$d" && "$linux_ovqctl" backup --port "$simulator_port" restored.oVq.windows >/dev/null)
-    (cd "$d" && "$linux_ovqctl" "${linux_restore[@]}" first.oVq.linux >/dev/null)
-    (cd "$d" && "$linux_ovqctl" "${linux_restore[@]}" other.oVq >restore.linux.out 2>restore.linux.err \
+    (cd "$d" && set +e && wine "$windows_ovqctl" restore --port COM1 --user admin --password-file password \
+        --no-backup factory.oVq >restore.windows.out 2>restore.windows.err </dev/null; echo $? >restore.windows.status)
+    "$linux_ovqctl" backup --port "$simulator_port" "$d/restored.oVq" >/dev/null
+    mv "$d/restored.oVq" "$d/restored.oVq.windows"
+    (cd "$d" && "$linux_ovqctl" "${linux_restore[@]}" changed.oVq.linux >/dev/null 2>&1)
+    (cd "$d" && set +e && "$linux_ovqctl" "${linux_restore[@]}" factory.oVq >restore.linux.out 2>restore.linux.err \
         </dev/null; echo $? >restore.linux.status)
-    (cd "$d" && "$linux_ovqctl" backup --port "$simulator_port" restored.oVq.linux >/dev/null)
+    "$linux_ovqctl" backup --port "$simulator_port" "$d/restored.oVq" >/dev/null
+    mv "$d/restored.oVq" "$d/restored.oVq.linux"
     same restore restored.oVq
-    both diff-after diff --device --port PORT other.oVq; same diff-after
+    cmp -s "$d/restored.oVq.linux" "$d/factory.oVq" || { echo "ovqctl restore: the device is not back to the file" >&2; smoke_failed=1; }
+    both diff-after diff --device --port PORT factory.oVq; same diff-after
     [ "$smoke_failed" = 0 ]
 }

@@ -2,8 +2,10 @@
 # simulated device on COM1.
 #   wine_session_start RUN_DIR    makes RUN_DIR/prefix (quiet: no Mono or
 #                                 Gecko installers), keeps one wineserver for
-#                                 the whole run and maps COM1 to the fixed
-#                                 link RUN_DIR/com1
+#                                 the whole run, maps COM1 to the fixed
+#                                 link RUN_DIR/com1 and publishes COM1 in the
+#                                 programs' port folder; sets windows_data_dir
+#                                 (%APPDATA%\Tandrivel as a Linux path)
 #   simulator_start LINUX_BUILD   starts the Linux ovq-simulator with the demo
 #                                 accounts and points COM1 at its port; sets
 #                                 simulator_pid and simulator_port
@@ -29,6 +31,13 @@ wine_session_start() {
     wineserver -w
     wineserver -p >/dev/null 2>&1
     wineboot >>"$run_dir/wineboot.log" 2>&1
+    # The programs list the ports a test publishes in their port folder
+    # beside the system's USB serial ports (which wine has none of).
+    local appdata
+    appdata=$(wine cmd /c 'echo %APPDATA%' 2>/dev/null | tr -d '\r')
+    windows_data_dir="$(winepath -u "$appdata" 2>/dev/null)/Tandrivel"
+    mkdir -p "$windows_data_dir/ports"
+    ln -sfn "$run_dir/com1" "$windows_data_dir/ports/COM1"
     simulator_pid=""
 }
 
