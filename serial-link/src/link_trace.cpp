@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "serial-link/device_paths.h"
+#include "serial-link/regular_file.h"
 
 const char TRACE_IN[] = "in";
 const char TRACE_OUT[] = "out";
@@ -150,18 +151,33 @@ bool link_trace::open(const std::string& path, const std::string& writer, std::s
     std::lock_guard<std::mutex> lock(mutex_);
     if (file_) fclose(file_);
     file_ = nullptr;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0600);
-    if (fd >= 0) {
-        file_ = fdopen(fd, "a");
-        if (!file_) ::close(fd);
+    write_error_ = 0;
+    // Nothing is appended to what is not a file: a device, a FIFO (whose
+    // open would wait for a reader), a folder, a link to nothing.
+    std::string refusal = regular_file_refusal(path, true);
+    if (refusal.empty()) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600);
+        if (fd < 0) {
+            refusal = strerror(errno);
+        } else if (!(refusal = open_file_refusal(fd)).empty() ||
+                   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 || !(file_ = fdopen(fd, "a"))) {
+            if (refusal.empty()) refusal = strerror(errno);
+            ::close(fd);
+        }
     }
     if (!file_) {
-        if (error) *error = strerror(errno);
+        if (error) *error = refusal;
         return false;
     }
     write_line("# trace opened by " + writer + " (pid " + std::to_string(getpid()) + "), times are local, " +
                utc_offset());
     return true;
+}
+
+std::string link_trace::write_error() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return write_error_ ? strerror(write_error_) : "";
 }
 
 void link_trace::close()
@@ -194,8 +210,7 @@ void link_trace::event(const std::string& text)
 void link_trace::write_line(const std::string& text)
 {
     const std::string line = time_stamp() + " " + text + "\n";
-    fputs(line.c_str(), file_);
-    fflush(file_);
+    if ((fputs(line.c_str(), file_) < 0 || fflush(file_) != 0) && write_error_ == 0) write_error_ = errno ? errno : EIO;
 }
 
 bool start_link_trace(const std::string& path, const std::string& writer, std::string* error)
@@ -205,6 +220,11 @@ bool start_link_trace(const std::string& path, const std::string& writer, std::s
     if (!trace->open(path, writer, error)) return false;
     link_trace_detail::active.store(trace, std::memory_order_release);
     return true;
+}
+
+std::string link_trace_write_error()
+{
+    return process_trace()->write_error();
 }
 
 void stop_link_trace()

@@ -14,121 +14,52 @@
 #include <string>
 #include <vector>
 
-#include "file_text.h"
-#include "settings/dorvax_settings.h"
-#include "settings/settings_file.h"
-#include "settings/validation.h"
-#include "simulator_process.h"
-#include "tool_process.h"
+#include "common/program_version.h"
+#include "ovqctl_fixture.h"
 
-
-namespace {
-
-struct run_result {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
-
-class ovqctl_test : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        dir = make_temp_dir("ovq-cli");
-        ASSERT_FALSE(dir.empty());
-        init_settings_mapping();
-        for (int p = 0; p < NUM_PRESETS; ++p) preload_preset_backup(p);
-    }
-    void TearDown() override
-    {
-        for (simulator_process* s : {&sim_a, &sim_b}) s->stop();
-        remove_tree(dir);
-    }
-
-    // Runs ovqctl with its user data area (and so its port folder) inside the
-    // test folder; behind `wrapper` (a command that runs the rest) when given.
-    run_result run(const std::vector<std::string>& args, const std::vector<std::string>& wrapper = {})
-    {
-        const std::string out_path = dir + "/stdout", err_path = dir + "/stderr";
-        std::vector<std::string> argv = wrapper;
-        argv.push_back(OVQCTL_PATH);
-        argv.insert(argv.end(), args.begin(), args.end());
-        run_result result;
-        const pid_t pid = start_tool(argv, dir + "/data", out_path, err_path);
-        EXPECT_GT(pid, 0);
-        if (pid <= 0) return result;
-        int status = 0;
-        waitpid(pid, &status, 0);
-        result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = read_all(out_path);
-        result.err = read_all(err_path);
-        return result;
-    }
-
-    std::string port_dir() const { return dir + "/data/Tandrivel/ports"; }
-
-    void start(simulator_process& sim, const std::string& state)
-    {
-        write_all(dir + "/accounts", "boss 3 s3cret pass\nadmin 4 other\n");
-        simulator_options options;
-        options.state_dir = state;
-        options.port_dir = port_dir();
-        options.accounts_file = dir + "/accounts";
-        options.trace_file = state + ".trace";
-        ASSERT_TRUE(sim.start(options));
-    }
-
-    // A settings file of the defaults with some value lines replaced.
-    std::string hand_made(const std::vector<std::pair<std::string, std::string>>& replace)
-    {
-        std::string body = build_settings_file_content();
-        for (const auto& r : replace) {
-            const size_t at = body.find("\n" + r.first + "\n");
-            EXPECT_NE(at, std::string::npos) << r.first;
-            body.replace(at + 1, r.first.size(), r.second);
-        }
-        char hash[SETTINGS_FILE_HASH_SIZE];
-        get_hash(body.c_str(), hash);
-        return std::string("security_token=") + hash + "\n" + body;
-    }
-
-    std::string dir;
-    simulator_process sim_a, sim_b;
-};
-
-}   // namespace
 
 TEST_F(ovqctl_test, usage)
 {
+    const std::string version = std::string("ovqctl (oVq) ") + OVQ_PROGRAM_VERSION + "\n";
     struct {
         std::vector<std::string> args;
         int code;
-        const char* out;
-        const char* err;
+        std::string out;
+        std::string err;
     } cases[] = {
         {{"--help"}, 0, "restore", ""},
-        {{"restore", "--help"}, 0, "--password-file", ""},
-        {{"backup", "--help"}, 0, "--port", ""},
+        {{"--version"}, 0, version, ""},
+        {{"version"}, 0, version, ""},
+        {{"restore", "--help"}, 0, "--password-file FILE", ""},
+        {{"help", "restore"}, 0, "Usage: ovqctl restore [OPTIONS] FILE", ""},
+        {{"restore", "--help"}, 0, "--active N ", ""},
+        {{"backup", "--help"}, 0, "--port PORT", ""},
         {{"restore", "--help"}, 0, "--no-verify", ""},
-        {{"diff", "--help"}, 0, "--device", ""},
-        {{"diff"}, 2, "", "Usage: ovqctl diff"},
-        {{}, 2, "", "Usage: ovqctl"},
-        {{"check"}, 2, "", "Usage: ovqctl"},
-        {{"check", "--bogus", "f.oVq"}, 2, "", "Usage: ovqctl"},
-        {{"restore", "--user", "boss", "--password", "x", "f.oVq"}, 2, "", "Usage: ovqctl"},
-        {{"restore", "--user", "boss", "--active", "10", "f.oVq"}, 2, "", "Usage: ovqctl"},
-        {{"frobnicate"}, 2, "", "Usage: ovqctl"},
+        {{"diff", "--help"}, 0, "Usage: ovqctl diff [OPTIONS] [A] [B]", ""},
+        {{"diff"}, 2, "", "ovqctl: diff compares two settings sets: two files, or a file and --device\n"
+                          "Usage: ovqctl diff [--port PORT] [--json] {A|--device} {B|--device}\n"},
+        {{}, 2, "", "Usage: ovqctl [--trace FILE]"},
+        {{"check"}, 2, "", "ovqctl: FILE is required\nUsage: ovqctl check [--json] FILE\n"},
+        {{"check", "--bogus", "f.oVq"}, 2, "", "Usage: ovqctl check"},
+        {{"restore", "--user", "boss", "--password", "x", "f.oVq"}, 2, "", "Usage: ovqctl restore"},
+        {{"restore", "--user", "boss", "--active", "10", "f.oVq"}, 2, "", "Usage: ovqctl restore"},
+        {{"bakup", "x"}, 2, "", "ovqctl: unknown subcommand \"bakup\"; did you mean \"backup\"?\n"},
+        {{"--trace", "t", "retsore"}, 2, "", "did you mean \"restore\"?"},
+        {{"help", "dfif"}, 2, "", "ovqctl: no subcommand \"dfif\"; did you mean \"diff\"?\n"},
+        {{"frobnicate"}, 2, "", "ovqctl: unknown subcommand \"frobnicate\"\nUsage: ovqctl [--trace FILE]"},
     };
     for (const auto& c : cases) {
         const run_result r = run(c.args);
         const std::string label = c.args.empty() ? "(none)" : c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "");
         EXPECT_EQ(r.code, c.code) << label << "\n" << r.err;
-        EXPECT_NE(r.out.find(c.out), std::string::npos) << label;
-        EXPECT_NE(r.err.find(c.err), std::string::npos) << label;
+        EXPECT_NE(r.out.find(c.out), std::string::npos) << label << "\n" << r.out;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << label << "\n" << r.err;
         if (c.code == 2) {
             EXPECT_EQ(r.out, "") << label;
         }
     }
+    EXPECT_EQ(run({"--help"}).out.find("TEXT"), std::string::npos) << "placeholders say what they stand for";
+    EXPECT_EQ(run({"restore", "--help"}).out.find("INT"), std::string::npos);
 }
 
 TEST_F(ovqctl_test, check_and_dump)
@@ -155,33 +86,60 @@ TEST_F(ovqctl_test, check_and_dump)
     } cases[] = {
         {"clean.oVq", 0, "", ""},
         {"repaired.oVq", 1, report, ""},
-        {"corrupted.oVq", 2, "", "The settings file has been corrupted and cannot be read.\n"},
-        {"format.oVq", 2, "", "The settings file has an invalid format and cannot be read.\n"},
-        {"absent.oVq", 2, "", "Could not open settings file for reading.\n"},
+        {"corrupted.oVq", 2, "", "corrupted.oVq: The settings file has been corrupted and cannot be read.\n"},
+        {"format.oVq", 2, "", "format.oVq: The settings file has an invalid format and cannot be read.\n"},
+        {"absent.oVq", 2, "", "absent.oVq: No such file or directory\n"},
     };
     for (const auto& c : cases) {
         const std::string file = dir + "/" + c.file;
         const run_result check = run({"check", file});
         EXPECT_EQ(check.code, c.code) << c.file;
         EXPECT_EQ(check.out, c.check_out) << c.file;
-        EXPECT_EQ(check.err, c.error) << c.file;
+        const std::string error = c.error.empty() ? "" : "ovqctl: " + dir + "/" + c.error;
+        EXPECT_EQ(check.err, error) << c.file;
 
         const run_result dump = run({"dump", file});
         EXPECT_EQ(dump.code, c.code) << c.file;
-        EXPECT_EQ(dump.err, c.code == 2 ? c.error : c.check_out) << c.file;
+        EXPECT_EQ(dump.err, c.code == 2 ? error : c.check_out) << c.file;
         EXPECT_EQ(dump.out, c.code == 2 ? "" : values) << c.file << " (repairs are dumped repaired)";
     }
+
+    // The same as JSON: the report as data, and with dump every value.
+    const std::string repaired_json = "{\"file\":\"" + dir +
+                                      "/repaired.oVq\",\"report\":[{\"preset\":2,\"name\":\"rec_mic_level\",\"found\":"
+                                      "\"75\",\"value\":\"25\"},{\"preset\":3,\"name\":\"rec_break_mode\",\"found\":"
+                                      "\"M\xC3\xA4rker\",\"value\":\"marker\"}]";
+    const run_result check = run({"check", "--json", dir + "/repaired.oVq"});
+    EXPECT_EQ(check.code, 1);
+    EXPECT_EQ(check.out, repaired_json + "}\n");
+    EXPECT_EQ(check.err, "");
+    const run_result dump = run({"dump", "--json", dir + "/repaired.oVq"});
+    EXPECT_EQ(dump.code, 1);
+    EXPECT_EQ(dump.out.substr(0, repaired_json.size()), repaired_json);
+    EXPECT_NE(dump.out.find(",\"values\":[{\"preset\":0,\"name\":\"mic_label\",\"value\":\"Station_ID\"},"),
+              std::string::npos);
+    EXPECT_EQ(count_occurrences(dump.out, "{\"preset\":"), NUM_SETTINGS * NUM_PRESETS + 2);
+    EXPECT_EQ(dump.out.substr(dump.out.size() - 3), "]}\n");
+    EXPECT_EQ(run({"check", "--json", dir + "/corrupted.oVq"}).out, "") << "a refusal is said on standard error";
 }
 
 TEST_F(ovqctl_test, ports)
 {
     run_result r = run({"ports"});
-    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "ovqctl: no device found\n");
+    r = run({"ports", "--json"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "{\"ports\":[]}\n");
     start(sim_a, dir + "/state_a");
     r = run({"ports"});
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, "COM1 " + sim_a.port_path() + "\n");
+    r = run({"--json", "ports"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, "{\"ports\":[{\"port\":\"COM1\",\"path\":\"" + sim_a.port_path() +
+                         "\",\"simulator\":true,\"usb_serial\":null,\"vendor_id\":null,\"product_id\":null}]}\n");
 }
 
 TEST_F(ovqctl_test, backup_restore_backup)
@@ -209,9 +167,9 @@ TEST_F(ovqctl_test, backup_restore_backup)
 
     // The second device is COM1 now: the only port.
     start(sim_b, state_b);
-    write_all(dir + "/password", "s3cret pass\n");
-    const run_result wrong =
-        run({"restore", "--user", "boss", "--password-file", dir + "/accounts", dir + "/first.oVq"});
+    write_secret(dir + "/password", "s3cret pass\n");
+    write_secret(dir + "/wrong", "s3cret\n");
+    const run_result wrong = run({"restore", "--user", "boss", "--password-file", dir + "/wrong", dir + "/first.oVq"});
     EXPECT_EQ(wrong.code, 2);
     EXPECT_NE(wrong.err.find("Wrong username or password!\n"), std::string::npos) << wrong.err;
 
@@ -229,16 +187,17 @@ TEST_F(ovqctl_test, backup_restore_backup)
 TEST_F(ovqctl_test, device_failures)
 {
     write_all(dir + "/clean.oVq", hand_made({}));
-    write_all(dir + "/password", "x");
+    write_secret(dir + "/password", "x");
     struct {
         std::vector<std::string> args;
-        const char* err;
+        std::string err;
     } cases[] = {
-        {{"backup", "--port", dir + "/no-such-port", dir + "/out"}, "Could not open port"},
-        {{"backup", "--port", "COM3", dir + "/out"}, "Could not open port COM3."},
+        {{"backup", "--port", dir + "/no-such-port", dir + "/out"},
+         "ovqctl: " + dir + "/no-such-port: could not open the port: No such file or directory\n"},
+        {{"backup", "--port", "COM3", dir + "/out"}, "ovqctl: COM3: no device found"},
         {{"restore", "--port", "COM1", "--user", "boss", "--password-file", dir + "/password", dir + "/clean.oVq"},
-         "Could not open port COM1."},
-        {{"restore", "--user", "boss", dir + "/clean.oVq"}, "password"},   // no terminal to ask
+         "ovqctl: COM1: no device found"},
+        {{"restore", "--user", "boss", dir + "/clean.oVq"}, "ovqctl: no password file given"},   // no terminal to ask
     };
     for (const auto& c : cases) {
         const run_result r = run(c.args);
@@ -248,10 +207,12 @@ TEST_F(ovqctl_test, device_failures)
     }
     EXPECT_FALSE(std::ifstream(dir + "/out.oVq").good()) << "nothing saved";
 
-    // The link's own diagnostics go to standard error as well.
-    const run_result r = run({"backup", "--port", dir + "/no-such-port", dir + "/out"});
-    EXPECT_NE(r.err.find("[utils] ERROR: open-port - open FAILED " + dir + "/no-such-port"), std::string::npos)
-        << r.err;
+    // The link's own diagnostics go to standard error with --verbose only.
+    const std::string diagnostic = "[utils] ERROR: open-port - open FAILED " + dir + "/no-such-port";
+    run_result r = run({"backup", "--port", dir + "/no-such-port", dir + "/out"});
+    EXPECT_EQ(r.err.find(diagnostic), std::string::npos) << r.err;
+    r = run({"backup", "--verbose", "--port", dir + "/no-such-port", dir + "/out"});
+    EXPECT_NE(r.err.find(diagnostic), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
 }
 
@@ -274,7 +235,7 @@ TEST_F(ovqctl_test, trace)
     ASSERT_EQ(stat(before.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
-    write_all(dir + "/password", "s3cret pass\n");
+    write_secret(dir + "/password", "s3cret pass\n");
     const run_result restore =
         run({"restore", "--user", "boss", "--password-file", dir + "/password", dir + "/saved.oVq", "--trace", after});
     EXPECT_EQ(restore.code, 0) << restore.err;
@@ -330,7 +291,7 @@ TEST_F(ovqctl_test, restore_backs_the_device_up_before_writing)
     const std::string state = dir + "/state_a";
     start(sim_a, state);
     write_all(state + "/dorvax/settings/3/rec_mic_level", "33");
-    write_all(dir + "/password", "s3cret pass\n");
+    write_secret(dir + "/password", "s3cret pass\n");
     write_all(dir + "/forty.oVq", hand_made({{"3:rec_mic_level=25", "3:rec_mic_level=40"}}));
 
     const run_result restored =
@@ -353,15 +314,8 @@ TEST_F(ovqctl_test, restore_backs_the_device_up_before_writing)
 TEST_F(ovqctl_test, restore_writes_nothing_when_the_backup_read_fails)
 {
     const std::string state = dir + "/state_a";
-    write_all(dir + "/accounts", "boss 3 s3cret pass\n");
-    simulator_options options;
-    options.state_dir = state;
-    options.port_dir = port_dir();
-    options.accounts_file = dir + "/accounts";
-    options.trace_file = state + ".trace";
-    options.faults = "die-after=60";   // the cable goes while the device is read
-    ASSERT_TRUE(sim_a.start(options));
-    write_all(dir + "/password", "s3cret pass\n");
+    start(sim_a, state, "die-after=60");   // the cable goes while the device is read
+    write_secret(dir + "/password", "s3cret pass\n");
     write_all(dir + "/forty.oVq", hand_made({{"3:rec_mic_level=25", "3:rec_mic_level=40"}}));
 
     const run_result r = run({"restore", "--user", "boss", "--password-file", dir + "/password", dir + "/forty.oVq"});
@@ -383,37 +337,65 @@ TEST_F(ovqctl_test, restore_verifies_what_it_wrote)
                       five = state + "/dorvax/settings/5/rec_mic_level";
     ASSERT_EQ(unlink(five.c_str()), 0);
     ASSERT_EQ(link(two.c_str(), five.c_str()), 0);
-    write_all(dir + "/boss", "s3cret pass\n");
-    write_all(dir + "/admin", "other\n");
+    write_secret(dir + "/boss", "s3cret pass\n");
+    write_secret(dir + "/admin", "other\n");
     std::string label = read_all(state + "/dorvax/settings/9/mic_label");
     write_all(dir + "/linked.oVq",
               hand_made({{"2:rec_mic_level=25", "2:rec_mic_level=30"}, {"5:rec_mic_level=25", "5:rec_mic_level=40"}}));
     write_all(dir + "/label.oVq", hand_made({{"9:mic_label=" + label, "9:mic_label=Other"}}));
     std::string label_lines;
-    for (int p = 1; p < NUM_PRESETS; ++p) label_lines += std::to_string(p) + ":mic_label: Other -> " + label + "\n";
+    for (int p = 1; p < NUM_PRESETS; ++p)
+        label_lines += std::to_string(p) + ":mic_label: Other -> " + label + " (not written: needs level 3)\n";
+    const std::string heading = "Values the device does not hold after the restore (preset:name: sent -> device):\n";
+    const std::string not_written_heading =
+        "ovqctl: values the account may not write, kept by the device as they were (preset:name: sent -> device):\n";
 
     struct {
         const char* what;
         std::vector<std::string> args;
         int code;
         std::string out;
+        std::string err;   // what standard error holds (a part of it)
     } cases[] = {
         {"linked files",
          {"--user", "boss", "--password-file", dir + "/boss", dir + "/linked.oVq"},
          1,
-         "2:rec_mic_level: 30 -> 40\n"},
+         heading + "2:rec_mic_level: 30 -> 40\n",
+         ""},
         {"linked files, unverified",
          {"--no-verify", "--user", "boss", "--password-file", dir + "/boss", dir + "/linked.oVq"},
          0,
+         "",
          ""},
-        {"refused writes", {"--user", "admin", "--password-file", dir + "/admin", dir + "/label.oVq"}, 1, label_lines},
+        // The account may not write them: apart, labelled, and no fault of the device.
+        {"refused writes",
+         {"--user", "admin", "--password-file", dir + "/admin", dir + "/label.oVq"},
+         0,
+         "",
+         not_written_heading + label_lines},
+        {"refused writes, as JSON",
+         {"--json", "--user", "admin", "--password-file", dir + "/admin", dir + "/label.oVq"},
+         0,
+         "{\"verified\":true,\"differences\":[{\"preset\":1,\"name\":\"mic_label\",\"sent\":\"Other\",\"device\":\"" +
+             label + "\",\"needs_level\":3}",
+         ""},
+        {"linked files, as JSON",
+         {"--json", "--user", "boss", "--password-file", dir + "/boss", dir + "/linked.oVq"},
+         1,
+         "{\"verified\":true,\"differences\":[{\"preset\":2,\"name\":\"rec_mic_level\",\"sent\":\"30\",\"device\":"
+         "\"40\",\"needs_level\":null}]}\n",
+         ""},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = {"restore", "--no-backup"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         const run_result r = run(args);
         EXPECT_EQ(r.code, c.code) << c.what << "\n" << r.err;
-        EXPECT_EQ(r.out, c.out) << c.what;
+        EXPECT_EQ(r.out.substr(0, c.out.size()), c.out) << c.what << "\n" << r.out;
+        if (std::string(c.what).find("JSON") == std::string::npos) {
+            EXPECT_EQ(r.out, c.out) << c.what;
+        }
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.what << "\n" << r.err;
     }
 }
 
@@ -441,10 +423,10 @@ TEST_F(ovqctl_test, diff_files_and_the_device)
         {{dir + "/plain.oVq", dir + "/same.oVq"}, 0, "", ""},
         {{dir + "/plain.oVq", dir + "/changed.oVq"}, 1, changed_lines, ""},
         {{dir + "/plain.oVq", dir + "/corrupted.oVq"}, 2, "", "has been corrupted"},
-        {{dir + "/plain.oVq", dir + "/absent.oVq"}, 2, "", "Could not open settings file"},
+        {{dir + "/plain.oVq", dir + "/absent.oVq"}, 2, "", "absent.oVq: No such file or directory"},
         {{dir + "/plain.oVq"}, 2, "", "Usage: ovqctl diff"},
         {{"--device", "--device"}, 2, "", "Usage: ovqctl diff"},
-        {{"--device", dir + "/plain.oVq"}, 2, "", "Could not open port COM1."},
+        {{"--device", dir + "/plain.oVq"}, 2, "", "ovqctl: COM1: no device found"},
     };
     for (const auto& c : offline) {
         std::vector<std::string> args = {"diff"};
@@ -474,6 +456,21 @@ TEST_F(ovqctl_test, diff_files_and_the_device)
     }
     ASSERT_EQ(run({"backup", dir + "/device"}).code, 0);
     EXPECT_EQ(run({"diff", dir + "/device.oVq", "--device"}).code, 0);
+
+    // A value the load replaces is the device's difference all the same:
+    // the device holds 99999, not the 48000 that the load puts in its place.
+    write_all(state + "/dorvax/settings/0/rec_sample_rate", "99999");
+    const run_result replaced = run({"diff", "--device", dir + "/device.oVq"});
+    EXPECT_EQ(replaced.code, 1) << replaced.err;
+    EXPECT_EQ(replaced.out, "0:rec_sample_rate: 99999 -> 48000\n");
+    EXPECT_NE(replaced.err.find("invalid_value: \"99999\""), std::string::npos) << "the load's report as well";
+    const run_result as_json = run({"diff", "--json", "--device", dir + "/device.oVq"});
+    EXPECT_EQ(as_json.code, 1);
+    EXPECT_EQ(as_json.out,
+              "{\"equal\":false,\"differences\":[{\"preset\":0,\"name\":\"rec_sample_rate\",\"a\":\"99999\",\"b\":"
+              "\"48000\"}]}\n");
+    EXPECT_EQ(run({"diff", "--json", dir + "/device.oVq", dir + "/device.oVq"}).out,
+              "{\"equal\":true,\"differences\":[]}\n");
 }
 
 // A port the account may not open: the tool says why and how to fix it.
@@ -494,7 +491,104 @@ TEST_F(ovqctl_test, a_port_refused_for_its_permissions_is_explained)
     close(terminal);
     close(master);
     EXPECT_EQ(r.code, 2);
-    EXPECT_NE(r.err.find(std::string("Could not open port ") + name + "."), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(std::string("ovqctl: ") + name + ": could not open the port: Permission denied"),
+              std::string::npos)
+        << r.err;
     EXPECT_NE(r.err.find("the port belongs to the group " + group), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("sudo adduser $USER " + group), std::string::npos) << r.err;
+}
+
+// "-" for standard input and output: a pipe of scripts.
+TEST_F(ovqctl_test, standard_input_and_output)
+{
+    const std::string state = dir + "/state_a";
+    start(sim_a, state);
+    write_all(state + "/dorvax/settings/4/rec_mic_level", "40");
+    const run_result backup = run({"backup", "--port", sim_a.port_path(), "-"});
+    EXPECT_EQ(backup.code, 0) << backup.err;
+    ASSERT_EQ(run({"backup", "--port", sim_a.port_path(), dir + "/saved"}).code, 0);
+    EXPECT_EQ(backup.out, read_all(dir + "/saved.oVq")) << "the file's bytes on standard output";
+    EXPECT_FALSE(std::ifstream(dir + "/-.oVq").good());
+
+    const run_result check = run({"check", "-"}, {}, dir + "/saved.oVq");
+    EXPECT_EQ(check.code, 0) << check.err;
+    const run_result dump = run({"dump", "-"}, {}, dir + "/saved.oVq");
+    EXPECT_EQ(dump.code, 0) << dump.err;
+    EXPECT_NE(dump.out.find("\n4:rec_mic_level=40\n"), std::string::npos);
+
+    write_all(state + "/dorvax/settings/4/rec_mic_level", "25");
+    write_all(dir + "/password", "s3cret pass\n");   // as a pipe would bring it: its mode does not count
+    const run_result restore =
+        run({"restore", "--no-backup", "--user", "boss", "--password-file", "-", dir + "/saved.oVq"}, {},
+            dir + "/password");
+    EXPECT_EQ(restore.code, 0) << restore.err;
+    EXPECT_EQ(read_all(state + "/dorvax/settings/4/rec_mic_level"), "40");
+}
+
+// On a line that loses replies: one summary line by default, the link's
+// diagnostics with --verbose or in the trace, nothing with --quiet.
+TEST_F(ovqctl_test, lost_replies_are_summed_up)
+{
+    const std::string diagnostic = "serial_link::protocol::recv_command 444 bytes expected, 0 bytes read\n";
+    const std::string trace = dir + "/link.trace";
+    struct {
+        std::vector<std::string> options;
+        bool summary;
+        bool diagnostics;
+    } cases[] = {
+        {{}, true, false},
+        {{"--verbose"}, true, true},
+        {{"--quiet", "--trace", trace}, false, false},
+    };
+    for (const auto& c : cases) {
+        // A fresh device each time: the same replies are lost.
+        sim_a.stop();
+        remove_tree(dir + "/state_a");
+        start(sim_a, dir + "/state_a", "drop=0.003");
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"backup", "--port", sim_a.port_path(), dir + "/saved"});
+        const run_result r = run(args);
+        EXPECT_EQ(r.code, 0) << r.err;
+        const size_t summary = r.err.find(" replies were lost and asked again\n");
+        EXPECT_EQ(summary != std::string::npos, c.summary) << r.err;
+        EXPECT_EQ(r.err.find(diagnostic) != std::string::npos, c.diagnostics) << r.err;
+        if (!c.diagnostics) {
+            EXPECT_EQ(r.err.find('\n'), r.err.empty() ? std::string::npos : r.err.size() - 1)
+                << "one line at most\n"
+                << r.err;
+        }
+        if (c.summary) {
+            EXPECT_EQ(r.err.rfind("ovqctl: ", summary), r.err.rfind('\n', summary) + 1) << r.err;
+        }
+    }
+    EXPECT_NE(read_all(trace).find(" # diagnostic: " + diagnostic), std::string::npos);
+}
+
+// The bash completion offers subcommands, their options and the COM names
+// that `ovqctl ports` lists.
+TEST_F(ovqctl_test, bash_completion)
+{
+    start(sim_a, dir + "/state_a");
+    const std::string script = std::string("cd '") + dir + "' && source '" OVQCTL_COMPLETION
+                               "' && offer() { COMP_WORDS=(\"$@\"); COMP_CWORD=$(($# - 1)); _ovqctl; "
+                               "echo \"${COMPREPLY[*]}\"; } && "
+                               "offer '" OVQCTL_PATH "' ba && "
+                               "offer '" OVQCTL_PATH "' --trace t.trace re && "
+                               "offer '" OVQCTL_PATH "' restore --no && "
+                               "offer '" OVQCTL_PATH "' diff --port C && "
+                               "offer '" OVQCTL_PATH "' help d && "
+                               "offer '" OVQCTL_PATH "' restore --active ''";
+    const std::string out_path = dir + "/completion.out", err_path = dir + "/completion.err";
+    const pid_t pid = start_tool({"bash", "-c", script}, dir + "/data", out_path, err_path);
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << read_all(err_path);
+    EXPECT_EQ(read_all(out_path),
+              "backup\n"
+              "restore\n"
+              "--no-backup --no-verify\n"
+              "COM1\n"
+              "dump diff\n"
+              "0 1 2 3 4 5 6 7 8 9\n");
 }

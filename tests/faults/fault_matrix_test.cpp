@@ -35,6 +35,7 @@
 #include "settings/dorvax_settings.h"
 #include "settings/preset_transfer.h"
 #include "settings/report_presenter.h"
+#include "settings/settings_compare.h"
 #include "settings/settings_file.h"
 #include "settings/validation.h"
 #include "simulator_process.h"
@@ -131,17 +132,6 @@ std::string checked_file(const std::string& content)
     char token[SETTINGS_FILE_BUILT_LINE_SIZE];
     build_token_line(token, SECURITY_TOKEN_KEY, hash);
     return token + content;
-}
-
-std::vector<std::string> folder_entries(const std::string& folder)
-{
-    std::vector<std::string> names;
-    if (DIR* d = opendir(folder.c_str())) {
-        while (const dirent* e = readdir(d))
-            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
-        closedir(d);
-    }
-    return names;
 }
 
 // Ends the test when an operation runs past its limit: runs on_expiry (which
@@ -424,7 +414,9 @@ TEST_P(fault_matrix, ends_reports_and_never_claims_too_much)
         change_device_values();
         connect_in_process();
         counting_observer observer;
-        run_in_process([&observer] { read_all_presets(observer); });
+        const std::unique_ptr<settings_snapshot> before(new settings_snapshot(take_settings_snapshot()));
+        read_progress outcome;
+        run_in_process([&observer, &outcome] { read_all_presets(observer, &outcome); });
         const std::vector<preset_setting> unread = device_read_unanswered();
         std::set<std::pair<int, int>> missing;
         for (const preset_setting& v : unread) missing.insert({v.preset, v.setting});
@@ -435,6 +427,13 @@ TEST_P(fault_matrix, ends_reports_and_never_claims_too_much)
         for (const preset_setting& v : unread) {
             const std::string line = report_line_start(v.preset, v.setting);
             EXPECT_NE(report.find(std::wstring(line.begin(), line.end())), std::wstring::npos) << line;
+        }
+        if (!outcome.complete()) {
+            // A read that did not end changed nothing.
+            EXPECT_TRUE(outcome.link_dead);
+            EXPECT_EQ(0, std::memcmp(current_settings, before->slots, sizeof before->slots))
+                << "the current settings are those before the read";
+            break;
         }
         for (int p = 0; p < NUM_PRESETS; ++p) {
             for (int s = 0; s < NUM_SETTINGS; ++s) {
@@ -522,10 +521,10 @@ TEST_P(fault_matrix, ends_reports_and_never_claims_too_much)
             EXPECT_EQ(r.code, 2) << r.err;
             EXPECT_EQ(saved, previous) << "a failed backup leaves the earlier one\n" << r.err;
             // When the device was reached, the values that did not come are named.
-            const size_t at = r.err.find("Could not read ");
-            if (r.err.find("Could not establish a link") == std::string::npos) {
+            const size_t at = r.err.find("ovqctl: could not read ");
+            if (r.err.find("could not establish a link") == std::string::npos) {
                 ASSERT_NE(at, std::string::npos) << r.err;
-                const int count = std::atoi(r.err.c_str() + at + std::strlen("Could not read "));
+                const int count = std::atoi(r.err.c_str() + at + std::strlen("ovqctl: could not read "));
                 EXPECT_GT(count, 0);
                 std::istringstream lines(r.err.substr(r.err.find('\n', at) + 1));
                 std::string line;
@@ -538,7 +537,7 @@ TEST_P(fault_matrix, ends_reports_and_never_claims_too_much)
                     ++named;
                 }
                 EXPECT_EQ(named, count);
-                EXPECT_NE(r.err.find("The backup was not saved; " + out_dir + "/backup.oVq is left as it was."),
+                EXPECT_NE(r.err.find("ovqctl: the backup was not saved; " + out_dir + "/backup.oVq is left as it was\n"),
                           std::string::npos)
                     << r.err;
             }
@@ -549,6 +548,7 @@ TEST_P(fault_matrix, ends_reports_and_never_claims_too_much)
         set_values_to_send();
         write_all(dir + "/restore.oVq", checked_file(build_settings_file_content()));
         write_all(dir + "/password", std::string(PASSWORD) + "\n");
+        ASSERT_EQ(chmod((dir + "/password").c_str(), 0600), 0);
         // The write path alone: the backup before it and the read-back after
         // it are full reads, the rows above.
         const child_result r = run_ovqctl({"restore", "--no-backup", "--no-verify", "--port", sim.port_path(), "--user",

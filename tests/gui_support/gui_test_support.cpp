@@ -1,5 +1,6 @@
 // The GUI test harness: test main, dialog hook, prompt answerer, assert
 // handler, watchdog and helpers (see gui_test.h).
+#include <wx/clipbrd.h>
 #include "gui_test.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,10 @@ class answering_hook : public wxModalDialogHook {
 protected:
     int Enter(wxDialog* dialog) override
     {
+        // The toolkit's generic message dialog asks the hook twice for one
+        // showing (its own ShowModal, then the dialog's): a dialog already
+        // shown for real goes on being shown.
+        if (dialog == shown_for_real) return wxID_NONE;
         shown_dialog record;
         record.class_name = dialog->GetClassInfo() ? wxString(dialog->GetClassInfo()->GetClassName()) : wxString("?");
         record.title = dialog->GetTitle();
@@ -71,6 +76,7 @@ protected:
         }
         record.answer = wxID_NONE;
         dialog_log.push_back(record);
+        shown_for_real = dialog;
         // Show for real; the action runs from inside the modal loop.
         wxWeakRef<wxDialog> weak(dialog);
         auto action = next.action;
@@ -88,7 +94,13 @@ protected:
         });
         return wxID_NONE;
     }
-    void Exit(wxDialog*) override {}
+    void Exit(wxDialog* dialog) override
+    {
+        if (dialog == shown_for_real) shown_for_real = nullptr;
+    }
+
+private:
+    wxDialog* shown_for_real = nullptr;   // the dialog a queued action runs in
 };
 
 answering_hook* the_hook = nullptr;
@@ -610,3 +622,14 @@ int main(int argc, char** argv)
     gui_test::remove_private_home();
     return result;
 }
+
+namespace gui_test {
+
+bool put_on_clipboard(const wxString& text)
+{
+    wxClipboardLocker locker;
+    if (!locker) return false;
+    return wxTheClipboard->SetData(new wxTextDataObject(text));
+}
+
+}   // namespace gui_test
