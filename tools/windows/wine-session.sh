@@ -8,7 +8,8 @@
 #                                 (%APPDATA%\Tandrivel as a Linux path)
 #   simulator_start LINUX_BUILD   starts the Linux ovq-simulator with the demo
 #                                 accounts and points COM1 at its port; sets
-#                                 simulator_pid and simulator_port
+#                                 simulator_pid, simulator_port and
+#                                 simulator_trace (its trace file)
 #   simulator_stop                ends it
 #   wine_session_end              ends the simulator and the wineserver
 # Wine resolves the COM1 link when a program opens the port, so a newly
@@ -43,9 +44,11 @@ wine_session_start() {
 
 simulator_start() {
     local linux_build=$1 out="$run_dir/simulator.out" i=0
+    simulator_starts=$((${simulator_starts:-0} + 1))
+    simulator_trace="$run_dir/simulator-$simulator_starts.trace"
     : > "$out"
     "$linux_build/simulator/ovq-simulator" --state "$run_dir/device" --accounts tools/demo-accounts \
-        --port-dir "$run_dir/ports" --trace "$run_dir/simulator.trace" >"$out" 2>"$run_dir/simulator.err" &
+        --port-dir "$run_dir/ports" --trace "$simulator_trace" >"$out" 2>"$run_dir/simulator.err" &
     simulator_pid=$!
     while ! grep -q '^port: ' "$out" && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
     simulator_port=$(sed -n 's/^port: //p' "$out")
