@@ -16,6 +16,7 @@
 #include "output_json.h"
 #include "password_input.h"
 #include "port_details.h"
+#include "progress_line.h"
 #include "serial-link/device_accounts.h"
 #include "serial-link/protocol.h"
 #include "serial-link/string_conversion.h"
@@ -31,8 +32,6 @@
 #include "settings_input.h"
 
 namespace {
-
-struct quiet_observer : transfer_observer {};
 
 // What became of a backup that could not be made.
 void print_backup_not_saved(const std::string& target)
@@ -71,7 +70,11 @@ bool backup_before_writing()
 // or refused (read failed).
 int verify_restore(const settings_snapshot& sent)
 {
-    const verify_outcome outcome = verify_device_holds(sent, first_preset_sent(auth_level), NUM_PRESETS - 1);
+    progress_line observer("verifying");
+    observer.busy(true);
+    const verify_outcome outcome =
+        verify_device_holds(sent, first_preset_sent(auth_level), NUM_PRESETS - 1, &observer);
+    observer.busy(false);
     std::vector<setting_difference> not_held, not_written;
     for (const setting_difference& d : outcome.differences) (d.needs_level < 0 ? not_held : not_written).push_back(d);
     if (output.json) {
@@ -210,7 +213,7 @@ int cmd_backup(const std::string& port, const std::string& file)
     if (!connect_device(port)) return EXIT_REFUSED;
     stream_presenter presenter(stderr);
     set_report_presenter(&presenter);
-    quiet_observer observer;
+    progress_line observer("reading");
     read_all_presets(observer);
     set_report_presenter(nullptr);
     const bool lost = device_read_found_link_dead();
@@ -274,7 +277,7 @@ int cmd_restore(const restore_request& request)
         return EXIT_REFUSED;
     }
     std::unique_ptr<settings_snapshot> sent_values(new settings_snapshot(take_settings_snapshot()));
-    quiet_observer observer;
+    progress_line observer("writing");
     send_progress progress;
     const bool sent = send_all_presets(request.active, observer, &progress);
     const int verified = sent && request.verify ? verify_restore(*sent_values) : EXIT_CLEAN;

@@ -592,3 +592,36 @@ TEST_F(ovqctl_test, bash_completion)
               "dump diff\n"
               "0 1 2 3 4 5 6 7 8 9\n");
 }
+
+// Progress goes to standard error while it is a terminal, one line
+// rewritten in place and cleared at the end; never into a file.
+TEST_F(ovqctl_test, progress_only_on_a_terminal)
+{
+    start(sim_a, dir + "/state_a");
+    const run_result to_file = run({"backup", "--port", sim_a.port_path(), dir + "/first"});
+    EXPECT_EQ(to_file.code, 0);
+    EXPECT_EQ(to_file.err, "");
+
+    int master = -1, terminal = -1;
+    char name[128];
+    ASSERT_EQ(openpty(&master, &terminal, name, nullptr, nullptr), 0);
+    const pid_t pid = start_tool({OVQCTL_PATH, "backup", "--port", sim_a.port_path(), dir + "/second"}, dir + "/data",
+                                 dir + "/stdout", name);
+    ASSERT_GT(pid, 0);
+    close(terminal);
+    std::string seen;
+    int status = 0;
+    for (;;) {
+        char buffer[4096];
+        const ssize_t n = read(master, buffer, sizeof buffer);   // ends with EIO once the child is gone
+        if (n <= 0) break;
+        seen.append(buffer, static_cast<size_t>(n));
+    }
+    waitpid(pid, &status, 0);
+    close(master);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << seen;
+    EXPECT_NE(seen.find("\r\033[Kovqctl: reading preset 1/10, 0/860 values"), std::string::npos) << seen.substr(0, 200);
+    EXPECT_NE(seen.find("\r\033[Kovqctl: reading preset 10/10, 859/860 values"), std::string::npos);
+    EXPECT_EQ(seen.substr(seen.size() - 4), "\r\033[K") << "the line is cleared at the end";
+    EXPECT_EQ(read_all(dir + "/second.oVq"), read_all(dir + "/first.oVq"));
+}
