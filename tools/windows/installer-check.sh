@@ -1,4 +1,5 @@
-# Sourced by tools/windows-test after wine-session.sh, with an X display.
+# Sourced by tools/windows-test after wine-session.sh and
+# windows-on-screen.sh (its ui_driver and wine desktop), with an X display.
 #   installer_check SETUP.exe
 # Installs silently, checks the installed files and the Start menu entries,
 # starts both windows through their Start menu entries, then uninstalls
@@ -7,17 +8,6 @@
 
 installer_failed=0
 installer_fail() { echo "installer: $*" >&2; installer_failed=1; }
-
-# window_appears TITLE_PREFIX: waits (up to 60 s) for a top-level window whose
-# title starts with TITLE_PREFIX.
-window_appears() {
-    local i
-    for i in $(seq 1 120); do
-        xdotool search --name "^$1" >/dev/null 2>&1 && return 0
-        sleep 0.5
-    done
-    return 1
-}
 
 installer_check() {
     local setup=$1
@@ -43,17 +33,21 @@ installer_check() {
         >/dev/null 2>&1 || installer_fail "no entry in the installed programs"
 
     # Both windows start from their Start menu entries.
-    local program
+    local program title
     for program in Varnock Pellitt; do
-        wine start /wait /b "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\oVq\\$program.lnk" \
-            >/dev/null 2>&1 &
-        if window_appears "$program"; then
+        case $program in
+            Varnock) title="oVq Administration Software" ;;
+            Pellitt) title="oVq User Software" ;;
+        esac
+        wine start /b "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\oVq\\$program.lnk" \
+            >/dev/null 2>&1 || true
+        if ui wait "$title" 90; then
             echo "installer: $program started from its Start menu entry"
         else
             installer_fail "$program did not start from its Start menu entry"
         fi
         wine taskkill /F /IM "$program.exe" >/dev/null 2>&1 || true
-        wait $! 2>/dev/null || true
+        ui gone "$title" 30 || true
     done
 
     wine "$install/Uninstall.exe" /S >/dev/null 2>&1 || installer_fail "Uninstall.exe /S failed"
