@@ -19,6 +19,7 @@
 #include "serial-link/link_trace.h"
 #include "serial-link/protocol.h"
 #include "serial-link/string_conversion.h"
+#include "serial-link/system_shims.h"
 #include "serial-link/transactions.h"
 #include "serial-link/utils.h"
 #include "serial-link/whole_number.h"
@@ -38,7 +39,12 @@ enum exit_code {
     EXIT_CLEAN = 0,
     EXIT_REPORTED = 1,   // done, with report lines
     EXIT_REFUSED = 2,    // refused, failed, or wrong usage
+    EXIT_PORT_IN_USE = 3,   // the port is held by another program
 };
+
+// The exit code of a connect_device that failed: whether another program
+// holds the port, or any other failure.
+int connect_failure = EXIT_REFUSED;
 
 // Standard output carries only the tool's own results; the link's
 // diagnostics go to standard error, in order with the tool's errors.
@@ -171,25 +177,15 @@ int load_file(const std::string& path, FILE* report_stream)
     }
 }
 
-// Opens the port given as COM<n> (the n-th enumerated port) or as a path.
+// Opens the port given by its name (port_label: "COM<n>") or as a path.
 bool open_device_port(const std::string& port)
 {
-    int fd = -1;
-    std::string tried = port;   // the path whose refusal is explained
-    if (port.size() > 3 && port.compare(0, 3, "COM") == 0 &&
-        port.find_first_not_of("0123456789", 3) == std::string::npos) {
-        const int count = get_num_ports();
-        long long number = 0;
-        if (parse_whole_number(port.c_str() + 3, WHOLE_NUMBER_EXACT, 1, count, &number)) {
-            fd = open_port(static_cast<int>(number - 1));
-            tried = bsdDevicePaths[number - 1];
-        }
-    } else {
-        fd = open_port_path(port);
-    }
-    if (fd < 0) {
+    std::string tried;   // the path whose refusal is explained
+    if (open_port_named(port, &tried) < 0) {
+        const int error = last_port_open_error();
+        connect_failure = error == EBUSY ? EXIT_PORT_IN_USE : EXIT_REFUSED;
         print_error("Could not open port " + port + ".");
-        const std::string advice = port_permission_advice(tried, last_port_open_error());
+        const std::string advice = port_open_advice(tried, error);
         if (!advice.empty()) print_error(advice);
         return false;
     }
@@ -205,6 +201,7 @@ bool connect_device(const std::string& port)
         linked = establish_link() != 0;
     }
     if (!linked) {
+        connect_failure = EXIT_REFUSED;
         print_error("Could not establish a link with the device on " + port + ".");
         close_port();
         auth_level = AUTH_LEVEL_NO_LINK;
@@ -230,7 +227,7 @@ bool password_from_file(const std::string& path, std::string* password)
     char buffer[256];
     size_t n;
     while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) password->append(buffer, n);
-    explicit_bzero(buffer, sizeof buffer);
+    wipe_memory(buffer, sizeof buffer);
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
     if (failed) {
@@ -303,7 +300,7 @@ int cmd_ports()
         print_error("Could not enumerate the serial ports.");
         return EXIT_REFUSED;
     }
-    for (int i = 0; i < count; ++i) std::fprintf(stdout, "COM%d %s\n", i + 1, bsdDevicePaths[i]);
+    for (int i = 0; i < count; ++i) std::fprintf(stdout, "%s %s\n", port_label(i).c_str(), bsdDevicePaths[i]);
     return EXIT_CLEAN;
 }
 
@@ -322,7 +319,7 @@ int cmd_dump(const std::string& file)
 
 int cmd_backup(const std::string& port, const std::string& file)
 {
-    if (!connect_device(port)) return EXIT_REFUSED;
+    if (!connect_device(port)) return connect_failure;
     stream_presenter presenter(stderr);
     set_report_presenter(&presenter);
     quiet_observer observer;
@@ -378,7 +375,7 @@ int cmd_restore(const std::string& port, const std::string& user, const std::str
 
     if (!connect_device(port)) {
         wipe_secret(password);
-        return EXIT_REFUSED;
+        return connect_failure;
     }
     const bool logged_in = login(user, password);
     wipe_secret(password);
@@ -418,7 +415,7 @@ int diff_side(const std::string& path, const std::string& port, settings_snapsho
         print_error(path + ": " + settings_file_message(result));
         return EXIT_REFUSED;
     }
-    if (!connect_device(port)) return EXIT_REFUSED;
+    if (!connect_device(port)) return connect_failure;
     const bool read = read_device_settings(out, stderr);
     disconnect_device();
     return read ? EXIT_CLEAN : EXIT_REFUSED;
@@ -429,8 +426,8 @@ int diff_side(const std::string& path, const std::string& port, settings_snapsho
 int cmd_diff(const std::string& a, const std::string& b, const std::string& port)
 {
     std::unique_ptr<settings_snapshot> first(new settings_snapshot), second(new settings_snapshot);
-    if (diff_side(a, port, first.get()) != EXIT_CLEAN) return EXIT_REFUSED;
-    if (diff_side(b, port, second.get()) != EXIT_CLEAN) return EXIT_REFUSED;
+    if (const int failed = diff_side(a, port, first.get())) return failed;
+    if (const int failed = diff_side(b, port, second.get())) return failed;
     const std::vector<setting_difference> differences = compare_settings(*first, *second);
     for (const setting_difference& d : differences) std::fprintf(stdout, "%s\n", difference_line(d).c_str());
     return differences.empty() ? EXIT_CLEAN : EXIT_REPORTED;

@@ -9,6 +9,7 @@
 #include "serial-link/device_paths.h"
 #include "serial-link/protocol.h"
 #include "serial-link/string_conversion.h"
+#include "serial-link/system_shims.h"
 #include "serial-link/transactions.h"
 
 const wchar_t SUPERADMIN_USER_NAME[] = L"superadmin";
@@ -70,7 +71,7 @@ void wipe_secret(std::wstring& text)
 
 void wipe_secret(std::string& text)
 {
-    if (!text.empty()) explicit_bzero(&text[0], text.size());
+    if (!text.empty()) wipe_memory(&text[0], text.size());
     text.clear();
 }
 
@@ -94,7 +95,7 @@ login_result account_login(const std::wstring& name, std::wstring& password, int
     int answer = 0;
     bool answered = false;
     const bool ok = device_login(path, device_password, &answer, &answered);
-    explicit_bzero(device_password, sizeof device_password);
+    wipe_memory(device_password, sizeof device_password);
     if (ok) {
         if (level) *level = answer;
         return LOGIN_OK;

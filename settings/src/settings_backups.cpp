@@ -9,6 +9,7 @@
 
 #include "serial-link/device_paths.h"
 #include "serial-link/protocol.h"
+#include "serial-link/system_shims.h"
 #include "serial-link/transactions.h"
 #include "serial-link/utils.h"
 #include "settings/settings_file.h"
@@ -63,7 +64,7 @@ std::string backup_folder_name(const std::string& serial_number)
 std::string backup_file_name(std::time_t when, int sequence)
 {
     std::tm utc{};
-    gmtime_r(&when, &utc);
+    utc_time(when, &utc);
     char text[64];
     std::strftime(text, sizeof text, "%Y-%m-%dT%H-%M-%SZ", &utc);
     std::string name = text;
