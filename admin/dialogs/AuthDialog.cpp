@@ -153,18 +153,24 @@ void AuthDialog::auth_btnClick(wxCommandEvent& WXUNUSED(event))
     wipe_secret(secret);
     // A password too long for the record is refused, never cut: a cut one
     // would be another password.
-    const bool ok =
-        host_secret.size() < RECORD_PAYLOAD_SIZE && account_login(host_name, host_secret, &level) == LOGIN_OK;
+    const login_result result = host_secret.size() < RECORD_PAYLOAD_SIZE
+                                    ? account_login(host_name, host_secret, &level)
+                                    : LOGIN_REFUSED;
     wipe_secret(host_secret);
 
-    if (ok) {
+    if (result == LOGIN_OK) {
         auth_level = level;
         Close();
         if (owner_) owner_->login_succeeded();
         return;
     }
 
-    ovq_message_box(wxT("Wrong username or password!"), wxT("Authentication error"), wxOK | wxICON_WARNING, this);
+    if (result == LOGIN_NO_ANSWER)
+        ovq_message_box(wxT("The device did not answer the login. Check the connection and try again."),
+                        wxT("Communication error"), wxOK | wxICON_ERROR, this);
+    else
+        ovq_message_box(wxT("Wrong username or password!"), wxT("Authentication error"), wxOK | wxICON_WARNING,
+                        this);
     if (IsShown()) PrepareInput();
 }
 

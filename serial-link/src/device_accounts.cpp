@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "serial-link/device_paths.h"
+#include "serial-link/file_exchange.h"
 #include "serial-link/protocol.h"
 #include "serial-link/string_conversion.h"
 #include "serial-link/system_shims.h"
@@ -92,13 +93,22 @@ login_result account_login(const std::wstring& name, std::wstring& password, int
     char device_password[RECORD_PAYLOAD_SIZE];
     convert_host_to_device_string(password, device_password, true, sizeof device_password);
     wipe_secret(password);
-    int answer = 0;
-    bool answered = false;
-    const bool ok = device_login(path, device_password, &answer, &answered);
-    wipe_memory(device_password, sizeof device_password);
-    if (ok) {
-        if (level) *level = answer;
-        return LOGIN_OK;
+    login_result result = LOGIN_NO_ANSWER;
+    for (int attempt = 0; attempt < FILE_EXCHANGE_TRIES; ++attempt) {
+        int answer = 0;
+        bool answered = false;
+        if (device_login(path, device_password, &answer, &answered)) {
+            if (level) *level = answer;
+            result = LOGIN_OK;
+            break;
+        }
+        if (answered) {
+            result = LOGIN_REFUSED;
+            break;
+        }
+        // A lost reply: asked again while the device answers the link check.
+        if (!link_answers()) break;
     }
-    return answered ? LOGIN_REFUSED : LOGIN_NO_ANSWER;
+    wipe_memory(device_password, sizeof device_password);
+    return result;
 }

@@ -8,6 +8,12 @@
 #include "serial-link/string_conversion.h"
 #include "settings/preset_transfer.h"
 
+int level_needed_to_write(int setting, int auth_level)
+{
+    const int write_level = settings_mapping[setting].write_level;
+    return write_level < auth_level ? write_level : -1;
+}
+
 verify_outcome verify_device_holds(const settings_snapshot& sent, int first_preset, int last_preset)
 {
     verify_outcome outcome;
@@ -39,5 +45,6 @@ verify_outcome verify_device_holds(const settings_snapshot& sent, int first_pres
         }
     }
     outcome.differences = compare_settings(*expected, *device, first_preset, last_preset);
+    for (setting_difference& d : outcome.differences) d.needs_level = level_needed_to_write(d.setting, auth_level);
     return outcome;
 }

@@ -80,3 +80,9 @@ std::string difference_line(const setting_difference& difference)
            host_to_utf8(difference_value(difference, false)) + " -> " +
            host_to_utf8(difference_value(difference, true));
 }
+
+std::string not_written_note(const setting_difference& difference)
+{
+    if (difference.needs_level < 0) return std::string();
+    return "not written: needs level " + std::to_string(difference.needs_level);
+}

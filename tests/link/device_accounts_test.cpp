@@ -9,6 +9,7 @@
 
 #include "pty_peer.h"
 #include "serial-link/device_accounts.h"
+#include "serial-link/file_exchange.h"
 #include "serial-link/protocol.h"
 #include "serial-link/string_conversion.h"
 
@@ -102,6 +103,15 @@ protected:
         return result;
     }
 
+    // The login records the device received (link checks left out).
+    std::vector<T_COMMAND> logins()
+    {
+        std::vector<T_COMMAND> seen;
+        for (const T_COMMAND& r : peer->requests())
+            if (r.code == CMD_LOGIN) seen.push_back(r);
+        return seen;
+    }
+
     pty_pair pty;
     std::unique_ptr<scripted_peer> peer;
 };
@@ -129,8 +139,8 @@ TEST_F(Login, ResultsAndWhatTheDeviceReceives)
         EXPECT_EQ(login(c.name, c.password, &level), c.result) << host_to_utf8(c.name);
         EXPECT_EQ(level, c.level) << host_to_utf8(c.name);
     }
-    const std::vector<T_COMMAND> seen = peer->requests();
-    ASSERT_EQ(seen.size(), sizeof cases / sizeof cases[0]);
+    const std::vector<T_COMMAND> seen = logins();
+    ASSERT_EQ(seen.size(), sizeof cases / sizeof cases[0]) << "a device that fails the link check is not asked again";
     EXPECT_EQ(seen[0].code, CMD_LOGIN);
     EXPECT_EQ(seen[0].is_text, 1);
     EXPECT_STREQ(seen[0].name, "/dorvax/users/anna");
@@ -155,7 +165,41 @@ TEST_F(Login, LongPasswordIsCutToThePayload)
 {
     int level = -1;
     login(L"mute", std::wstring(300, L'p'), &level);
-    const std::vector<T_COMMAND> seen = peer->requests();
+    const std::vector<T_COMMAND> seen = logins();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(std::string(seen[0].payload), std::string(RECORD_PAYLOAD_SIZE - 1, 'p'));
+}
+
+// A device that answers the link check: a login whose reply was lost is
+// asked again, a refusal is not, and a device that never answers the login
+// is asked a bounded number of times.
+TEST_F(Login, LostReplyIsAskedAgainWhileTheDeviceAnswers)
+{
+    peer->stop();
+    int lossy_logins = 0;
+    peer.reset(new scripted_peer(pty.master, [&lossy_logins](const T_COMMAND& r, int) -> std::vector<T_COMMAND> {
+        if (r.code == CMD_LOOPBACK) return {value_record(CMD_LOOPBACK, r.name, r.value)};
+        const std::string name = r.name;
+        if (name == "/dorvax/users/lossy" && ++lossy_logins > 1) return {value_record(CMD_ACK, r.name, 4)};
+        if (name == "/dorvax/users/anna") return {text_record(CMD_LOGIN, r.name)};
+        return {};
+    }));
+
+    struct {
+        std::wstring name;
+        login_result result;
+        size_t logins_sent;
+    } cases[] = {
+        {L"lossy", LOGIN_OK, 2},
+        {L"anna", LOGIN_REFUSED, 1},
+        {L"mute", LOGIN_NO_ANSWER, FILE_EXCHANGE_TRIES},
+    };
+    for (const auto& c : cases) {
+        const size_t before = logins().size();
+        int level = -1;
+        EXPECT_EQ(login(c.name, L"secret", &level), c.result) << host_to_utf8(c.name);
+        EXPECT_EQ(logins().size() - before, c.logins_sent) << host_to_utf8(c.name);
+        for (size_t i = before; i < logins().size(); ++i)
+            EXPECT_STREQ(logins()[i].payload, "secret") << "every repeat carries the password";
+    }
 }

@@ -136,3 +136,28 @@ TEST_F(verify_test, lost_replies_of_the_read_back_are_asked_again)
     EXPECT_TRUE(outcome.read);
     EXPECT_EQ(lines_of(outcome), std::vector<std::string>{});
 }
+
+// An administrator's send puts the permission-denied message in place of the
+// values it may not write: the read-back shows them apart, with the level
+// they need, and the values it wrote as they are.
+TEST_F(verify_test, values_the_account_may_not_write_are_marked_with_the_level_they_need)
+{
+    auth_level = AUTH_LEVEL_ADMINISTRATOR;
+    set_value(rec_mic_level, 2, "30");
+    const std::string held_mic_label = read_all(device_file(2, "mic_label"));
+    set_value(mic_label, 2, (held_mic_label == "Lab" ? "Other" : "Lab"));
+    set_value(he_th, 2, "7");
+    write_all(device_file(2, "he_th"), "5");
+    write_all(device_file(2, "rec_mic_level"), "20");   // written by the send: not held only if lost
+    const verify_outcome outcome = send_and_verify(2, 2);
+    ASSERT_TRUE(outcome.read);
+    ASSERT_EQ(outcome.differences.size(), 2u) << (lines_of(outcome).empty() ? "" : lines_of(outcome).front());
+    EXPECT_EQ(outcome.differences[0].needs_level, 3);
+    EXPECT_EQ(outcome.differences[1].needs_level, 2);
+    EXPECT_EQ(lines_of(outcome)[1], "2:he_th: 7 -> 5");
+    EXPECT_EQ(not_written_note(outcome.differences[1]), "not written: needs level 2");
+    EXPECT_EQ(read_all(device_file(2, "rec_mic_level")), "30") << "the level admits this one";
+    EXPECT_EQ(level_needed_to_write(rec_mic_level, AUTH_LEVEL_ADMINISTRATOR), -1);
+    EXPECT_EQ(level_needed_to_write(he_th, AUTH_LEVEL_SUPERADMINISTRATOR), 2);
+    EXPECT_EQ(level_needed_to_write(he_th, 2), -1);
+}

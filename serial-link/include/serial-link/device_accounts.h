@@ -33,13 +33,18 @@ enum login_result {
     LOGIN_OK,             // the device answered with the account's level
     LOGIN_INVALID_NAME,   // not a valid user name, or too long for a record: nothing was sent
     LOGIN_REFUSED,        // the device answered for the account, but not with a level
-    LOGIN_NO_ANSWER,      // no record for the account among the two awaited
+    LOGIN_NO_ANSWER,      // the device did not answer for the account (asked again as below)
 };
 
 // The login exchange (code 12) for a host-text name and password: both are
 // converted to the device character set (unknown characters become "_"; the
-// password is cut to 179 bytes), then device_login. Does not take COMPORT
-// and does not change auth_level. On LOGIN_OK *level is the device's level,
+// password is cut to 179 bytes), then device_login. A login whose reply did
+// not come (no record for the account among the two awaited) is sent again
+// as a file read is (file_exchange.h): after each unanswered one the link
+// check runs, and while it passes the login is asked again, at most
+// FILE_EXCHANGE_TRIES times in all; a refusal is never repeated. The login
+// itself does not take COMPORT (the link check does) and does not change
+// auth_level. On LOGIN_OK *level is the device's level,
 // stored unchanged. Every copy of the password is wiped before returning,
 // password itself included (overwritten, then emptied), whatever the result.
 login_result account_login(const std::wstring& name, std::wstring& password, int* level);

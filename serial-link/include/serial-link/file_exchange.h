@@ -4,8 +4,9 @@
 // request the link check (link_answers) runs; once it fails nothing more is
 // asked, so a gone device costs what it cost before (one full wait and the
 // link check). In all at most FILE_EXCHANGE_TRIES requests per exchange.
-// Message lines (code 6), appends, shell lines and logins are never repeated
-// here: each has an effect of its own on the device.
+// Message lines (code 6), appends and shell lines are never repeated here:
+// each has an effect of its own on the device. A login (device_accounts.h)
+// is asked again by the same rule.
 // Each request takes COMPORT for itself, as the transactions do.
 #pragma once
 

@@ -13,13 +13,18 @@ struct verify_outcome {
     bool read = true;
     // a: the value sent (as the send cleans it), b: what the device holds
     // (trimmed and cleaned as a load takes it; missing when the device did
-    // not deliver the file).
+    // not deliver the file). A value the account may not write (the send put
+    // the permission-denied message in its place) carries needs_level.
     std::vector<setting_difference> differences;
 };
+
+// The write level a setting needs when auth_level does not admit its write
+// (auth_level above the setting's write level), else -1.
+int level_needed_to_write(int setting, int auth_level);
 
 // Reads presets first..last from the device (one file exchange per setting,
 // COMPORT taken per exchange) and compares them with `sent`, the snapshot of
 // the current settings taken before the send. A read whose reply was lost is
 // asked again while the device answers (device_ask_file_repeated); once the
-// link check fails, the read-back ends.
+// link check fails, the read-back ends. The write rights are auth_level's.
 verify_outcome verify_device_holds(const settings_snapshot& sent, int first_preset, int last_preset);

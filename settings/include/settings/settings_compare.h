@@ -37,6 +37,9 @@ struct setting_difference {
     std::string b;
     bool a_missing = false;
     bool b_missing = false;
+    // Set by verify_device_holds (device_verify.h) for a value the account
+    // may not write: the write level the setting needs. -1 otherwise.
+    int needs_level = -1;
 };
 
 // What the report says for a value that was not delivered.
@@ -52,3 +55,5 @@ std::vector<setting_difference> compare_settings(const settings_snapshot& a, con
 std::string difference_line(const setting_difference& difference);
 // A value of a difference as host text (a missing one as "-missing-").
 std::wstring difference_value(const setting_difference& difference, bool side_b);
+// "not written: needs level N" for a value the account may not write, else "".
+std::string not_written_note(const setting_difference& difference);

@@ -2,6 +2,7 @@
 // clock is synchronised when the device asks for it and the permissions of
 // the new level apply; Cancel drops the link.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <wx/button.h>
 #include <wx/menu.h>
@@ -91,6 +92,19 @@ TEST_F(AuthDialogInFrameTest, FailedLoginKeepsLevelFive)
     EXPECT_TRUE(frame->AuthDlg->IsShown());
     EXPECT_EQ(trace().find("SETTIME"), std::string::npos);
     EXPECT_FALSE(menu_enabled(VarnockFrm::MENU_POS_DEVICE));
+}
+
+TEST_F(AuthDialogInFrameTest, SilentDeviceIsNotAWrongPassword)
+{
+    start("0\n");
+    ASSERT_EQ(kill(sim.pid(), SIGSTOP), 0);
+    login("admin", "Adm1n-pass");
+    kill(sim.pid(), SIGCONT);
+    const gui_test::prompt_record said = gui_test::prompts().last_message();
+    EXPECT_EQ(said.caption, "Communication error");
+    EXPECT_NE(said.message.Find("did not answer"), wxNOT_FOUND) << said.message;
+    EXPECT_EQ(auth_level, AUTH_LEVEL_LINKED);
+    EXPECT_TRUE(frame->AuthDlg->IsShown()) << "the user may try again";
 }
 
 TEST_F(AuthDialogInFrameTest, CancelDropsTheLink)
