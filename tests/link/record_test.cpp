@@ -8,6 +8,7 @@
 #include <string>
 
 #include "file_text.h"
+#include "port_descriptor.h"
 #include "pty_peer.h"
 #include "serial-link/protocol.h"
 #include "serial-link/serial_port.h"
@@ -168,7 +169,8 @@ TEST_F(LinkOnPty, FilteringReceivers)
         }
         int left = 0;
         for (int i = 0; i < c.left_over + 1; ++i) {
-            if (serial_port_bytes_waiting(current_port()) <= 0) break;
+            struct pollfd p = {link_port_descriptor({pty.slave}), POLLIN, 0};
+            if (poll(&p, 1, 0) <= 0) break;
             T_COMMAND drain;
             if (recv_command(&drain)) ++left;
         }
