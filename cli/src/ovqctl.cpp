@@ -1,14 +1,11 @@
 // ovqctl: backs up, restores and checks oVq settings from scripts, with the
 // same core code as the administration program, without a window.
-#include <fcntl.h>
-#include <termios.h>
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +29,7 @@
 #include "settings/settings_file.h"
 #include "settings/settings_rules.h"
 #include "settings/validation.h"
+#include "terminal_password.h"
 
 namespace {
 
@@ -99,7 +97,8 @@ void print_unread_list(const std::vector<preset_setting>& unread)
 void print_unread_values(const std::vector<preset_setting>& unread, const std::string& target)
 {
     print_unread_list(unread);
-    if (::access(target.c_str(), F_OK) == 0)
+    std::error_code ec;
+    if (std::filesystem::exists(file_path(target), ec))
         print_error("The backup was not saved; " + target + " is left as it was.");
     else
         print_error("The backup was not saved.");
@@ -219,7 +218,7 @@ void disconnect_device()
 // The password from a file: its content without one trailing line end.
 bool password_from_file(const std::string& path, std::string* password)
 {
-    FILE* file = std::fopen(path.c_str(), "rb");
+    FILE* file = open_file(path, "rb");
     if (!file) {
         print_error("Could not read the password file " + path + ".");
         return false;
@@ -247,41 +246,15 @@ bool password_from_file(const std::string& path, std::string* password)
 // The password typed at the terminal, without echo.
 bool password_from_terminal(std::string* password)
 {
-    const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (tty < 0) {
+    switch (read_terminal_password(password)) {
+    case TERMINAL_PASSWORD_READ: return true;
+    case TERMINAL_NO_TERMINAL:
         print_error("No password file given and no terminal to ask for the password.");
         return false;
+    case TERMINAL_NOTHING_ENTERED: break;
     }
-    struct termios saved;
-    const bool is_terminal = ::tcgetattr(tty, &saved) == 0;
-    if (is_terminal) {
-        struct termios quiet = saved;
-        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-        quiet.c_lflag |= ECHONL;
-        ::tcsetattr(tty, TCSAFLUSH, &quiet);
-    }
-    const char prompt[] = "Password: ";
-    if (::write(tty, prompt, sizeof prompt - 1) < 0) {
-        // The prompt is a courtesy; reading goes on.
-    }
-    bool ok = true;
-    char c;
-    for (;;) {
-        const ssize_t n = ::read(tty, &c, 1);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = !password->empty();
-            break;
-        }
-        if (c == '\n') break;
-        password->push_back(c);
-    }
-    c = 0;
-    if (!password->empty() && password->back() == '\r') password->pop_back();
-    if (is_terminal) ::tcsetattr(tty, TCSAFLUSH, &saved);
-    ::close(tty);
-    if (!ok) print_error("No password was entered.");
-    return ok;
+    print_error("No password was entered.");
+    return false;
 }
 
 bool login(const std::string& user, const std::string& password_utf8)

@@ -88,8 +88,8 @@ int prune_backups(const std::string& folder, int keep)
 {
     std::error_code ec;
     std::vector<std::string> names;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+    for (fs::directory_iterator it(file_path(folder), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = utf8_file_name(it->path().filename());
         if (is_backup_file_name(name) && it->is_regular_file(ec)) names.push_back(name);
     }
     if (keep < 0) keep = 0;
@@ -98,7 +98,7 @@ int prune_backups(const std::string& folder, int keep)
     int removed = 0;
     const size_t surplus = names.size() - static_cast<size_t>(keep);
     for (size_t i = 0; i < surplus; ++i)
-        if (fs::remove(fs::path(folder) / names[i], ec)) ++removed;
+        if (fs::remove(file_path(folder + "/" + names[i]), ec)) ++removed;
     return removed;
 }
 
@@ -107,15 +107,15 @@ backup_outcome save_settings_backup(const std::string& serial_number, std::time_
     backup_outcome outcome;
     const std::string folder = root + "/" + backup_folder_name(serial_number);
     std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec || !fs::is_directory(folder, ec)) {
+    fs::create_directories(file_path(folder), ec);
+    if (ec || !fs::is_directory(file_path(folder), ec)) {
         outcome.error = "Could not create the backup folder " + folder + (ec ? ": " + ec.message() : "") + ".";
         return outcome;
     }
     std::string path;
     for (int sequence = 0; sequence <= MAX_SEQUENCE; ++sequence) {
         path = folder + "/" + backup_file_name(when, sequence);
-        if (!fs::exists(path, ec)) break;
+        if (!fs::exists(file_path(path), ec)) break;
         path.clear();
     }
     if (path.empty()) {
