@@ -111,10 +111,9 @@ std::vector<std::string> usb_serial_ports()
 
 std::string platform_user_data_dir()
 {
-    PWSTR folder = nullptr;
+    wchar_t folder[MAX_PATH];
     std::string dir;
-    if (SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &folder) == S_OK) dir = utf8(folder);
-    CoTaskMemFree(folder);
+    if (SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder) == S_OK) dir = utf8(folder);
     if (dir.empty()) {
         const wchar_t* appdata = _wgetenv(L"APPDATA");
         if (appdata) dir = utf8(appdata);
