@@ -74,7 +74,6 @@ DORVAX_PellittFrm::DORVAX_PellittFrm(wxWindow* parent, wxWindowID id, const wxSt
     install_protocol_guard();
     ovq_cfg_init();
     init_settings_mapping();
-    // The controls show the factory values until a device is read.
     for (int p = 0; p < NUM_PRESETS; ++p) preload_preset_backup(p);
     level_phase = 0;
     shown_level = NO_LEVEL;
@@ -85,6 +84,9 @@ DORVAX_PellittFrm::DORVAX_PellittFrm(wxWindow* parent, wxWindowID id, const wxSt
     set_program_icon(this, wxT("org.tandrivel.Pellitt"));
     UpdateType(HW_TYPE_NO_DEVICE);
     StringSettingsToControls();
+    // Until a device is read the window shows no values (the factory values
+    // would pass for a device's).
+    ShowNotCurrent();
     ShowPresetButtons();
     UpdateCapsulePic();
     Show();
@@ -215,6 +217,7 @@ void DORVAX_PellittFrm::Disconnect()
     link_in_doubt = false;
     CheckPermissions();
     UpdateType(HW_TYPE_NO_DEVICE);
+    ShowNotCurrent();
     UpdateCapsulePic();
 }
 
@@ -227,6 +230,7 @@ void DORVAX_PellittFrm::LoseLink()
     link_in_doubt = false;
     CheckPermissions();
     UpdateType(HW_TYPE_NO_DEVICE);
+    ShowNotCurrent();
     UpdateCapsulePic();
     ovq_message_box(LOST_MESSAGE, LOST_CAPTION, wxOK | wxICON_ERROR, this);
 }
@@ -271,6 +275,8 @@ bool DORVAX_PellittFrm::CheckLink()
     if (time_read) {
         SetText(TimeText, time.time());
         SetText(DateText, time.date());
+        TimeText->Enable();
+        DateText->Enable();
     }
     return true;
 }

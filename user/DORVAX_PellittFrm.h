@@ -297,6 +297,13 @@ public:
     void UpdateInputDetection();
     void UpdateCapsulePic();
     void UpdateType(int type);
+    // Empties the status figures: "\u2014" greyed for the charges, the memory,
+    // the recording time, the head and the device clock; no battery bars.
+    void ShowStatusNotCurrent();
+    // The settings panel and the status figures show that they are not a
+    // device's values: before the first read, and after the link was closed
+    // or lost (a read shows the device's values again).
+    void ShowNotCurrent();
 
     // ---- Settings, permissions and presets (DORVAX_PellittFrm_settings.cpp) ----------
     void MapCommandEvent(wxCommandEvent& event);
@@ -308,6 +315,9 @@ public:
     void UpdateDSP(int setting);
     void SettingToControl(int setting, int preset);
     void StringSettingsToControls();
+    // Empties the settings panel: no text in the fields, no item chosen, no
+    // box checked, "\u2014" for the level values.
+    void ShowSettingsNotCurrent();
     void OnValueChanges(int setting, int preset, bool fromControl);
     void OnLineoutLevelChange();
     void CheckPermissions();

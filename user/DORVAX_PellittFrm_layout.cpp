@@ -31,6 +31,7 @@
 #include "common/device_session.h"
 #include "common/dialog_layout.h"
 #include "common/program_version.h"
+#include "common/read_only_field.h"
 #include "common/setting_binder.h"
 #include "common/window_member_slot.h"
 #include "settings/settings_rules.h"
@@ -467,6 +468,7 @@ void build_rows(F& frame, int panel_index, wxWindow* panel, wxGridBagSizer* grid
                                      wxDefaultValidator, name);
             // (A GTK entry's best height follows what it was given: one line's height, as the choices.)
             t->SetMinSize(wxSize(FIELD_WIDTH, line_height));
+            if (r.flags & F_READONLY) show_read_only(t);
             w = t;
             break;
         }

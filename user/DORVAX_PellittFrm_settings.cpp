@@ -29,6 +29,7 @@
 #include "settings/preset_transfer.h"
 #include "settings/setting_write.h"
 #include "settings/settings_rules.h"
+#include "status_rules.h"
 
 namespace {
 
@@ -141,6 +142,15 @@ void DORVAX_PellittFrm::StringSettingsToControls()
     CheckPermissions();
 }
 
+void DORVAX_PellittFrm::ShowSettingsNotCurrent()
+{
+    for (wxTextCtrl* field : text_ctrl_list) field->ChangeValue(wxEmptyString);
+    for (wxChoice* choice : choice_list) choice->SetSelection(wxNOT_FOUND);
+    for (wxCheckBox* box : check_box_list) box->SetValue(false);
+    for (wxStaticText* value : {MicGainText, LineLevelText, HPLevelText, LineOutLevelText})
+        SetText(value, wxString::FromUTF8(UNKNOWN_FIGURE));
+}
+
 // ---- Dependency rules ------------------------------------------------------------------
 
 void DORVAX_PellittFrm::FillFormatChoices(const char* format)
@@ -188,8 +198,12 @@ void DORVAX_PellittFrm::OnValueChanges(int setting, int preset, bool fromControl
         const bool headphone = value_is(play_output_selection, preset, "Headphone");
         enable_setting(play_headset_level, active_preset, headphone);
         enable_setting(play_lineout_level, active_preset, !headphone);
+        // The device sends no messages to a line output: the box says so
+        // by its state as its note does.
+        enable_setting(mess_enabled, active_preset, headphone);
         enable_control(HPLevel, SettingVerdict(play_headset_level));
         enable_control(LineOutLevel, SettingVerdict(play_lineout_level));
+        enable_control(messaging_chooser, SettingVerdict(mess_enabled));
         OnLineoutLevelChange();
         break;
     }
@@ -336,7 +350,10 @@ void DORVAX_PellittFrm::MetaDataBtnClick(wxCommandEvent& WXUNUSED(event))
     for (size_t i = 0; i < sizeof metadata_settings / sizeof metadata_settings[0]; ++i)
         before[i] = save_value(metadata_settings[i], preset);
 
-    const bool editable = value_is_one(current_settings[allow_edit_meta_data][preset]);
+    // The DEFAULT preset keeps its metadata whatever the allow setting says
+    // (the device would refuse every write): the dialog only shows it there.
+    const bool editable =
+        value_is_one(current_settings[allow_edit_meta_data][preset]) && SettingPermitted(metadata_settings[0]);
     // The dialog keeps its description within the device's characters on
     // every interface update; this window has them off otherwise.
     wxUpdateUIEvent::SetMode(wxUPDATE_UI_PROCESS_ALL);

@@ -9,6 +9,7 @@
 #include <wx/stattext.h>
 
 #include <climits>
+#include <initializer_list>
 
 #include "PowerMeter.h"
 #include "capsule_table.h"
@@ -29,7 +30,35 @@ bool percent_of(const char* text, int* percent)
     return true;
 }
 
+wxString unknown_figure()
+{
+    return wxString::FromUTF8(UNKNOWN_FIGURE);
+}
+
+// Greys or ungreys the figures of a group.
+void show_known(std::initializer_list<wxWindow*> figures, bool known)
+{
+    for (wxWindow* w : figures) w->Enable(known);
+}
+
 }   // namespace
+
+void DORVAX_PellittFrm::ShowStatusNotCurrent()
+{
+    for (PowerMeter* meter : {AccuPower, BatteryPower}) meter->setValue(-100);   // no bars
+    for (wxStaticText* figure : {AccuPowerLabel, BatteryPowerLabel, MemoryMeterLabel, MemoryFreeText,
+                                 RecordTimeLeft, MicTypeLabel, TimeText, DateText})
+        SetText(figure, unknown_figure());
+    show_known({AccuPowerLabel, BatteryPowerLabel, MemoryMeterLabel, MemoryFreeText, RecordTimeLeft,
+                RecordTimeLabel, MicTypeLabel, TimeText, DateText},
+               false);
+}
+
+void DORVAX_PellittFrm::ShowNotCurrent()
+{
+    ShowSettingsNotCurrent();
+    ShowStatusNotCurrent();
+}
 
 void DORVAX_PellittFrm::UpdatePowerBars()
 {
@@ -46,7 +75,10 @@ void DORVAX_PellittFrm::UpdatePowerBars()
         int percent = 0;
         if (!ReadDeviceText(g.file, text, sizeof text, RECV_ATTEMPTS) || !percent_of(text, &percent)) continue;
         g.meter->setValue(percent);
+        // A device without an internal battery has no charge to show for it.
+        if (g.meter == AccuPower && !AccuBitmap->IsShown()) continue;
         SetText(g.label, wxString::Format(wxT("%d%%"), percent));
+        g.label->Enable();
     }
 }
 
@@ -54,8 +86,9 @@ void DORVAX_PellittFrm::OutdateMemoryControls()
 {
     memory_known = false;
     UpdateRecordTime();
-    SetText(MemoryFreeText, wxT("0% of 0% MB free"));
-    SetText(MemoryMeterLabel, wxT("0%"));
+    // Unknown until read, not "0%".
+    SetText(MemoryFreeText, unknown_figure());
+    SetText(MemoryMeterLabel, unknown_figure());
     for (wxWindow* w : {static_cast<wxWindow*>(MemoryFreeText), static_cast<wxWindow*>(MemoryMeterLabel),
                         static_cast<wxWindow*>(RecordTimeLeft), static_cast<wxWindow*>(RecordTimeLabel)})
         w->Disable();
@@ -103,7 +136,9 @@ void DORVAX_PellittFrm::UpdateRecordTime()
     in.free_bytes = free_bytes;
     std::string text;
     // A rate or bitrate of 0 has no recording time: the display stays.
-    if (record_time_left(in, &sample_rate_hz, &text)) SetText(RecordTimeLeft, wxString::FromUTF8(text));
+    if (!record_time_left(in, &sample_rate_hz, &text)) return;
+    // Without the memory figures there is no time to tell.
+    SetText(RecordTimeLeft, memory_known ? wxString::FromUTF8(text) : unknown_figure());
 }
 
 void DORVAX_PellittFrm::UpdateInputDetection()
@@ -123,7 +158,9 @@ void DORVAX_PellittFrm::UpdateCapsulePic()
     if (!connected) {
         ShowHeadPicture(nullptr);
         NoMicText->Hide();
-        SetText(MicTypeLabel, wxT("none"));
+        // No device: no head known, rather than "none" fitted.
+        SetText(MicTypeLabel, unknown_figure());
+        MicTypeLabel->Disable();
         return;
     }
     char text[RECORD_PAYLOAD_SIZE];
@@ -133,6 +170,7 @@ void DORVAX_PellittFrm::UpdateCapsulePic()
         return;
     }
     OverlayBitmap* picture = nullptr;
+    MicTypeLabel->Enable();
 
     OverlayBitmap* const pattern_pictures[] = {NiereBitmap, SuperniereBitmap, nullptr, KugelBitmap};
     if (head.picture != CAPSULE_NO_PICTURE) {
@@ -170,6 +208,11 @@ void DORVAX_PellittFrm::UpdateType(int type)
     NoBatteryBitmap->Show((type & HW_TYPE_ONE) == type);
     AccuBitmap->Show((type & (HW_TYPE_NO_DEVICE | HW_TYPE_STANDARD)) == type);
     AccuPower->actualize();
+    // The crossed-out battery has no charge above it.
+    if (!AccuBitmap->IsShown()) {
+        SetText(AccuPowerLabel, unknown_figure());
+        AccuPowerLabel->Disable();
+    }
     pm_prefered_power_source->Show((type & (HW_TYPE_NO_DEVICE | HW_TYPE_STANDARD)) == type);
     pm_prefered_power_source_second->Show((type & HW_TYPE_ONE) == type);
     // The two choices share their place.

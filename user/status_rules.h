@@ -10,6 +10,9 @@
 #include <cstdint>
 #include <string>
 
+// What a figure shows while it is not known: an em dash (UTF-8).
+constexpr char UNKNOWN_FIGURE[] = "\xE2\x80\x94";
+
 // ---------------------------------------------------------------- level meter
 
 enum {

@@ -12,6 +12,8 @@
 
 #include "common/FontProvider.h"
 #include "common/dialog_layout.h"
+#include "common/pasted_text.h"
+#include "common/read_only_field.h"
 #include "serial-link/string_conversion.h"
 #include "serial-link/transactions.h"
 #include "settings/dorvax_settings.h"
@@ -33,9 +35,10 @@ void to_device(const wxString& text, char* out, int size)
 }
 
 // The description is one line of the record and of a settings file: a line
-// break in it becomes a space.
+// break or a tab in it becomes a space.
 wxString without_line_breaks(wxString text)
 {
+    text.Replace(wxT("\t"), wxT(" "));
     text.Replace(wxT("\r\n"), wxT(" "));
     text.Replace(wxT("\n"), wxT(" "));
     text.Replace(wxT("\r"), wxT(" "));
@@ -78,10 +81,7 @@ wxBEGIN_EVENT_TABLE(MetaDataDlg, wxDialog) EVT_CLOSE(MetaDataDlg::OnClose)
         CancelBtn->SetDefault();
         CancelBtn->SetFocus();
     } else {
-        DescEdit->SetEditable(false);
-        OriginEdit->SetEditable(false);
-        OriginRefCCEdit->SetEditable(false);
-        OriginRefOOOEdit->SetEditable(false);
+        for (wxTextCtrl* field : {DescEdit, OriginEdit, OriginRefCCEdit, OriginRefOOOEdit}) show_read_only(field);
         CancelBtn->Hide();
         OkBtn->SetDefault();
         OkBtn->SetFocus();
@@ -124,16 +124,20 @@ void MetaDataDlg::CreateGUIControls()
                               wxDefaultValidator, "DescEdit");
     DescEdit->SetFont(*edit_font);
     // (GTK has no length limit for multi-line fields: DescEditUpdated keeps
-    // the description within 256 characters.)
+    // the description within 256 characters, and a paste keeps what fits.)
+    limit_pastes(DescEdit, 256);
     OriginLabel = label(ID_ORIGINLABEL, "Originator:", "OriginLabel");
     OriginEdit = field(ID_ORIGINEDIT, 369, 0, 0, "OriginEdit");
     OriginEdit->SetMaxLength(32);
+    limit_pastes(OriginEdit, 32);
     OriginRefLabel = label(ID_ORIGINREFLABEL, "Originator Reference (USID):", "OriginRefLabel");
 
     OriginRefCCEdit = field(ID_ORIGINREFCCEDIT, 33, 2, wxTE_CENTRE, "OriginRefCCEdit");
     OriginRefCCEdit->SetMaxLength(2);
+    limit_pastes(OriginRefCCEdit, 2);
     OriginRefOOOEdit = field(ID_ORIGINREFOOOEDIT, 43, 3, wxTE_CENTRE, "OriginRefOOOEdit");
     OriginRefOOOEdit->SetMaxLength(3);
+    limit_pastes(OriginRefOOOEdit, 3);
     OriginRefSerialEdit = field(ID_ORIGINREFSERIALEDIT, 103, 12, wxTE_CENTRE | wxTE_READONLY, "OriginRefSerialEdit");
     OriginRefSerialEdit->SetMaxLength(12);
     OriginRefSerialEdit->ChangeValue("oVq_01234567");

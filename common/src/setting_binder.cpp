@@ -9,6 +9,7 @@
 
 #include <climits>
 
+#include "common/pasted_text.h"
 #include "serial-link/string_conversion.h"
 #include "serial-link/whole_number.h"
 
@@ -38,7 +39,11 @@ void bind_setting_control(wxWindow* control, int setting, int kind)
     control->SetClientData(&d);
     d.control = control;
     d.control_kind = kind;
-    if (kind == CONTROL_KIND_TEXTCTRL) static_cast<wxTextCtrl*>(control)->SetMaxLength(SETTING_VALUE_SIZE - 1);
+    if (kind == CONTROL_KIND_TEXTCTRL) {
+        auto* field = static_cast<wxTextCtrl*>(control);
+        field->SetMaxLength(SETTING_VALUE_SIZE - 1);
+        limit_pastes(field, SETTING_VALUE_SIZE - 1);
+    }
 }
 
 void unbind_setting_control(wxWindow* control)

@@ -154,14 +154,22 @@ bool link_trace::open(const std::string& path, const std::string& writer, std::s
     std::lock_guard<std::mutex> lock(mutex_);
     if (file_) fclose(file_);
     file_ = nullptr;
-    file_ = open_private_for_append(path);
+    write_error_ = 0;
+    std::string refusal;
+    file_ = open_private_for_append(path, &refusal);
     if (!file_) {
-        if (error) *error = strerror(errno);
+        if (error) *error = refusal;
         return false;
     }
     write_line("# trace opened by " + writer + " (pid " + std::to_string(process_id()) + "), times are local, " +
                utc_offset());
     return true;
+}
+
+std::string link_trace::write_error() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return write_error_ ? strerror(write_error_) : "";
 }
 
 void link_trace::close()
@@ -194,8 +202,7 @@ void link_trace::event(const std::string& text)
 void link_trace::write_line(const std::string& text)
 {
     const std::string line = time_stamp() + " " + text + "\n";
-    fputs(line.c_str(), file_);
-    fflush(file_);
+    if ((fputs(line.c_str(), file_) < 0 || fflush(file_) != 0) && write_error_ == 0) write_error_ = errno ? errno : EIO;
 }
 
 bool start_link_trace(const std::string& path, const std::string& writer, std::string* error)
@@ -205,6 +212,11 @@ bool start_link_trace(const std::string& path, const std::string& writer, std::s
     if (!trace->open(path, writer, error)) return false;
     link_trace_detail::active.store(trace, std::memory_order_release);
     return true;
+}
+
+std::string link_trace_write_error()
+{
+    return process_trace()->write_error();
 }
 
 void stop_link_trace()

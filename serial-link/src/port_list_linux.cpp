@@ -15,7 +15,6 @@
 #include "port_platform.h"
 #include "serial-link/link_diagnostics.h"
 #include "serial-link/utils.h"
-#include "serial-link/whole_number.h"
 
 namespace {
 
@@ -97,15 +96,10 @@ std::string platform_port_label(int index)
     return "COM" + std::to_string(index + 1);
 }
 
-int platform_port_slot(const std::string& name)
+bool platform_is_port_label(const std::string& name)
 {
-    if (name.size() <= 3 || name.compare(0, 3, "COM") != 0 ||
-        name.find_first_not_of("0123456789", 3) != std::string::npos)
-        return PORT_NAMED_ITSELF;
-    const int count = get_num_ports();
-    long long number = 0;
-    if (!parse_whole_number(name.c_str() + 3, WHOLE_NUMBER_EXACT, 1, count, &number)) return PORT_NOT_LISTED;
-    return static_cast<int>(number - 1);
+    return name.size() > 3 && name.compare(0, 3, "COM") == 0 &&
+           name.find_first_not_of("0123456789", 3) == std::string::npos;
 }
 
 bool FindDevices(const port_search_roots& roots, serial_service_iterator* out)

@@ -131,9 +131,9 @@ std::string platform_port_label(int index)
     return index >= 0 && index < bsdNumPaths && index < MAX_PORTS ? bsdDevicePaths[index] : std::string();
 }
 
-int platform_port_slot(const std::string&)
+bool platform_is_port_label(const std::string&)
 {
-    return PORT_NAMED_ITSELF;   // a name is the port's own
+    return false;   // a port name is the port's own
 }
 
 bool FindDevices(const port_search_roots& roots, serial_service_iterator* out)

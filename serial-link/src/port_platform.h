@@ -15,9 +15,5 @@ std::string platform_port_path(const std::string& given);
 // The name the port chooser shows for slot index of the path table.
 std::string platform_port_label(int index);
 
-// The path table slot that a port name given by the user (ovqctl --port)
-// means, enumerating afresh if needed; PORT_NOT_LISTED for a name of the
-// listing's own form that names no listed port (nothing is opened then),
-// PORT_NAMED_ITSELF for any other name (it is opened as it is).
-enum { PORT_NAMED_ITSELF = -1, PORT_NOT_LISTED = -2 };
-int platform_port_slot(const std::string& name);
+// utils.h's is_port_label.
+bool platform_is_port_label(const std::string& name);

@@ -5,6 +5,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "serial-link/regular_file.h"
 #include "serial-link/system_shims.h"
 
 void wipe_memory(void* bytes, size_t size)
@@ -46,15 +47,22 @@ std::FILE* open_file(const std::string& utf8_name, const char* mode)
     return std::fopen(utf8_name.c_str(), mode);
 }
 
-std::FILE* open_private_for_append(const std::string& utf8_name)
+std::FILE* open_private_for_append(const std::string& utf8_name, std::string* refusal)
 {
-    const int fd = ::open(utf8_name.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0600);
-    if (fd < 0) return nullptr;
-    std::FILE* file = fdopen(fd, "a");
-    if (!file) {
-        const int error = errno;
+    *refusal = regular_file_refusal(utf8_name, true);
+    if (!refusal->empty()) return nullptr;
+    const int fd =
+        ::open(utf8_name.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600);
+    if (fd < 0) {
+        *refusal = strerror(errno);
+        return nullptr;
+    }
+    std::FILE* file = nullptr;
+    if (!(*refusal = open_file_refusal(fd)).empty() || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
+        !(file = fdopen(fd, "a"))) {
+        if (refusal->empty()) *refusal = strerror(errno);
         ::close(fd);
-        errno = error;
+        return nullptr;
     }
     return file;
 }

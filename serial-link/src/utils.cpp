@@ -70,6 +70,11 @@ std::string port_label(int index)
     return platform_port_label(index);
 }
 
+bool is_port_label(const std::string& name)
+{
+    return platform_is_port_label(name);
+}
+
 int open_port(int index)
 {
     if (index < 0 || index >= bsdNumPaths || index >= MAX_PORTS) {
@@ -115,21 +120,6 @@ int open_port_path(const std::string& given)
     memcpy(bsdDevicePaths[0], path.c_str(), path.size() + 1);
     bsdNumPaths = 1;
     return open_port(0);
-}
-
-int open_port_named(const std::string& name, std::string* opened)
-{
-    const int slot = platform_port_slot(name);
-    if (slot >= 0) {
-        *opened = bsdDevicePaths[slot];
-        return open_port(slot);
-    }
-    *opened = name;
-    if (slot == PORT_NOT_LISTED) {
-        port_open_error = ENOENT;
-        return -1;
-    }
-    return open_port_path(name);
 }
 
 int close_port()

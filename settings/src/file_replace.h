@@ -14,5 +14,6 @@ std::string replacement_target(const std::string& path);
 // and puts it in target's place in one step, so that target is always either
 // the old file or the new one, whole. A new file gets the existing target's
 // permissions (POSIX). False, with the temporary file removed and target
-// untouched, on any failure.
-bool save_atomically(const std::string& target, const std::string& text);
+// untouched, on any failure; *error (when given) then receives the system's
+// reason of the first step that failed.
+bool save_atomically(const std::string& target, const std::string& text, std::string* error);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -67,26 +68,30 @@ std::string replacement_target(const std::string& path)
     return path;
 }
 
-bool save_atomically(const std::string& target, const std::string& text)
+bool save_atomically(const std::string& target, const std::string& text, std::string* error)
 {
+    auto failed = [error](int code) {
+        if (error) *error = std::strerror(code);
+        return false;
+    };
     const std::string folder = folder_of(target);
     remove_save_leftovers(folder, std::time(nullptr));
     std::string temp = folder + "/." + base_of(target) + ".XXXXXX";
-    if (temp.size() >= PATH_MAX) return false;
+    if (temp.size() >= PATH_MAX) return failed(ENAMETOOLONG);
     std::vector<char> name(temp.begin(), temp.end());
     name.push_back('\0');
     const int fd = ::mkstemp(name.data());
-    if (fd < 0) return false;
+    if (fd < 0) return failed(errno);
     temp = name.data();
 
-    bool ok = ::fchmod(fd, file_mode_for(target)) == 0;
-    ok = ok && write_all(fd, text.data(), text.size());
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) {
+    int code = 0;
+    if (::fchmod(fd, file_mode_for(target)) != 0 || !write_all(fd, text.data(), text.size()) || ::fsync(fd) != 0)
+        code = errno;
+    if (::close(fd) != 0 && code == 0) code = errno;
+    if (code == 0 && ::rename(temp.c_str(), target.c_str()) != 0) code = errno;
+    if (code != 0) {
         ::unlink(temp.c_str());
-        return false;
+        return failed(code);
     }
     // Make the rename itself durable; the new file is complete either way.
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);

@@ -101,8 +101,32 @@ std::string replacement_target(const std::string& path)
     return path;   // links to settings files are no Windows habit: the path itself is replaced
 }
 
-bool save_atomically(const std::string& target, const std::string& text)
+// The text of a Windows error code.
+std::string system_reason(DWORD code)
 {
+    wchar_t* text = nullptr;
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                       FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring reason(text ? text : L"", n);
+    LocalFree(text);
+    while (!reason.empty() && (reason.back() == L'\r' || reason.back() == L'\n' || reason.back() == L'.'))
+        reason.pop_back();
+    const int size = WideCharToMultiByte(CP_UTF8, 0, reason.data(), static_cast<int>(reason.size()), nullptr, 0,
+                                         nullptr, nullptr);
+    std::string out(static_cast<size_t>(size > 0 ? size : 0), '\0');
+    if (size > 0)
+        WideCharToMultiByte(CP_UTF8, 0, reason.data(), static_cast<int>(reason.size()), &out[0], size, nullptr,
+                            nullptr);
+    return out.empty() ? "error " + std::to_string(code) : out;
+}
+
+bool save_atomically(const std::string& target, const std::string& text, std::string* error)
+{
+    auto failed = [error](DWORD code) {
+        if (error) *error = system_reason(code);
+        return false;
+    };
     const std::string folder = folder_of(target);
     remove_save_leftovers(folder, std::time(nullptr));
     const std::string prefix = (folder == "." ? std::string() : folder + "/") + "." + base_of(target) + ".";
@@ -111,15 +135,20 @@ bool save_atomically(const std::string& target, const std::string& text)
     for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
         temp = wide(prefix + random_suffix());
         file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return false;
+        if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return failed(GetLastError());
     }
-    if (file == INVALID_HANDLE_VALUE) return false;
-    bool ok = write_all(file, text);
-    ok = FlushFileBuffers(file) && ok;
-    ok = CloseHandle(file) && ok;
-    ok = ok && MoveFileExW(temp.c_str(), wide(target).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    if (!ok) DeleteFileW(temp.c_str());
-    return ok;
+    if (file == INVALID_HANDLE_VALUE) return failed(ERROR_FILE_EXISTS);
+    DWORD code = 0;
+    if (!write_all(file, text) || !FlushFileBuffers(file)) code = GetLastError();
+    if (!CloseHandle(file) && code == 0) code = GetLastError();
+    if (code == 0 &&
+        !MoveFileExW(temp.c_str(), wide(target).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        code = GetLastError();
+    if (code != 0) {
+        DeleteFileW(temp.c_str());
+        return failed(code);
+    }
+    return true;
 }
 
 int remove_save_leftovers(const std::string& folder, time_t now)

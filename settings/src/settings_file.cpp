@@ -154,19 +154,27 @@ std::string build_settings_file_content()
     return content;
 }
 
-settings_file_result save_settings_file(const std::string& path, std::string* saved_path)
+std::string build_settings_file_text()
 {
-    const std::string target = settings_file_name_with_extension(path);
-    if (saved_path) *saved_path = target;
-    if (path.empty() || target.size() >= PATH_MAX) return SETTINGS_FILE_COULD_NOT_SAVE;
-
     const std::string content = build_settings_file_content();
     char hash[SETTINGS_FILE_HASH_SIZE];
     get_hash(content.c_str(), hash);
     char token[SETTINGS_FILE_BUILT_LINE_SIZE];
     build_token_line(token, SECURITY_TOKEN_KEY, hash);
+    return token + content;
+}
 
-    if (!save_atomically(replacement_target(target), token + content)) return SETTINGS_FILE_COULD_NOT_SAVE;
+settings_file_result save_settings_file(const std::string& path, std::string* saved_path, std::string* error)
+{
+    const std::string target = settings_file_name_with_extension(path);
+    if (saved_path) *saved_path = target;
+    if (path.empty() || target.size() >= PATH_MAX) {
+        if (error) *error = std::strerror(path.empty() ? ENOENT : ENAMETOOLONG);
+        return SETTINGS_FILE_COULD_NOT_SAVE;
+    }
+
+    if (!save_atomically(replacement_target(target), build_settings_file_text(), error))
+        return SETTINGS_FILE_COULD_NOT_SAVE;
     return SETTINGS_FILE_SAVED;
 }
 
@@ -175,14 +183,19 @@ settings_file_result load_settings_file(const std::string& path)
     if (path.empty() || path.size() >= PATH_MAX) return SETTINGS_FILE_COULD_NOT_OPEN;
     FILE* file = open_file(path, "rb");
     if (!file) return SETTINGS_FILE_COULD_NOT_OPEN;
+    const settings_file_result result = load_settings_stream(file);
+    std::fclose(file);
+    return result;
+}
+
+settings_file_result load_settings_stream(FILE* file)
+{
 
     char line[SETTINGS_FILE_LINE_SIZE];
     char key[SETTINGS_FILE_FIELD_SIZE];
     char token[SETTINGS_FILE_FIELD_SIZE];
     if (!read_line(file, line) || !parse_token_line(line, key, token) || std::strcmp(key, SECURITY_TOKEN_KEY) != 0) {
-        const bool failed = std::ferror(file) != 0;
-        std::fclose(file);
-        return failed ? SETTINGS_FILE_COULD_NOT_OPEN : SETTINGS_FILE_INVALID_FORMAT;
+        return std::ferror(file) != 0 ? SETTINGS_FILE_COULD_NOT_OPEN : SETTINGS_FILE_INVALID_FORMAT;
     }
 
     // Staging: what the file supplies, per setting and preset.
@@ -197,10 +210,7 @@ settings_file_result load_settings_file(const std::string& path)
     checked.reserve(SETTINGS_FILE_MAX_CONTENT);
     while (read_line(file, line)) {
         checked += line;
-        if (checked.size() > SETTINGS_FILE_MAX_CONTENT) {
-            std::fclose(file);
-            return SETTINGS_FILE_INVALID_FORMAT;
-        }
+        if (checked.size() > SETTINGS_FILE_MAX_CONTENT) return SETTINGS_FILE_INVALID_FORMAT;
         int preset = 0;
         char name[SETTINGS_FILE_FIELD_SIZE];
         char value[SETTINGS_FILE_FIELD_SIZE];
@@ -208,9 +218,7 @@ settings_file_result load_settings_file(const std::string& path)
         for (int s = setting_by_name(name, 0); s >= 0; s = setting_by_name(name, s + 1))
             copy_value(slot(s, preset), value);
     }
-    const bool read_failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (read_failed) return SETTINGS_FILE_COULD_NOT_OPEN;
+    if (std::ferror(file) != 0) return SETTINGS_FILE_COULD_NOT_OPEN;
 
     char hash[SETTINGS_FILE_HASH_SIZE];
     get_hash(checked.c_str(), hash);

@@ -83,6 +83,7 @@ const struct {
     {rec_mic_level, "Only with autoleveling off"},
     {play_headset_level, "Only with the Headphone output"},
     {play_lineout_level, "Only with a Lineout output"},
+    {mess_enabled, "Always disabled for Lineout"},
 };
 const char SWITCHED_OFF[] = "Switched off in this preset";
 

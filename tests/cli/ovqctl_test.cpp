@@ -14,91 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "file_text.h"
+#include "ovqctl_fixture.h"
 #include "serial-link/serial_port.h"
 #include "serial-link/utils.h"
-#include "settings/dorvax_settings.h"
-#include "settings/settings_file.h"
-#include "settings/validation.h"
-#include "simulator_process.h"
-#include "tool_process.h"
 
-
-namespace {
-
-struct run_result {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
-
-class ovqctl_test : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        dir = make_temp_dir("ovq-cli");
-        ASSERT_FALSE(dir.empty());
-        init_settings_mapping();
-        for (int p = 0; p < NUM_PRESETS; ++p) preload_preset_backup(p);
-    }
-    void TearDown() override
-    {
-        for (simulator_process* s : {&sim_a, &sim_b}) s->stop();
-        remove_tree(dir);
-    }
-
-    // Runs ovqctl with its user data area (and so its port folder) inside the
-    // test folder; behind `wrapper` (a command that runs the rest) when given.
-    run_result run(const std::vector<std::string>& args, const std::vector<std::string>& wrapper = {})
-    {
-        const std::string out_path = dir + "/stdout", err_path = dir + "/stderr";
-        std::vector<std::string> argv = wrapper;
-        argv.push_back(OVQCTL_PATH);
-        argv.insert(argv.end(), args.begin(), args.end());
-        run_result result;
-        const pid_t pid = start_tool(argv, dir + "/data", out_path, err_path);
-        EXPECT_GT(pid, 0);
-        if (pid <= 0) return result;
-        int status = 0;
-        waitpid(pid, &status, 0);
-        result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = read_all(out_path);
-        result.err = read_all(err_path);
-        return result;
-    }
-
-    std::string port_dir() const { return dir + "/data/Tandrivel/ports"; }
-
-    void start(simulator_process& sim, const std::string& state)
-    {
-        write_all(dir + "/accounts", "boss 3 s3cret pass\nadmin 4 other\n");
-        simulator_options options;
-        options.state_dir = state;
-        options.port_dir = port_dir();
-        options.accounts_file = dir + "/accounts";
-        options.trace_file = state + ".trace";
-        ASSERT_TRUE(sim.start(options));
-    }
-
-    // A settings file of the defaults with some value lines replaced.
-    std::string hand_made(const std::vector<std::pair<std::string, std::string>>& replace)
-    {
-        std::string body = build_settings_file_content();
-        for (const auto& r : replace) {
-            const size_t at = body.find("\n" + r.first + "\n");
-            EXPECT_NE(at, std::string::npos) << r.first;
-            body.replace(at + 1, r.first.size(), r.second);
-        }
-        char hash[SETTINGS_FILE_HASH_SIZE];
-        get_hash(body.c_str(), hash);
-        return std::string("security_token=") + hash + "\n" + body;
-    }
-
-    std::string dir;
-    simulator_process sim_a, sim_b;
-};
-
-}   // namespace
 
 TEST_F(ovqctl_test, usage)
 {
@@ -157,20 +76,21 @@ TEST_F(ovqctl_test, check_and_dump)
     } cases[] = {
         {"clean.oVq", 0, "", ""},
         {"repaired.oVq", 1, report, ""},
-        {"corrupted.oVq", 2, "", "The settings file has been corrupted and cannot be read.\n"},
-        {"format.oVq", 2, "", "The settings file has an invalid format and cannot be read.\n"},
-        {"absent.oVq", 2, "", "Could not open settings file for reading.\n"},
+        {"corrupted.oVq", 2, "", "corrupted.oVq: The settings file has been corrupted and cannot be read.\n"},
+        {"format.oVq", 2, "", "format.oVq: The settings file has an invalid format and cannot be read.\n"},
+        {"absent.oVq", 2, "", "absent.oVq: No such file or directory\n"},
     };
     for (const auto& c : cases) {
         const std::string file = dir + "/" + c.file;
         const run_result check = run({"check", file});
         EXPECT_EQ(check.code, c.code) << c.file;
         EXPECT_EQ(check.out, c.check_out) << c.file;
-        EXPECT_EQ(check.err, c.error) << c.file;
+        const std::string error = c.error.empty() ? "" : "ovqctl: " + dir + "/" + c.error;
+        EXPECT_EQ(check.err, error) << c.file;
 
         const run_result dump = run({"dump", file});
         EXPECT_EQ(dump.code, c.code) << c.file;
-        EXPECT_EQ(dump.err, c.code == 2 ? c.error : c.check_out) << c.file;
+        EXPECT_EQ(dump.err, c.code == 2 ? error : c.check_out) << c.file;
         EXPECT_EQ(dump.out, c.code == 2 ? "" : values) << c.file << " (repairs are dumped repaired)";
     }
 }
@@ -211,9 +131,9 @@ TEST_F(ovqctl_test, backup_restore_backup)
 
     // The second device is COM1 now: the only port.
     start(sim_b, state_b);
-    write_all(dir + "/password", "s3cret pass\n");
-    const run_result wrong =
-        run({"restore", "--user", "boss", "--password-file", dir + "/accounts", dir + "/first.oVq"});
+    write_secret(dir + "/password", "s3cret pass\n");
+    write_secret(dir + "/wrong", "s3cret\n");
+    const run_result wrong = run({"restore", "--user", "boss", "--password-file", dir + "/wrong", dir + "/first.oVq"});
     EXPECT_EQ(wrong.code, 2);
     EXPECT_NE(wrong.err.find("Wrong username or password!\n"), std::string::npos) << wrong.err;
 
@@ -231,16 +151,17 @@ TEST_F(ovqctl_test, backup_restore_backup)
 TEST_F(ovqctl_test, device_failures)
 {
     write_all(dir + "/clean.oVq", hand_made({}));
-    write_all(dir + "/password", "x");
+    write_secret(dir + "/password", "x");
     struct {
         std::vector<std::string> args;
-        const char* err;
+        std::string err;
     } cases[] = {
-        {{"backup", "--port", dir + "/no-such-port", dir + "/out"}, "Could not open port"},
-        {{"backup", "--port", "COM3", dir + "/out"}, "Could not open port COM3."},
+        {{"backup", "--port", dir + "/no-such-port", dir + "/out"},
+         "ovqctl: " + dir + "/no-such-port: could not open the port: No such file or directory\n"},
+        {{"backup", "--port", "COM3", dir + "/out"}, "ovqctl: COM3: no device found"},
         {{"restore", "--port", "COM1", "--user", "boss", "--password-file", dir + "/password", dir + "/clean.oVq"},
-         "Could not open port COM1."},
-        {{"restore", "--user", "boss", dir + "/clean.oVq"}, "password"},   // no terminal to ask
+         "ovqctl: COM1: no device found"},
+        {{"restore", "--user", "boss", dir + "/clean.oVq"}, "ovqctl: no password file given"},   // no terminal to ask
     };
     for (const auto& c : cases) {
         const run_result r = run(c.args);
@@ -276,7 +197,7 @@ TEST_F(ovqctl_test, trace)
     ASSERT_EQ(stat(before.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
-    write_all(dir + "/password", "s3cret pass\n");
+    write_secret(dir + "/password", "s3cret pass\n");
     const run_result restore =
         run({"restore", "--user", "boss", "--password-file", dir + "/password", dir + "/saved.oVq", "--trace", after});
     EXPECT_EQ(restore.code, 0) << restore.err;
@@ -332,7 +253,7 @@ TEST_F(ovqctl_test, restore_backs_the_device_up_before_writing)
     const std::string state = dir + "/state_a";
     start(sim_a, state);
     write_all(state + "/dorvax/settings/3/rec_mic_level", "33");
-    write_all(dir + "/password", "s3cret pass\n");
+    write_secret(dir + "/password", "s3cret pass\n");
     write_all(dir + "/forty.oVq", hand_made({{"3:rec_mic_level=25", "3:rec_mic_level=40"}}));
 
     const run_result restored =
@@ -355,15 +276,8 @@ TEST_F(ovqctl_test, restore_backs_the_device_up_before_writing)
 TEST_F(ovqctl_test, restore_writes_nothing_when_the_backup_read_fails)
 {
     const std::string state = dir + "/state_a";
-    write_all(dir + "/accounts", "boss 3 s3cret pass\n");
-    simulator_options options;
-    options.state_dir = state;
-    options.port_dir = port_dir();
-    options.accounts_file = dir + "/accounts";
-    options.trace_file = state + ".trace";
-    options.faults = "die-after=60";   // the cable goes while the device is read
-    ASSERT_TRUE(sim_a.start(options));
-    write_all(dir + "/password", "s3cret pass\n");
+    start(sim_a, state, "die-after=60");   // the cable goes while the device is read
+    write_secret(dir + "/password", "s3cret pass\n");
     write_all(dir + "/forty.oVq", hand_made({{"3:rec_mic_level=25", "3:rec_mic_level=40"}}));
 
     const run_result r = run({"restore", "--user", "boss", "--password-file", dir + "/password", dir + "/forty.oVq"});
@@ -385,8 +299,8 @@ TEST_F(ovqctl_test, restore_verifies_what_it_wrote)
                       five = state + "/dorvax/settings/5/rec_mic_level";
     ASSERT_EQ(unlink(five.c_str()), 0);
     ASSERT_EQ(link(two.c_str(), five.c_str()), 0);
-    write_all(dir + "/boss", "s3cret pass\n");
-    write_all(dir + "/admin", "other\n");
+    write_secret(dir + "/boss", "s3cret pass\n");
+    write_secret(dir + "/admin", "other\n");
     std::string label = read_all(state + "/dorvax/settings/9/mic_label");
     write_all(dir + "/linked.oVq",
               hand_made({{"2:rec_mic_level=25", "2:rec_mic_level=30"}, {"5:rec_mic_level=25", "5:rec_mic_level=40"}}));
@@ -443,10 +357,10 @@ TEST_F(ovqctl_test, diff_files_and_the_device)
         {{dir + "/plain.oVq", dir + "/same.oVq"}, 0, "", ""},
         {{dir + "/plain.oVq", dir + "/changed.oVq"}, 1, changed_lines, ""},
         {{dir + "/plain.oVq", dir + "/corrupted.oVq"}, 2, "", "has been corrupted"},
-        {{dir + "/plain.oVq", dir + "/absent.oVq"}, 2, "", "Could not open settings file"},
+        {{dir + "/plain.oVq", dir + "/absent.oVq"}, 2, "", "absent.oVq: No such file or directory"},
         {{dir + "/plain.oVq"}, 2, "", "Usage: ovqctl diff"},
         {{"--device", "--device"}, 2, "", "Usage: ovqctl diff"},
-        {{"--device", dir + "/plain.oVq"}, 2, "", "Could not open port COM1."},
+        {{"--device", dir + "/plain.oVq"}, 2, "", "ovqctl: COM1: no device found"},
     };
     for (const auto& c : offline) {
         std::vector<std::string> args = {"diff"};
@@ -496,7 +410,9 @@ TEST_F(ovqctl_test, a_port_refused_for_its_permissions_is_explained)
     close(terminal);
     close(master);
     EXPECT_EQ(r.code, 2);
-    EXPECT_NE(r.err.find(std::string("Could not open port ") + name + "."), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(std::string("ovqctl: ") + name + ": could not open the port: Permission denied"),
+              std::string::npos)
+        << r.err;
     EXPECT_NE(r.err.find("the port belongs to the group " + group), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("sudo adduser $USER " + group), std::string::npos) << r.err;
 }
@@ -509,6 +425,7 @@ TEST_F(ovqctl_test, a_port_held_by_another_program_is_said_to_be_in_use)
     start(sim_a, dir + "/state_a");
     write_all(dir + "/clean.oVq", hand_made({}));
     write_all(dir + "/password", "s3cret pass\n");
+    ASSERT_EQ(chmod((dir + "/password").c_str(), 0600), 0);
     ASSERT_GE(open_port_at(sim_a.port_path()), 0);
     serial_port* holder = exchange_current_port(nullptr);   // held as another program would
     const std::vector<std::vector<std::string>> commands = {
@@ -521,10 +438,11 @@ TEST_F(ovqctl_test, a_port_held_by_another_program_is_said_to_be_in_use)
         SCOPED_TRACE(args[0] + " " + args[2]);
         const run_result r = run(args);
         EXPECT_EQ(r.code, 3) << r.err;
-        EXPECT_NE(r.err.find("Could not open port " + args[2] + ".\nThe device is in use by another program\n"),
+        EXPECT_NE(r.err.find("ovqctl: " + args[2] + ": could not open the port: Device or resource busy\n"
+                             "ovqctl: The device is in use by another program\n"),
                   std::string::npos)
             << r.err;
-        EXPECT_EQ(r.err.find("Could not establish a link"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("could not establish a link"), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "");
     }
     EXPECT_FALSE(std::ifstream(dir + "/out.oVq").good()) << "nothing saved";
@@ -533,4 +451,31 @@ TEST_F(ovqctl_test, a_port_held_by_another_program_is_said_to_be_in_use)
     EXPECT_EQ(serial_port_close(holder), 0);
     const run_result r = run({"backup", "--port", "COM1", dir + "/out"});
     EXPECT_EQ(r.code, 0) << r.err;
+}
+
+// "-" for standard input and output: a pipe of scripts.
+TEST_F(ovqctl_test, standard_input_and_output)
+{
+    const std::string state = dir + "/state_a";
+    start(sim_a, state);
+    write_all(state + "/dorvax/settings/4/rec_mic_level", "40");
+    const run_result backup = run({"backup", "--port", sim_a.port_path(), "-"});
+    EXPECT_EQ(backup.code, 0) << backup.err;
+    ASSERT_EQ(run({"backup", "--port", sim_a.port_path(), dir + "/saved"}).code, 0);
+    EXPECT_EQ(backup.out, read_all(dir + "/saved.oVq")) << "the file's bytes on standard output";
+    EXPECT_FALSE(std::ifstream(dir + "/-.oVq").good());
+
+    const run_result check = run({"check", "-"}, {}, dir + "/saved.oVq");
+    EXPECT_EQ(check.code, 0) << check.err;
+    const run_result dump = run({"dump", "-"}, {}, dir + "/saved.oVq");
+    EXPECT_EQ(dump.code, 0) << dump.err;
+    EXPECT_NE(dump.out.find("\n4:rec_mic_level=40\n"), std::string::npos);
+
+    write_all(state + "/dorvax/settings/4/rec_mic_level", "25");
+    write_all(dir + "/password", "s3cret pass\n");   // as a pipe would bring it: its mode does not count
+    const run_result restore =
+        run({"restore", "--no-backup", "--user", "boss", "--password-file", "-", dir + "/saved.oVq"}, {},
+            dir + "/password");
+    EXPECT_EQ(restore.code, 0) << restore.err;
+    EXPECT_EQ(read_all(state + "/dorvax/settings/4/rec_mic_level"), "40");
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "common/MetaDataDlg.h"
+#include "common/pasted_text.h"
 #include "gui_test.h"
 #include "serial-link/utils.h"
 #include "settings/dorvax_settings.h"
@@ -187,13 +188,87 @@ TEST_F(MetaData, DescriptionFilterDropsCharactersTheDeviceCannotStoreAndKeepsThe
     // On screen the filter runs by itself from the field's update events.
     bool filtered = false;
     gui_test::queue_dialog_action([&](wxDialog*) {
-        dialog.DescEdit->ChangeValue(wxString::FromUTF8("Ton\t€"));
-        filtered = gui_test::wait_until([&] { return dialog.DescEdit->GetValue() == "Ton"; }, 5);
+        dialog.DescEdit->ChangeValue(wxString::FromUTF8("Ton\tBand€"));
+        filtered = gui_test::wait_until([&] { return dialog.DescEdit->GetValue() == "Ton Band"; }, 5);
         gui_test::click(dialog.OkBtn);
     });
     dialog.ShowModal();
     EXPECT_TRUE(filtered) << dialog.DescEdit->GetValue();
-    EXPECT_STREQ("Ton", data.description);
+    // A tab is a space between words, never glues them.
+    EXPECT_STREQ("Ton Band", data.description);
+}
+
+TEST_F(MetaData, PasteOverAFieldKeepsWhatFitsAndSaysSo)
+{
+    // Pasted over the field's whole text with the toolkit's own paste.
+    const struct {
+        const char* field;
+        wxString pasted;
+        wxString kept;   // the field afterwards
+        bool told;       // the user hears that the paste was cut short
+    } cases[] = {
+        {"OriginEdit", wxString('O', 40), wxString('O', 32), true},
+        {"OriginEdit", "Studio B", "Studio B", false},
+        {"OriginRefOOOEdit", "ABCDEF", "ABC", true},
+        {"DescEdit", "one\ttwo", "one two", false},
+        {"DescEdit", wxString('d', 300), wxString('d', 256), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        gui_test::prompts().reset();
+        BWF_META_DATA data = record_with("An interview");
+        MetaDataDlg dialog(nullptr, &data);
+        wxTextCtrl* field = gui_test::find<wxTextCtrl>(c.field, &dialog);
+        ASSERT_NE(nullptr, field);
+        gui_test::queue_dialog_action([&](wxDialog*) {
+            ASSERT_TRUE(gui_test::put_on_clipboard(c.pasted));
+            field->SetFocus();
+            field->SelectAll();
+            field->Paste();
+            gui_test::wait_until([&] { return field->GetValue() != "An interview" && field->GetValue() != "Radio Sud" &&
+                                              field->GetValue() != "RSD"; },
+                                 3);
+            gui_test::click(dialog.OkBtn);
+        });
+        dialog.ShowModal();
+        EXPECT_EQ(c.kept, field->GetValue());
+        const auto messages = gui_test::prompts().messages();
+        EXPECT_EQ(c.told ? 1u : 0u, messages.size());
+        if (c.told && !messages.empty()) {
+            EXPECT_EQ(PASTE_CUT_CAPTION, messages[0].caption);
+            EXPECT_EQ(paste_cut_message(c.kept.length(), c.kept.length()), messages[0].message);
+        }
+    }
+}
+
+TEST(PasteInto, TheSelectionTakesThePastedTextAsFarAsItFits)
+{
+    const struct {
+        const char* what;
+        const char* value;
+        long from, to;
+        const char* pasted;
+        size_t limit;
+        bool multi_line;
+        const char* text;
+        long caret;
+        bool cut;
+    } cases[] = {
+        {"over the whole text", "old", 0, 3, "abcdefgh", 5, false, "abcde", 5, true},
+        {"fits", "old", 0, 3, "new", 5, false, "new", 3, false},
+        {"at the caret", "abcd", 2, 2, "XYZ", 5, false, "abXcd", 3, true},
+        {"no room left", "abcde", 5, 5, "X", 5, false, "abcde", 5, true},
+        {"tabs and line breaks", "", 0, 0, "a\tb\r\nc\nd", 20, false, "a b c d", 7, false},
+        {"line breaks stay in a multi-line field", "", 0, 0, "a\tb\nc", 20, true, "a b\nc", 5, false},
+        {"a selection past the end", "ab", 1, 9, "Z", 5, false, "aZ", 2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const paste_outcome out = paste_into(c.value, c.from, c.to, c.pasted, c.limit, c.multi_line);
+        EXPECT_EQ(wxString(c.text), out.text);
+        EXPECT_EQ(c.caret, out.caret);
+        EXPECT_EQ(c.cut, out.cut);
+    }
 }
 
 TEST_F(MetaData, WholeCommandReadsTheSerialFromTheDeviceAndStoresOnOk)

@@ -133,17 +133,6 @@ std::string checked_file(const std::string& content)
     return token + content;
 }
 
-std::vector<std::string> folder_entries(const std::string& folder)
-{
-    std::vector<std::string> names;
-    if (DIR* d = opendir(folder.c_str())) {
-        while (const dirent* e = readdir(d))
-            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
-        closedir(d);
-    }
-    return names;
-}
-
 // Ends the test when an operation runs past its limit: runs on_expiry (which
 // kills the children or the whole process).
 class watchdog {
@@ -522,10 +511,10 @@ TEST_P(fault_matrix, ends_reports_and_never_claims_too_much)
             EXPECT_EQ(r.code, 2) << r.err;
             EXPECT_EQ(saved, previous) << "a failed backup leaves the earlier one\n" << r.err;
             // When the device was reached, the values that did not come are named.
-            const size_t at = r.err.find("Could not read ");
-            if (r.err.find("Could not establish a link") == std::string::npos) {
+            const size_t at = r.err.find("ovqctl: could not read ");
+            if (r.err.find("could not establish a link") == std::string::npos) {
                 ASSERT_NE(at, std::string::npos) << r.err;
-                const int count = std::atoi(r.err.c_str() + at + std::strlen("Could not read "));
+                const int count = std::atoi(r.err.c_str() + at + std::strlen("ovqctl: could not read "));
                 EXPECT_GT(count, 0);
                 std::istringstream lines(r.err.substr(r.err.find('\n', at) + 1));
                 std::string line;
@@ -538,7 +527,7 @@ TEST_P(fault_matrix, ends_reports_and_never_claims_too_much)
                     ++named;
                 }
                 EXPECT_EQ(named, count);
-                EXPECT_NE(r.err.find("The backup was not saved; " + out_dir + "/backup.oVq is left as it was."),
+                EXPECT_NE(r.err.find("ovqctl: the backup was not saved; " + out_dir + "/backup.oVq is left as it was\n"),
                           std::string::npos)
                     << r.err;
             }
@@ -549,6 +538,7 @@ TEST_P(fault_matrix, ends_reports_and_never_claims_too_much)
         set_values_to_send();
         write_all(dir + "/restore.oVq", checked_file(build_settings_file_content()));
         write_all(dir + "/password", std::string(PASSWORD) + "\n");
+        ASSERT_EQ(chmod((dir + "/password").c_str(), 0600), 0);
         // The write path alone: the backup before it and the read-back after
         // it are full reads, the rows above.
         const child_result r = run_ovqctl({"restore", "--no-backup", "--no-verify", "--port", sim.port_path(), "--user",

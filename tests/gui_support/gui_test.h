@@ -143,6 +143,8 @@ void set_check(wxCheckBox* box, bool checked);
 void menu_command(wxFrame* frame, int id);
 // Sets the text of a text control and sends wxEVT_TEXT.
 void enter_text(wxWindow* text_control, const wxString& text);
+// Puts a text on the clipboard, for a field's own Paste().
+bool put_on_clipboard(const wxString& text);
 // Sends a wxEVT_CHOICE selecting `index`.
 void select_choice(wxWindow* choice, int index);
 

@@ -1,5 +1,6 @@
 // The GUI test harness: test main, dialog hook, prompt answerer, assert
 // handler, watchdog and helpers (see gui_test.h).
+#include <wx/clipbrd.h>
 #include "gui_test.h"
 
 #include <gtest/gtest.h>
@@ -610,3 +611,14 @@ int main(int argc, char** argv)
     gui_test::remove_private_home();
     return result;
 }
+
+namespace gui_test {
+
+bool put_on_clipboard(const wxString& text)
+{
+    wxClipboardLocker locker;
+    if (!locker) return false;
+    return wxTheClipboard->SetData(new wxTextDataObject(text));
+}
+
+}   // namespace gui_test

@@ -1,5 +1,4 @@
 // The settings file: checksum, line format, load outcomes and the safe save.
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -27,17 +26,6 @@ std::string token_for(const std::string& body)
     char hash[SETTINGS_FILE_HASH_SIZE];
     get_hash(body.c_str(), hash);
     return std::string("security_token=") + hash + "\n";
-}
-
-std::vector<std::string> folder_entries(const std::string& dir)
-{
-    std::vector<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d))
-            if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..")) names.push_back(e->d_name);
-        closedir(d);
-    }
-    return names;
 }
 
 class settings_file_test : public settings_test {
@@ -461,7 +449,6 @@ TEST_F(settings_file_test, saves_clear_the_leftovers_of_killed_saves)
     age(leftover);
     ASSERT_EQ(save_settings_file(dir + "/another.oVq"), SETTINGS_FILE_SAVED);
     left = folder_entries(dir);
-    std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{".dir.oVq.Ab12Cd", ".link.oVq.Ab12Cd", ".notes.txt.Ab12Cd",
                                               ".set.oVq.Ab12C", "another.oVq", "set.oVq", "set.oVq.Ab12Cd"}));
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The bytes of the file at `path`; empty when it cannot be read.
 std::string read_all(const std::string& path);
@@ -10,3 +11,5 @@ std::string read_all(const std::string& path);
 void write_all(const std::string& path, const std::string& content);
 // How often `what` occurs in `text`, occurrences not overlapping.
 int count_occurrences(const std::string& text, const std::string& what);
+// The names in a folder, "." and ".." left out, sorted; empty when it cannot be read.
+std::vector<std::string> folder_entries(const std::string& folder);

@@ -10,7 +10,8 @@
 class wxWindow;
 
 // Ties control and setting both ways; kind is a CONTROL_KIND_*. A text field
-// also gets the value capacity as its maximum length.
+// also gets the value capacity as its maximum length, for typing and for
+// pastes (limit_pastes).
 void bind_setting_control(wxWindow* control, int setting, int kind);
 // Undoes bind_setting_control (the control may be about to go).
 void unbind_setting_control(wxWindow* control);

@@ -53,12 +53,17 @@ public:
 
     // Opens path for appending; a new file is created readable and writable
     // by its owner only (0600), since a trace of a device may hold service
-    // data. A trace already open is closed first. writer names the program
-    // in the opening event line. false with *error (the system's reason)
+    // data. Only a regular file (or a link to one) is opened: a device, a
+    // FIFO, a folder or a dangling link is refused (regular_file.h). A trace
+    // already open is closed first. writer names the program in the opening
+    // event line. false with *error (the refusal or the system's reason)
     // when the file cannot be opened; the trace is then closed.
     bool open(const std::string& path, const std::string& writer, std::string* error);
     void close();
     bool enabled() const;
+    // The system's reason of the first line that could not be written since
+    // open (a full disk, a file size limit); "" while every line was written.
+    std::string write_error() const;
 
     // A record line (see above); note, when given, is added in brackets.
     void record(const char* direction, const T_COMMAND& record, const char* note = nullptr);
@@ -71,6 +76,7 @@ private:
 
     mutable std::mutex mutex_;
     FILE* file_ = nullptr;
+    int write_error_ = 0;
 };
 
 // The link library's own trace, shared by the whole process: when it is
@@ -80,6 +86,8 @@ private:
 // the file cannot be opened: tracing stays off); stop_link_trace closes it.
 bool start_link_trace(const std::string& path, const std::string& writer, std::string* error);
 void stop_link_trace();
+// write_error() of the process-wide trace (kept after stop_link_trace).
+std::string link_trace_write_error();
 
 namespace link_trace_detail {
 extern std::atomic<link_trace*> active;

@@ -33,5 +33,8 @@ std::string utf8_file_name(const std::filesystem::path& path);
 std::FILE* open_file(const std::string& utf8_name, const char* mode);
 // Opens a file for appending, created private to the user when it is new
 // (POSIX: mode 0600; Windows: the user's own folder's access rules); not
-// inherited by programs started later. nullptr with errno set when it fails.
-std::FILE* open_private_for_append(const std::string& utf8_name);
+// inherited by programs started later. Nothing is appended to what is not a
+// regular file (regular_file.h): a device, a FIFO (whose open would wait for
+// a reader), a folder, a link to nothing. nullptr when refused or failed,
+// *refusal then saying why.
+std::FILE* open_private_for_append(const std::string& utf8_name, std::string* refusal);

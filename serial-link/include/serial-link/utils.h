@@ -63,6 +63,11 @@ int get_num_ports();
 // The name the port chooser shows for slot index: "COM<index+1>" on Linux,
 // the system's own port name on Windows (COM7 is COM7).
 std::string port_label(int index);
+// Whether a name a user gives (ovqctl --port) has the form of a label that
+// stands for a listed slot rather than for a port of its own: "COM<n>" on
+// Linux; never on Windows, where COM7 is the system's own name and opened as
+// it is (open_port_path).
+bool is_port_label(const std::string& name);
 
 // Opens slot index for this program alone (serial_port.h: raw, 115200 8N1,
 // reads end after 0.2 s of silence); 1, or -1.
@@ -72,11 +77,6 @@ int open_port(int index);
 // terminal whose own path does not fit opens the terminal it points at, as
 // the enumeration lists it.
 int open_port_path(const std::string& path);
-// Opens the port a user named (ovqctl --port): a name port_label gives (Linux:
-// "COM<n>", the n-th listed port; Windows: the system's port name), else the
-// name as a path. 1, or -1. *opened is the path tried (the one whose refusal
-// port_open_advice explains).
-int open_port_named(const std::string& name, std::string* opened);
 // The errno of the last open_port that failed (EBUSY: another program has the
 // port); 0 after one that succeeded.
 int last_port_open_error();

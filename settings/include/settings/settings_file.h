@@ -46,7 +46,9 @@ std::string settings_file_name_with_extension(const std::string& path);
 // target: on any failure the result is COULD_NOT_SAVE and a file that was
 // there is left as it was. Before that, the temporary files that killed saves
 // left in the folder are removed (remove_save_leftovers, save_leftovers.h).
-settings_file_result save_settings_file(const std::string& path, std::string* saved_path = nullptr);
+// error, when given, receives the system's reason of a COULD_NOT_SAVE.
+settings_file_result save_settings_file(const std::string& path, std::string* saved_path = nullptr,
+                                        std::string* error = nullptr);
 
 // Loads a settings file into the current values of all presets: token line,
 // checksum over at most SETTINGS_FILE_MAX_CONTENT bytes (more is refused as
@@ -55,10 +57,16 @@ settings_file_result save_settings_file(const std::string& path, std::string* sa
 // Refused files leave the current values untouched. The window then refreshes
 // its controls (StringSettingsToControls(-1)).
 settings_file_result load_settings_file(const std::string& path);
+// The same from a stream open for reading at its start (the caller keeps and
+// closes it); a read error is COULD_NOT_OPEN.
+settings_file_result load_settings_stream(FILE* file);
 
 // The 860 escaped value lines of the current values, preset 0 to 9, each
 // preset's settings in table order; the content that follows the token line.
 std::string build_settings_file_content();
+// The whole file as a save writes it: the token line with the checksum of
+// build_settings_file_content, then that content.
+std::string build_settings_file_text();
 
 // Line functions.
 // Checksum of a zero-terminated text as lower-case hex without leading zeros

@@ -4,6 +4,7 @@
 // disconnected and connected (each state is also saved as a picture in the
 // screenshot folder).
 #include <wx/button.h>
+#include <wx/dcscreen.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/menu.h>
@@ -17,7 +18,9 @@
 
 #include "LevelMeterPanel.h"
 #include "PowerMeter.h"
+#include "common/read_only_field.h"
 #include "frame_fixture.h"
+#include "status_rules.h"
 
 using namespace pellitt_test;
 using F = DORVAX_PellittFrm;
@@ -27,7 +30,7 @@ namespace {
 struct named_control {
     int id;
     const char* name;
-    const char* label;   // initial label or first item; nullptr: not checked
+    const char* label;   // initial label or first item (UTF-8); nullptr: not checked
 };
 
 // Every control that has an id of its own.
@@ -36,17 +39,17 @@ const named_control controls[] = {
     {1124, "staticBitmap", nullptr},
     {1123, "staticBitmap", nullptr},
     {1078, "staticBitmap", nullptr},
-    {1113, "AccuPowerLabel", "0 %"},
-    {1112, "BatteryPowerLabel", "0 %"},
-    {1127, "MemoryMeterLabel", "0 %"},
+    {1113, "AccuPowerLabel", UNKNOWN_FIGURE},
+    {1112, "BatteryPowerLabel", UNKNOWN_FIGURE},
+    {1127, "MemoryMeterLabel", UNKNOWN_FIGURE},
     {1073, "RecordTimeLabel", "Recording time left:"},
     {1042, "RecordTimeLeft", nullptr},
-    {1043, "MemoryFreeText", "free memory"},
+    {1043, "MemoryFreeText", UNKNOWN_FIGURE},
     {1035, "TotalPowerLabel", "INTERNAL"},
     {1111, "WxStaticText1", "BATTERY"},
     {1040, "MemoryLabel", "MEMORY FREE"},
     {1133, "WxStaticText9", "HEAD:"},
-    {1134, "MicTypeLabel", "none"},
+    {1134, "MicTypeLabel", UNKNOWN_FIGURE},
     {1132, "NoMicText", "No Mic Head"},
     {1084, "pm_prefered_power_source", "battery"},
     {1085, "pm_prefered_power_source", "battery"},
@@ -91,8 +94,8 @@ const named_control controls[] = {
     {1117, "WxStaticText18", "Lineout\n  Level"},
     {1020, "MicLineLabel", "  Mic\nLevel"},
     {1099, "WxStaticText17", "Device time:"},
-    {1028, "TimeText", "12:00:00"},
-    {1027, "DateText", "2010/04/01"},
+    {1028, "TimeText", UNKNOWN_FIGURE},
+    {1027, "DateText", UNKNOWN_FIGURE},
     {1022, "SetDateTimeButton", "Set to host time"},
     {1122, nullptr, nullptr},
     {1024, "OverText", "OVER"},
@@ -215,7 +218,7 @@ TEST_F(FrameTest, ControlsHaveTheirIdsNamesAndFirstTexts)
             EXPECT_EQ(wxString::FromAscii(c.name), w->GetName()) << c.id;
         }
         if (c.label) {
-            EXPECT_EQ(wxString::FromAscii(c.label), first_text(w)) << c.id;
+            EXPECT_EQ(wxString::FromUTF8(c.label), first_text(w)) << c.id;
         }
     }
     // Sliders: vertical, maximum at the top.
@@ -362,4 +365,28 @@ TEST_F(FrameTest, GroupBoxesLeaveTheTooltipsToTheControlsInside)
         ASSERT_NE(-1, box) << control->GetName() << " sits in no group box";
         EXPECT_LT(at, box) << control->GetName() << " comes after its group box";
     }
+}
+
+TEST_F(FrameTest, ReadOnlyFieldsLookAndBehaveReadOnly)
+{
+    connect(device_options(), [](device& d) { d.set_setting(1, "preset_name", "Interviews"); });
+    stop_timers();
+    for (wxTextCtrl* field : {frame->mic_label, frame->preset_name}) {
+        SCOPED_TRACE(field->GetName().utf8_str().data());
+        EXPECT_TRUE(looks_read_only(field));
+        EXPECT_FALSE(field->IsEditable());
+    }
+    EXPECT_FALSE(looks_read_only(frame->prefix_name));
+    // On screen a read-only field is filled with the window's colour, an
+    // editable one is not.
+    gui_test::pump_events();
+    const auto inside = [](wxTextCtrl* field) {
+        wxScreenDC screen;
+        const wxRect r = field->GetScreenRect();
+        wxColour c;
+        screen.GetPixel(r.x + 5, r.y + r.height / 2, &c);
+        return c;
+    };
+    EXPECT_EQ(inside(frame->mic_label), inside(frame->preset_name));
+    EXPECT_NE(inside(frame->mic_label), inside(frame->prefix_name));
 }

@@ -16,6 +16,7 @@
 #include "common/permission_tip.h"
 #include "common/setting_binder.h"
 #include "frame_fixture.h"
+#include "status_rules.h"
 #include "refused_port.h"
 #include "serial-link/serial_port.h"
 #include "settings/report_presenter.h"
@@ -273,7 +274,7 @@ TEST_F(FrameTest, LostLinkGivesOneMessageAndTheDisconnectedState)
         EXPECT_EQ(AUTH_LEVEL_NO_LINK, auth_level);
         EXPECT_FALSE(frame->PollTimer->IsRunning());
         EXPECT_FALSE(port_is_open());
-        EXPECT_EQ(wxT("none"), frame->MicTypeLabel->GetLabel());
+        EXPECT_EQ(wxString::FromUTF8(UNKNOWN_FIGURE), frame->MicTypeLabel->GetLabel());
         expect_locked(frame);
         drop_device();
     }

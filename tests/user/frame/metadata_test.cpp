@@ -1,10 +1,12 @@
 // The metadata button: the dialog in edit or show-only mode as the preset's
 // allow_edit_meta_data says, and what a confirmed edit sends: the eight
-// metadata settings, or in the default preset the refusals in their place.
+// metadata settings. The default preset, where the device refuses every
+// write, shows its metadata only.
 #include <wx/button.h>
 #include <wx/textctrl.h>
 
 #include "common/MetaDataDlg.h"
+#include "common/read_only_field.h"
 #include "frame_fixture.h"
 
 using namespace pellitt_test;
@@ -33,7 +35,7 @@ TEST_F(FrameTest, MetadataIsEditedOrShownAsThePresetAllows)
         {"edit and confirm", 2, "1", true, true, "write"},
         {"edit and cancel", 2, "1", false, true, ""},
         {"show only", 2, "0", true, false, ""},
-        {"default preset", 0, "1", true, true, "refusal"},
+        {"default preset", 0, "1", true, false, ""},
     };
     for (const metadata_case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -46,13 +48,16 @@ TEST_F(FrameTest, MetadataIsEditedOrShownAsThePresetAllows)
         ASSERT_TRUE(frame->MetaDataBtn->IsEnabled());
         dev->mark();
 
-        bool cancel_shown = false, description_editable = false;
+        bool cancel_shown = false, description_editable = false, fields_look_read_only = false;
         wxString serial;
         gui_test::queue_dialog_action([&](wxDialog* dialog) {
             auto* d = dynamic_cast<MetaDataDlg*>(dialog);
             ASSERT_NE(nullptr, d);
             cancel_shown = d->CancelBtn->IsShown();
             description_editable = d->DescEdit->IsEditable();
+            fields_look_read_only = true;
+            for (wxTextCtrl* f : {d->DescEdit, d->OriginEdit, d->OriginRefCCEdit, d->OriginRefOOOEdit})
+                fields_look_read_only = fields_look_read_only && looks_read_only(f);
             serial = d->OriginRefSerialEdit->GetValue();
             if (description_editable) {
                 d->DescEdit->ChangeValue(wxString::FromAscii(description.c_str()));
@@ -65,6 +70,7 @@ TEST_F(FrameTest, MetadataIsEditedOrShownAsThePresetAllows)
         gui_test::click(frame->MetaDataBtn);
         EXPECT_EQ(c.editable, cancel_shown);
         EXPECT_EQ(c.editable, description_editable);
+        EXPECT_EQ(!c.editable, fields_look_read_only);
         EXPECT_EQ(wxT("oVq_OVQSIM-0"), serial);
 
         const std::string t = dev->since_mark();

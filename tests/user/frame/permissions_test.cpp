@@ -41,7 +41,8 @@ std::vector<preset_case> preset_cases()
     std::set<int> everything(std::begin(bound_controls), std::end(bound_controls));
     return {
         {1, {}, {F::ID_MIC_LEVEL, F::ID_LINEOUT_LEVEL}, true},   // factory: autoleveling on, headphone out
-        {2, {{"roi_enable", "0"}, {"play_output_selection", "Lineout"}}, {F::ID_HP_LEVEL}, true},
+        // A line output: no headphone level, no messaging.
+        {2, {{"roi_enable", "0"}, {"play_output_selection", "Lineout"}}, {F::ID_HP_LEVEL, F::ID_MESSAGING_CHOOSER}, true},
         {3,
          {{"allow_set_filename_prefix", "0"}, {"allow_switch_ilm_roi", "0"}, {"allow_switch_ilm_li", "0"}},
          {F::ID_PREFIX_NAME, F::ID_ILM_ROI_ENABLE, F::ID_ILM_LI_ENABLE, F::ID_MIC_LEVEL, F::ID_LINEOUT_LEVEL},
@@ -98,9 +99,11 @@ TEST_F(FrameTest, EachPresetsRightsDecideWhatTheUserMayChange)
             EXPECT_EQ(!locked, control->IsEnabled()) << control->GetName();
             const int setting = setting_of(control)->index;
             // The write level behind the control: 5 admits the user's writes. (The
-            // sliders may also be locked by another setting: autoleveling, the output.)
-            const bool slider = id == F::ID_MIC_LEVEL || id == F::ID_HP_LEVEL || id == F::ID_LINEOUT_LEVEL;
-            if (!slider) {
+            // sliders and messaging may also be locked by another setting:
+            // autoleveling, the output.)
+            const bool switched = id == F::ID_MIC_LEVEL || id == F::ID_HP_LEVEL || id == F::ID_LINEOUT_LEVEL ||
+                                  (id == F::ID_MESSAGING_CHOOSER && c.preset == 2);
+            if (!switched) {
                 EXPECT_EQ(locked ? 4 : AUTH_LEVEL_LINKED, settings_mapping[setting].write_level) << control->GetName();
             }
             // A write the preset does not allow: the device gets the message and keeps its file.

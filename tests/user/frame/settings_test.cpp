@@ -9,6 +9,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "common/pasted_text.h"
 #include "frame_fixture.h"
 
 using namespace pellitt_test;
@@ -165,7 +166,7 @@ TEST_F(FrameTest, OutputSelectionDecidesTheLevelSlidersAndTheLineoutText)
     stop_timers();
     struct output {
         int item;
-        bool headphone_slider;
+        bool headphone_slider;   // also: messaging can be switched (never on a line output)
         const char* lineout_text;
     } cases[] = {{2, false, "-4dBu"}, {1, false, "-10dBu"}, {0, true, "-10dBu"}};
     for (const output& c : cases) {
@@ -174,6 +175,10 @@ TEST_F(FrameTest, OutputSelectionDecidesTheLevelSlidersAndTheLineoutText)
         EXPECT_EQ(c.headphone_slider, frame->HPLevel->IsEnabled());
         EXPECT_EQ(!c.headphone_slider, frame->LineOutLevel->IsEnabled());
         EXPECT_EQ(wxString::FromAscii(c.lineout_text), frame->LineOutLevelText->GetLabel());
+        EXPECT_EQ(c.headphone_slider, frame->messaging_chooser->IsEnabled());
+        if (!c.headphone_slider) {
+            EXPECT_EQ(wxT("Always disabled for Lineout"), frame->messaging_chooser->GetToolTipText());
+        }
     }
     gui_test::select_choice(frame->output_chooser, 2);
     move_slider(frame->LineOutLevel, -68, wxEVT_SCROLL_CHANGED);
@@ -207,4 +212,28 @@ TEST_F(FrameTest, AWriteTheDeviceDoesNotAnswerIsReportedAndTakenBack)
     poll_tick();
     EXPECT_FALSE(frame->connected);
     EXPECT_EQ(1, lost_messages());
+}
+
+TEST_F(FrameTest, ALongPasteOverTheWholePrefixWritesItsFirst59Characters)
+{
+    connect(device_options(), [](device& d) { d.set_setting(1, "rec_filename_prefix", "Take_1"); });
+    stop_timers();
+    ASSERT_TRUE(frame->prefix_name->IsEnabled());
+    std::string pasted;
+    for (int i = 0; i < 70; ++i) pasted += static_cast<char>('a' + i % 26);
+    const std::string kept = pasted.substr(0, 59);
+    dev->mark();
+    ASSERT_TRUE(gui_test::put_on_clipboard(wxString(pasted)));
+    frame->prefix_name->SetFocus();
+    frame->prefix_name->SelectAll();
+    frame->prefix_name->Paste();
+    EXPECT_TRUE(gui_test::wait_until([&] { return dev->setting(1, "rec_filename_prefix") != "Take_1"; }, 3));
+    EXPECT_EQ(kept, dev->setting(1, "rec_filename_prefix"));
+    EXPECT_EQ(wxString(kept), frame->prefix_name->GetValue());
+    // One write, and never the empty text the user did not type.
+    const std::string t = dev->since_mark();
+    EXPECT_EQ(1, count_occurrences(t, "in code=0 name=\"/dorvax/settings/1/rec_filename_prefix\""));
+    EXPECT_EQ(0, count_occurrences(t, written(1, "rec_filename_prefix", "")));
+    ASSERT_EQ(1u, prompts().messages().size());
+    EXPECT_EQ(paste_cut_message(59, 59), prompts().messages()[0].message);
 }

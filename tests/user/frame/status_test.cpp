@@ -7,6 +7,7 @@
 
 #include "PowerMeter.h"
 #include "frame_fixture.h"
+#include "status_rules.h"
 
 using namespace pellitt_test;
 
@@ -66,6 +67,7 @@ TEST_F(FrameTest, MemoryFiguresAndTheRecordingTimeTheyLeave)
         {"no memory size", "0", "0", "WAV", "0", "---", "", "", ""},
         {"unreadable size", "lots", "4194304", "WAV", "0", "---", "", "", ""},
     };
+    const wxString unknown = wxString::FromUTF8(UNKNOWN_FIGURE);
     for (const memory& c : cases) {
         SCOPED_TRACE(c.what);
         connect(device_options(), [&](device& d) {
@@ -76,10 +78,11 @@ TEST_F(FrameTest, MemoryFiguresAndTheRecordingTimeTheyLeave)
         stop_timers();
         // Until the figures are read the display is marked unknown.
         EXPECT_FALSE(frame->memory_known);
-        EXPECT_EQ(wxT("0% of 0% MB free"), frame->MemoryFreeText->GetLabel());
+        EXPECT_EQ(unknown, frame->MemoryFreeText->GetLabel());
+        EXPECT_EQ(unknown, frame->MemoryMeterLabel->GetLabel());
+        EXPECT_EQ(unknown, frame->RecordTimeLeft->GetLabel());
         EXPECT_FALSE(frame->MemoryFreeText->IsEnabled());
         EXPECT_FALSE(frame->RecordTimeLeft->IsEnabled());
-        const wxString time_before = frame->RecordTimeLeft->GetLabel();
         // (The connect's set_mem_info has run: the files now hold what the test says.)
         dev->write("/tmp/mem_info_size", c.size);
         dev->write("/tmp/mem_info_free", c.free);
@@ -87,10 +90,10 @@ TEST_F(FrameTest, MemoryFiguresAndTheRecordingTimeTheyLeave)
         poll_tick();
         const bool read = *c.text != '\0';
         EXPECT_EQ(read, frame->memory_known);
-        EXPECT_EQ(read ? wxString::FromAscii(c.text) : wxString(wxT("0% of 0% MB free")),
-                  frame->MemoryFreeText->GetLabel());
-        EXPECT_EQ(read ? wxString::FromAscii(c.percent) : wxString(wxT("0%")), frame->MemoryMeterLabel->GetLabel());
-        EXPECT_EQ(read ? wxString::FromAscii(c.time) : time_before, frame->RecordTimeLeft->GetLabel());
+        // Unknown figures stay unknown, never "0%".
+        EXPECT_EQ(read ? wxString::FromAscii(c.text) : unknown, frame->MemoryFreeText->GetLabel());
+        EXPECT_EQ(read ? wxString::FromAscii(c.percent) : unknown, frame->MemoryMeterLabel->GetLabel());
+        EXPECT_EQ(read ? wxString::FromAscii(c.time) : unknown, frame->RecordTimeLeft->GetLabel());
         EXPECT_EQ(read, frame->RecordTimeLeft->IsEnabled());
         drop_device();
     }
@@ -99,6 +102,7 @@ TEST_F(FrameTest, MemoryFiguresAndTheRecordingTimeTheyLeave)
 TEST_F(FrameTest, ARateOrBitrateOfZeroLeavesTheRecordingTime)
 {
     frame->free_bytes = 4294967296ull;
+    frame->memory_known = true;
     frame->UpdateRecordTime();
     ASSERT_EQ(wxT("12h25m"), frame->RecordTimeLeft->GetLabel());
     set_value(rec_sample_rate, frame->active_preset, "0");
@@ -163,7 +167,7 @@ TEST_F(FrameTest, TheHeadAndTheInputInUse)
 
         toggle_connect(frame, false);
         for (auto picture : all) EXPECT_FALSE((frame->*picture)->IsShown());
-        EXPECT_EQ(wxT("none"), frame->MicTypeLabel->GetLabel());
+        EXPECT_EQ(wxString::FromUTF8(UNKNOWN_FIGURE), frame->MicTypeLabel->GetLabel());
         EXPECT_FALSE(frame->NoMicText->IsShown());
         drop_device();
     }
@@ -188,6 +192,16 @@ TEST_F(FrameTest, HardwareTypeDecidesTheInternalBatteryAndThePowerSourceChoice)
         EXPECT_EQ(c.crossed_out, frame->pm_prefered_power_source_second->IsShown());
         EXPECT_FALSE(frame->pm_prefered_power_source_second->IsEnabled());
         EXPECT_EQ(frame->AccuBitmap->GetRect(), frame->NoBatteryBitmap->GetRect());
+        // No charge figure above a crossed-out battery.
+        stop_timers();
+        dev->write("/tmp/power_accu", "89");
+        dev->write("/tmp/power_batt", "55");
+        run_poll_until_before(4);
+        poll_tick();
+        EXPECT_EQ(c.crossed_out ? wxString::FromUTF8(UNKNOWN_FIGURE) : wxString(wxT("89%")),
+                  frame->AccuPowerLabel->GetLabel());
+        EXPECT_EQ(!c.crossed_out, frame->AccuPowerLabel->IsEnabled());
+        EXPECT_EQ(wxT("55%"), frame->BatteryPowerLabel->GetLabel());
         if (c.crossed_out) {
             for (int i = 0; i < 6; ++i) EXPECT_FALSE(frame->AccuPower->overlay(i)->IsShown());
         }

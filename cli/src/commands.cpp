@@ -1,0 +1,236 @@
+#include "commands.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "device_link.h"
+#include "exit_codes.h"
+#include "file_guards.h"
+#include "messages.h"
+#include "password_input.h"
+#include "serial-link/device_accounts.h"
+#include "serial-link/protocol.h"
+#include "serial-link/system_shims.h"
+#include "serial-link/utils.h"
+#include "settings/device_verify.h"
+#include "settings/dorvax_settings.h"
+#include "settings/preset_transfer.h"
+#include "settings/settings_backups.h"
+#include "settings/settings_compare.h"
+#include "settings/settings_file.h"
+#include "settings/settings_rules.h"
+#include "settings/validation.h"
+#include "settings_input.h"
+
+namespace {
+
+struct quiet_observer : transfer_observer {};
+
+// What became of a backup that could not be made.
+void print_backup_not_saved(const std::string& target)
+{
+    std::error_code ec;
+    if (target != STANDARD_STREAM_PATH && std::filesystem::exists(file_path(target), ec))
+        print_error("the backup was not saved; " + target + " is left as it was");
+    else
+        print_error("the backup was not saved");
+}
+
+// Before a restore writes: a full read of the device saved as its automatic
+// backup. False when the read failed (nothing may be written then); a
+// backup that could not be saved is only said.
+bool backup_before_writing()
+{
+    std::unique_ptr<settings_snapshot> device(new settings_snapshot);
+    if (!read_device_settings(device.get(), nullptr)) {
+        print_error(
+            "the device's settings could not be read for the backup; nothing was written "
+            "(--no-backup restores without a backup)");
+        return false;
+    }
+    std::unique_ptr<settings_snapshot> file_values(new settings_snapshot(take_settings_snapshot()));
+    restore_settings_snapshot(*device);
+    const backup_outcome backup = save_device_backup();
+    restore_settings_snapshot(*file_values);
+    if (!backup.saved) print_error(backup.error + " The restore goes on without a backup.");
+    return true;
+}
+
+// After a restore: the presets it wrote, read back and compared with what
+// was sent. Prints one line per value the device does not hold to standard
+// output. The exit code: clean, reported (differences) or refused (read failed).
+int verify_restore(const settings_snapshot& sent)
+{
+    const verify_outcome outcome = verify_device_holds(sent, first_preset_sent(auth_level), NUM_PRESETS - 1);
+    for (const setting_difference& d : outcome.differences) std::fprintf(stdout, "%s\n", difference_line(d).c_str());
+    if (!outcome.read) {
+        print_error("connection to the device lost while verifying the restore");
+        return EXIT_REFUSED;
+    }
+    return outcome.differences.empty() ? EXIT_CLEAN : EXIT_REPORTED;
+}
+
+// Says which presets a send that stopped wrote, in part, or not at all.
+void print_send_progress(const send_progress& progress)
+{
+    auto list = [](int from, int to) {
+        std::string text;
+        for (int p = from; p <= to; ++p) text += (text.empty() ? "" : " ") + std::to_string(p);
+        return text;
+    };
+    const int failed = progress.failed_preset;
+    if (failed < 0) return;
+    if (failed > progress.first_preset)
+        print_error("Presets written completely: " + list(progress.first_preset, failed - 1));
+    print_error("Preset written in part: " + std::to_string(failed) + " (settings before " +
+                setting_name(progress.failed_setting) + ")");
+    if (failed < NUM_PRESETS - 1) print_error("Presets not written: " + list(failed + 1, NUM_PRESETS - 1));
+    if (progress.link_dead) print_error("connection to the device lost");
+    print_error("The active preset was not changed.");
+}
+
+// One side of a comparison: a settings file, or the connected device (an
+// empty path). The exit code of getting it.
+int diff_side(const std::string& path, const std::string& port, settings_snapshot* out)
+{
+    if (!path.empty()) {
+        const int code = snapshot_of_settings_input(path, out);
+        return code == EXIT_REFUSED ? EXIT_REFUSED : EXIT_CLEAN;
+    }
+    if (!connect_device(port)) return connect_failure_code();
+    const bool read = read_device_settings(out, stderr);
+    disconnect_device();
+    return read ? EXIT_CLEAN : EXIT_REFUSED;
+}
+
+}   // namespace
+
+int cmd_ports()
+{
+    const int count = get_num_ports();
+    if (count < 0) {
+        print_error("could not enumerate the serial ports");
+        return EXIT_REFUSED;
+    }
+    for (int i = 0; i < count; ++i) std::fprintf(stdout, "%s %s\n", port_label(i).c_str(), bsdDevicePaths[i]);
+    return EXIT_CLEAN;
+}
+
+int cmd_check(const std::string& file)
+{
+    return load_settings_input(file, stdout);
+}
+
+int cmd_dump(const std::string& file)
+{
+    const int code = load_settings_input(file, stderr);
+    if (code == EXIT_REFUSED) return code;
+    std::fputs(build_settings_file_content().c_str(), stdout);
+    return code;
+}
+
+int cmd_backup(const std::string& port, const std::string& file)
+{
+    const bool to_stdout = file == STANDARD_STREAM_PATH;
+    const std::string target = to_stdout ? file : settings_file_name_with_extension(file);
+    if (!to_stdout) {
+        const std::string refusal = save_target_refusal(target);
+        if (!refusal.empty()) {
+            print_refusal(target, refusal + "; the device was not read");
+            return EXIT_REFUSED;
+        }
+    }
+    if (!connect_device(port)) return connect_failure_code();
+    stream_presenter presenter(stderr);
+    set_report_presenter(&presenter);
+    quiet_observer observer;
+    read_all_presets(observer);
+    set_report_presenter(nullptr);
+    const bool lost = device_read_found_link_dead();
+    const std::vector<preset_setting> unread = device_read_unanswered();
+    const bool reported = !wxStrErrList.empty();
+    disconnect_device();
+    if (lost) print_error("connection to the device lost");
+    if (lost || !unread.empty()) {
+        // Defaults in place of values that never came would look like a backup.
+        if (!unread.empty()) print_unread_list(unread);
+        print_backup_not_saved(target);
+        return EXIT_REFUSED;
+    }
+    if (to_stdout) {
+        const std::string text = build_settings_file_text();
+        if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+            print_refusal("standard output", std::strerror(errno));
+            return EXIT_REFUSED;
+        }
+    } else {
+        std::string error;
+        if (save_settings_file(file, nullptr, &error) != SETTINGS_FILE_SAVED) {
+            print_refusal(target, "could not save the settings file: " + error);
+            print_backup_not_saved(target);
+            return EXIT_REFUSED;
+        }
+    }
+    return reported ? EXIT_REPORTED : EXIT_CLEAN;
+}
+
+int cmd_restore(const restore_request& request)
+{
+    const int loaded = load_settings_input(request.file, stderr);
+    if (loaded == EXIT_REFUSED) return loaded;
+    const int repaired = values_repaired_by_last_load();
+    if (repaired > MOST_VALUES_REPAIRED && !request.force) {
+        print_refusal(request.file, "the load replaced or filled " + std::to_string(repaired) + " of " +
+                                        std::to_string(NUM_SETTINGS * NUM_PRESETS) +
+                                        " values (listed above): this is no settings set to send; nothing was "
+                                        "written (--force sends it)");
+        return EXIT_REFUSED;
+    }
+
+    std::string password;
+    const bool have_password = request.password_file.empty()
+                                   ? password_from_terminal(&password)
+                                   : password_from_file(request.password_file, request.insecure_password_file,
+                                                        &password);
+    if (!have_password) return EXIT_REFUSED;
+
+    if (!connect_device(request.port)) {
+        wipe_secret(password);
+        return connect_failure_code();
+    }
+    if (!login(request.port, request.user, password)) {
+        disconnect_device();
+        return EXIT_REFUSED;
+    }
+    if (request.backup && !backup_before_writing()) {
+        disconnect_device();
+        return EXIT_REFUSED;
+    }
+    std::unique_ptr<settings_snapshot> sent_values(new settings_snapshot(take_settings_snapshot()));
+    quiet_observer observer;
+    send_progress progress;
+    const bool sent = send_all_presets(request.active, observer, &progress);
+    const int verified = sent && request.verify ? verify_restore(*sent_values) : EXIT_CLEAN;
+    disconnect_device();
+    if (!sent) {
+        print_error(TRANSFER_ERROR_MESSAGE);
+        print_send_progress(progress);
+        return EXIT_REFUSED;
+    }
+    return std::max(loaded, verified);
+}
+
+int cmd_diff(const std::string& a, const std::string& b, const std::string& port)
+{
+    std::unique_ptr<settings_snapshot> first(new settings_snapshot), second(new settings_snapshot);
+    if (const int failed = diff_side(a, port, first.get())) return failed;
+    if (const int failed = diff_side(b, port, second.get())) return failed;
+    const std::vector<setting_difference> differences = compare_settings(*first, *second);
+    for (const setting_difference& d : differences) std::fprintf(stdout, "%s\n", difference_line(d).c_str());
+    return differences.empty() ? EXIT_CLEAN : EXIT_REPORTED;
+}

@@ -1,0 +1,32 @@
+// What the tool says: every message goes to standard error, opened by
+// "ovqctl: " and naming what it is about; report lines and results keep
+// their own form.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "settings/report_presenter.h"
+
+// "ovqctl: MESSAGE\n" on standard error.
+void print_error(const std::string& message);
+// "ovqctl: SUBJECT: REASON\n": a file or a port, and the system's reason.
+void print_refusal(const std::string& subject, const std::string& reason);
+
+// Prints the report lines as the report holds them, as UTF-8.
+class stream_presenter : public report_presenter {
+public:
+    explicit stream_presenter(FILE* stream) : stream_(stream) {}
+    void show_report(const std::wstring& caption, const std::wstring& report) override;
+    void show_design_error(const std::wstring& message) override;
+
+private:
+    FILE* stream_;
+};
+
+// Keeps a read's report to itself (a read whose values are not the result).
+class silent_presenter : public report_presenter {
+public:
+    void show_report(const std::wstring&, const std::wstring&) override {}
+    void show_design_error(const std::wstring& message) override;
+};
