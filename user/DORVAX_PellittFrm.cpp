@@ -15,12 +15,14 @@
 #include "LevelMeterPanel.h"
 #include "PowerMeter.h"
 #include "common/ProtocolGuardDlg.h"
+#include "common/about_box.h"
 #include "common/check_marks.h"
 #include "common/device_session.h"
 #include "common/help_document.h"
 #include "common/ovq_cfg.h"
 #include "common/program_icon.h"
 #include "common/setting_binder.h"
+#include "common/transfer_progress.h"
 #include "common/ui_prompts.h"
 #include "serial-link/device_paths.h"
 #include "serial-link/protocol.h"
@@ -38,6 +40,7 @@ wxBEGIN_EVENT_TABLE(DORVAX_PellittFrm, wxFrame)
     EVT_TIMER(DORVAX_PellittFrm::ID_LEVEL_TIMER, DORVAX_PellittFrm::LevelTimerTimer)
     EVT_BUTTON(DORVAX_PellittFrm::ID_HELP_BUTTON, DORVAX_PellittFrm::HelpClick)
     EVT_MENU(DORVAX_PellittFrm::ID_MNU_HELP, DORVAX_PellittFrm::HelpClick)
+    EVT_MENU(DORVAX_PellittFrm::ID_MNU_ABOUT, DORVAX_PellittFrm::MenuAboutClick)
     EVT_TOGGLEBUTTON(DORVAX_PellittFrm::ID_CONNECT_BUTTON, DORVAX_PellittFrm::ConnectButtonClick)
     EVT_BUTTON(DORVAX_PellittFrm::ID_SET_DATE_TIME_BUTTON, DORVAX_PellittFrm::SetDateTimeButtonClick)
     EVT_BUTTON(DORVAX_PellittFrm::ID_META_DATA_BTN, DORVAX_PellittFrm::MetaDataBtnClick)
@@ -48,7 +51,14 @@ wxEND_EVENT_TABLE()
 
 namespace {
 
+// The product line of the About box.
+#define PELLITT_PRODUCT_LINE "oVq User Software"
+
 const wxChar LOST_MESSAGE[] = wxT("Connection to device lost");
+const wxChar CANCELLED_MESSAGE[] =
+    wxT("Fetching the settings was cancelled: the program disconnected from the device and shows none of its "
+        "settings.");
+const wxChar CANCELLED_CAPTION[] = wxT("Fetching cancelled");
 const wxChar LOST_CAPTION[] = wxT("Communication error");
 
 // The level read of the meter waits one receive attempt (0.2 s of
@@ -178,14 +188,22 @@ void DORVAX_PellittFrm::Connect()
     }
 
     session->show_label(wxT("Fetching settings..."));
-    write_setting_init(READ_ACTION);
-    for (int p = 0; p < NUM_PRESETS; ++p) PresetFromDevice(p);
-    write_setting_done();
-    // The report is modal: the window may have been closed meanwhile, or
-    // the device stopped answering during the read.
+    read_progress fetched;
+    {
+        transfer_progress progress(this, wxT("Fetching settings..."));
+        read_all_presets(progress, &fetched);
+    }
+    // The report is modal: the window may have been closed meanwhile. A
+    // read that did not end changed nothing and reported nothing: a device
+    // that stopped answering is a lost link, and nothing else is said.
     if (!connected) return;
-    if (device_read_found_link_dead()) {
+    if (fetched.link_dead) {
         LoseLink();
+        return;
+    }
+    if (fetched.cancelled) {
+        Disconnect();
+        ovq_message_box(CANCELLED_MESSAGE, CANCELLED_CAPTION, wxOK | wxICON_INFORMATION, this);
         return;
     }
 
@@ -307,7 +325,15 @@ void DORVAX_PellittFrm::LevelTimerTimer(wxTimerEvent& WXUNUSED(event))
 
 void DORVAX_PellittFrm::HelpClick(wxCommandEvent& WXUNUSED(event))
 {
-    open_help_document();
+    // The user program's own section of the shared document.
+    open_help_document(HELP_SECTION_USER_PROGRAM);
+}
+
+void DORVAX_PellittFrm::MenuAboutClick(wxCommandEvent& WXUNUSED(event))
+{
+    // A device in doubt is not asked (it may be gone).
+    const wxString firmware = connected && !link_in_doubt ? device_firmware_text() : wxString();
+    show_about_box(this, wxT(PELLITT_PRODUCT_LINE), firmware);
 }
 
 void DORVAX_PellittFrm::SetDateTimeButtonClick(wxCommandEvent& WXUNUSED(event))

@@ -139,6 +139,7 @@ public:
         ID_MAC_DEV_TIMER = 1143,
         // menu
         ID_MNU_HELP = 2001,
+        ID_MNU_ABOUT = 2002,
     };
 
     // Periods of the timers, in milliseconds.
@@ -275,6 +276,8 @@ public:
     void PollTimerTimer(wxTimerEvent& event);
     void LevelTimerTimer(wxTimerEvent& event);
     void HelpClick(wxCommandEvent& event);
+    // The About box: the program, its version and, while connected, the device's firmware.
+    void MenuAboutClick(wxCommandEvent& event);
     void SetDateTimeButtonClick(wxCommandEvent& event);
     // Runs one device script ("/dorvax/scripts/NAME"); nothing when not connected.
     void RunScript(const char* name);
@@ -325,7 +328,6 @@ public:
     // enabled in active_preset; while disabled its tooltip gives the reason
     // of the first of the two that refuses.
     void enable_control(wxWindow* control, const permission_verdict& wanted);
-    void PresetFromDevice(int preset);
     void UpdatePresets();
     // Presses the active preset's button and releases the others; while
     // connected enables them as the active preset permits, else none.
@@ -368,12 +370,16 @@ private:
     void BuildLevelPanel();
     void BuildConnectionPanel();
     void BuildMeterScale();
-    // The menu bar: "Help" with the item 2001 "oVq user help" (HelpClick).
+    // The menu bar: "Help" with the items 2001 "oVq user help" (HelpClick)
+    // and 2002 "About" (MenuAboutClick).
     void BuildHelpMenu();
     void CreateOverlays();
     // Lays the overlay pictures and the no-head notice over their placeholders.
     void PlaceOverlays();
     void BindControls();
+    // Gives the controls without a label of their own their caption as the
+    // name a screen reader announces.
+    void NameControls();
 
     // Settings helpers (DORVAX_PellittFrm_settings.cpp).
     // Whether the user may change a setting in active_preset now (connected,

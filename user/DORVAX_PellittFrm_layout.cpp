@@ -28,6 +28,7 @@
 #include "LevelMeterPanel.h"
 #include "PowerMeter.h"
 #include "common/FontProvider.h"
+#include "common/accessible_name.h"
 #include "common/device_session.h"
 #include "common/dialog_layout.h"
 #include "common/program_version.h"
@@ -421,6 +422,7 @@ void DORVAX_PellittFrm::CreateGUIControls()
     preset_button_list.clear();
     for (int p = 0; p < NUM_PRESETS; ++p) preset_button_list.push_back(T_PRESET_BTN{p, BTN_PRESET[p]});
     BindControls();
+    NameControls();
     active_preset = 1;
     user_settings = ::user_settings();
     shown_settings = ::shown_settings();
@@ -716,6 +718,7 @@ void DORVAX_PellittFrm::BuildHelpMenu()
     // GTK has no special help menu: "Help" is the last (and only) menu.
     auto* help = new wxMenu();
     help->Append(ID_MNU_HELP, wxT("oVq user help"), wxEmptyString);
+    help->Append(ID_MNU_ABOUT, wxT("About"), wxEmptyString);
     auto* bar = new wxMenuBar();
     bar->Append(help, wxT("Help"));
     SetMenuBar(bar);
@@ -724,6 +727,31 @@ void DORVAX_PellittFrm::BuildHelpMenu()
 void DORVAX_PellittFrm::SetText(wxStaticText* label, const wxString& text)
 {
     if (label->GetLabel() != text) label->SetLabel(text);
+}
+
+void DORVAX_PellittFrm::NameControls()
+{
+    // Controls without a label of their own, with the caption beside them.
+    const struct {
+        int control;
+        int caption;
+    } named[] = {
+        {ID_POWER_SOURCE, ID_POWER_SOURCE_TEXT},        {ID_POWER_SOURCE_SECOND, ID_POWER_SOURCE_TEXT},
+        {ID_OUTPUT_CHOOSER, ID_OUTPUT_TEXT},            {ID_REC_SAMPLE_RATE, ID_SAMPLE_RATE_TEXT},
+        {ID_REC_FORMAT_CHOOSER, ID_RECORD_FORMAT_TEXT}, {ID_BITRATE_CHOOSER, ID_BITRATE_TEXT},
+        {ID_MIC_LABEL, ID_MIC_LABEL_TEXT},              {ID_PRESET_NAME, ID_PRESET_NAME_TEXT},
+        {ID_PREFIX_NAME, ID_PREFIX_TEXT},               {ID_REC_DATE_NAME, ID_TIMESTAMP_TEXT},
+        {ID_MIC_LEVEL, ID_GAIN_TEXT},                   {ID_LINE_LEVEL, ID_LINE_GAIN_CAPTION},
+        {ID_HP_LEVEL, ID_HEADPHONE_LEVEL_LABEL},        {ID_LINEOUT_LEVEL, ID_LINEOUT_CAPTION},
+        {ID_PORT_CHOICE, ID_CONNECTION_BOX},
+    };
+    for (const auto& n : named) {
+        wxWindow* control = FindWindow(n.control);
+        wxWindow* caption = FindWindow(n.caption);
+        if (control && caption) set_accessible_name(control, caption->GetLabel());
+    }
+    // The meter is named by its caption, which names the input in use.
+    set_accessible_name(LevelMeter, MicLineLabel->GetLabel());
 }
 
 void DORVAX_PellittFrm::BindControls()

@@ -284,13 +284,6 @@ void DORVAX_PellittFrm::CheckPermissions()
 
 // ---- Presets ---------------------------------------------------------------------------
 
-void DORVAX_PellittFrm::PresetFromDevice(int preset)
-{
-    // Bounded when the device stops answering: the rest of the load gets
-    // the defaults without asking (device_read_found_link_dead).
-    preset_from_device(preset, nullptr);
-}
-
 void DORVAX_PellittFrm::ShowPresetButtons()
 {
     for (const T_PRESET_BTN& record : preset_button_list) {

@@ -11,7 +11,9 @@
 #include <climits>
 #include <initializer_list>
 
+#include "LevelMeterPanel.h"
 #include "PowerMeter.h"
+#include "common/accessible_name.h"
 #include "capsule_table.h"
 #include "serial-link/device_paths.h"
 #include "serial-link/protocol.h"
@@ -148,6 +150,7 @@ void DORVAX_PellittFrm::UpdateInputDetection()
     const input_source_change change = input_source_rule(text, mic_head_present);
     if (!change.changed) return;
     SetText(MicLineLabel, wxString::FromUTF8(change.caption));
+    set_accessible_name(LevelMeter, MicLineLabel->GetLabel());
     input_live = change.input_live;
 }
 

@@ -1,6 +1,7 @@
 #include "LevelMeterPanel.h"
 
 #include <wx/dcclient.h>
+#include <wx/pen.h>
 
 #include <cstdio>
 
@@ -30,6 +31,22 @@ LevelMeterPanel::LevelMeterPanel(wxWindow* parent, const wxPoint& position, wxWi
     SetMinSize(METER_SIZE);
     SetMaxSize(METER_SIZE);
     prepareDCs();
+    parent->Bind(wxEVT_PAINT, &LevelMeterPanel::paintFrame, this);
+}
+
+wxColour LevelMeterPanel::frame_colour()
+{
+    return wxColour(0x80, 0x80, 0x80);
+}
+
+void LevelMeterPanel::paintFrame(wxPaintEvent& event)
+{
+    wxWindow* parent = GetParent();
+    wxPaintDC dc(parent);
+    dc.SetPen(wxPen(frame_colour()));
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.DrawRectangle(frame_rect());
+    event.Skip();
 }
 
 std::vector<std::string> LevelMeterPanel::meter_xpm()

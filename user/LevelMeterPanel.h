@@ -37,9 +37,15 @@ public:
     wxImage meter_image();
     // The XPM text the picture is built from: header, four colours, 331 rows.
     static std::vector<std::string> meter_xpm();
+    // The outline drawn around the meter on its parent, one pixel outside
+    // it, so that the meter shows where it is while nothing is lit.
+    wxRect frame_rect() const { return GetRect().Inflate(1); }
+    static wxColour frame_colour();
 
 private:
     void prepareDCs();
+    // Draws the outline on the parent (bound to the parent's paint event).
+    void paintFrame(wxPaintEvent& event);
 
     float scale_db = 60.0f;   // span of the scale
     int drawn = 0;

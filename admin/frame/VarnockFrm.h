@@ -602,6 +602,8 @@ public:
 
     // settings_files_ui.cpp
     void Save_to_PC(wxCommandEvent& event);
+    // "Save settings to PC"; true when the file was saved.
+    bool SaveSettingsToPC();
     void Load_from_PC(wxCommandEvent& event);
 
     // backups_ui.cpp
@@ -623,6 +625,9 @@ public:
     // Reads presets first..last back and shows what the device does not hold
     // of `sent` (or that every value was verified).
     void ShowVerification(const settings_snapshot& sent, int first_preset, int last_preset);
+    // "Load settings from device" (a read that did not end complete changed
+    // nothing and is said).
+    load_result LoadAllFromDevice();
 
     // The status bar; its only field says what became of the last automatic backup.
     wxStatusBar* BackupStatus = nullptr;
@@ -631,8 +636,8 @@ public:
     bool may_run(admin_action action) const override;
     void drop_link() override { AbruptDisconnect(); }
     void login_succeeded() override;
-    void load_settings_from_device() override;
-    void save_settings_to_pc() override;
+    load_result load_settings_from_device() override;
+    bool save_settings_to_pc() override;
     wxWindow* main_window() override { return this; }
 
 private:

@@ -20,8 +20,10 @@
 #include "TestresultsDlg.h"
 #include "UpdateAndUpgrade.h"
 #include "VarnockFrm.h"
+#include "common/about_box.h"
 #include "common/MetaDataDlg.h"
 #include "common/draw_now.h"
+#include "common/transfer_progress.h"
 #include "common/ovq_cfg.h"
 #include "common/program_version.h"
 #include "common/ui_prompts.h"
@@ -37,25 +39,31 @@
 
 namespace {
 
-// The connect button doubles as the busy indicator of a transfer.
-class busy_indicator : public transfer_observer {
+// The connect button doubles as the busy indicator of a transfer; the
+// progress window shows how far it is and offers Cancel.
+class busy_indicator : public transfer_progress {
 public:
-    explicit busy_indicator(VarnockFrm* frame) : frame_(frame) {}
+    busy_indicator(VarnockFrm* frame, const wxString& title) : transfer_progress(frame, title), frame_(frame) {}
 
     void busy(bool on) override
     {
         wxToggleButton* button = frame_->ConnectButton;
-        if (!button) return;
         if (on) {
-            label_ = button->GetLabel();
-            button->SetLabel(wxT("Busy"));
-            button->Disable();
-        } else {
-            // A link lost while a message box was open has already put the
-            // button back to "Connect"; keep that.
-            if (frame_->connected) button->SetLabel(label_);
-            button->Enable();
+            if (button) {
+                label_ = button->GetLabel();
+                button->SetLabel(wxT("Busy"));
+                button->Disable();
+                draw_now(button);
+            }
+            transfer_progress::busy(true);
+            return;
         }
+        transfer_progress::busy(false);
+        if (!button) return;
+        // A link lost while a message box was open has already put the
+        // button back to "Connect"; keep that.
+        if (frame_->connected) button->SetLabel(label_);
+        button->Enable();
         draw_now(button);
     }
 
@@ -71,6 +79,29 @@ private:
     VarnockFrm* frame_;
     wxString label_;
 };
+
+// Titles of the progress windows.
+const wxChar LOAD_TITLE[] = wxT("Loading settings from device");
+const wxChar SEND_TITLE[] = wxT("Sending settings to device");
+const wxChar SEND_PRESET_TITLE[] = wxT("Sending preset to device");
+const wxChar VERIFY_TITLE[] = wxT("Verifying the values sent");
+
+// Says what a cancelled send wrote and what not.
+void report_cancelled_send(wxWindow* parent, const send_progress& progress, int last_preset, bool active_changed)
+{
+    wxString text = wxT("Sending was cancelled.");
+    for (const std::string& line : send_progress_lines(progress, last_preset)) text += wxT("\n") + wxString::FromUTF8(line.c_str());
+    if (!active_changed) text += wxT("\nThe active preset was not changed.");
+    ovq_message_box(text, wxT("Sending cancelled"), wxOK | wxICON_INFORMATION, parent);
+}
+
+// Says why a read did not end complete: the window kept its values.
+void report_stopped_read(wxWindow* parent, const read_progress& progress)
+{
+    ovq_message_box(wxString::FromUTF8(read_stopped_text(progress).c_str()),
+                    progress.cancelled ? wxString(wxT("Loading cancelled")) : wxString::FromUTF8(TRANSFER_ERROR_CAPTION),
+                    wxOK | (progress.cancelled ? wxICON_INFORMATION : wxICON_WARNING), parent);
+}
 
 // The preset the chooser shows as the device's active one (-1: none).
 int chooser_preset(const wxChoice* chooser)
@@ -136,13 +167,13 @@ private:
 
 bool VarnockFrm::PresetToDevice(int preset, bool single)
 {
-    busy_indicator indicator(this);
+    busy_indicator indicator(this, SEND_PRESET_TITLE);
     return preset_to_device(preset, single, &indicator);
 }
 
 void VarnockFrm::PresetFromDevice(int preset)
 {
-    busy_indicator indicator(this);
+    busy_indicator indicator(this, LOAD_TITLE);
     preset_from_device(preset, &indicator);
 }
 
@@ -158,8 +189,13 @@ void VarnockFrm::OnSendSettingsToDevice(wxCommandEvent&)
     if (!connected || !MenuItemAllowed(ID_MNU_SEND_TO_DEVICE)) return;
     std::unique_ptr<settings_snapshot> sent;
     if (VerifyAfterSend()) sent.reset(new settings_snapshot(take_settings_snapshot()));
-    busy_indicator indicator(this);
-    const bool ok = send_all_presets(chooser_preset(ActivePresetChooser), indicator);
+    send_progress progress;
+    bool ok = false;
+    {
+        busy_indicator indicator(this, SEND_TITLE);
+        ok = send_all_presets(chooser_preset(ActivePresetChooser), indicator, &progress);
+    }
+    if (progress.cancelled) report_cancelled_send(this, progress, NUM_PRESETS - 1, false);
     if (ok && sent) ShowVerification(*sent, first_preset_sent(auth_level), NUM_PRESETS - 1);
 }
 
@@ -170,8 +206,13 @@ void VarnockFrm::SendSinglePresetToDevice(wxCommandEvent&)
     std::unique_ptr<settings_snapshot> sent;
     if (VerifyAfterSend() && preset_sent_singly(edited_preset, auth_level))
         sent.reset(new settings_snapshot(take_settings_snapshot()));
-    busy_indicator indicator(this);
-    const bool ok = send_single_preset(edited_preset, chooser_preset(ActivePresetChooser), indicator);
+    send_progress progress;
+    bool ok = false;
+    {
+        busy_indicator indicator(this, SEND_PRESET_TITLE);
+        ok = send_single_preset(edited_preset, chooser_preset(ActivePresetChooser), indicator, &progress);
+    }
+    if (progress.cancelled) report_cancelled_send(this, progress, edited_preset, false);
     if (ok && sent) ShowVerification(*sent, edited_preset, edited_preset);
 }
 
@@ -192,12 +233,18 @@ void VarnockFrm::ShowVerification(const settings_snapshot& sent, int first_prese
     if (!connected) return;
     verify_outcome outcome;
     {
-        busy_indicator indicator(this);
+        busy_indicator indicator(this, VERIFY_TITLE);
         indicator.busy(true);
-        outcome = verify_device_holds(sent, first_preset, last_preset);
+        outcome = verify_device_holds(sent, first_preset, last_preset, &indicator);
         indicator.busy(false);
     }
     const wxString caption = wxT("Verify after send");
+    if (outcome.cancelled) {
+        ovq_message_box(wxT("The verification was cancelled: every value was sent and acknowledged, but not every "
+                            "value was read back."),
+                        caption, wxOK | wxICON_INFORMATION, this);
+        return;
+    }
     if (!outcome.read) {
         ovq_message_box(wxT("The device stopped answering while the values sent were read back; they could not be "
                             "verified."),
@@ -215,14 +262,24 @@ void VarnockFrm::ShowVerification(const settings_snapshot& sent, int first_prese
     dialog->Present();
 }
 
-void VarnockFrm::OnReadSettingsFromDevice(wxCommandEvent&)
+admin_window::load_result VarnockFrm::LoadAllFromDevice()
 {
-    if (!MenuItemAllowed(ID_MNU_LOAD_FROM_DEVICE)) return;
+    if (!MenuItemAllowed(ID_MNU_LOAD_FROM_DEVICE)) return LOAD_STOPPED;
     held_report report;
-    busy_indicator indicator(this);
-    const int active = read_all_presets(indicator);
+    read_progress progress;
+    int active = 1;
+    {
+        busy_indicator indicator(this, LOAD_TITLE);
+        active = read_all_presets(indicator, &progress);
+    }
+    if (!progress.complete()) {
+        // The window keeps its values: nothing was read into it.
+        report.release();
+        report_stopped_read(this, progress);
+        return LOAD_STOPPED;
+    }
     // Every full load that reached the device leaves a backup of what it read.
-    if (connected && !device_read_found_link_dead()) SaveAutomaticBackup();
+    if (connected) SaveAutomaticBackup();
     StringSettingsToControls(-1);
     report.note_active_preset(active, ActivePresetChooser, select_in_chooser(ActivePresetChooser, active));
     if (active >= 0 && active < static_cast<int>(preset_button_list.size())) {
@@ -230,14 +287,29 @@ void VarnockFrm::OnReadSettingsFromDevice(wxCommandEvent&)
         SelectPreset(preset_button_list[active]->button);
     }
     report.release();
+    return device_read_unanswered().empty() ? LOAD_COMPLETE : LOAD_VALUES_MISSING;
+}
+
+void VarnockFrm::OnReadSettingsFromDevice(wxCommandEvent&)
+{
+    LoadAllFromDevice();
 }
 
 void VarnockFrm::ReadSinglePresetFromDevice(wxCommandEvent&)
 {
     if (!MenuItemAllowed(ID_MNU_READ_SINGLE_PRESET)) return;
     held_report report;
-    busy_indicator indicator(this);
-    const int active = read_single_preset(edited_preset, indicator);
+    read_progress progress;
+    int active = 1;
+    {
+        busy_indicator indicator(this, LOAD_TITLE);
+        active = read_single_preset(edited_preset, indicator, &progress);
+    }
+    if (!progress.complete()) {
+        report.release();
+        report_stopped_read(this, progress);
+        return;
+    }
     StringSettingsToControls(edited_preset);
     report.note_active_preset(active, ActivePresetChooser, select_in_chooser(ActivePresetChooser, active));
     UpdatePermissions();
@@ -246,10 +318,6 @@ void VarnockFrm::ReadSinglePresetFromDevice(wxCommandEvent&)
 
 // ---------------------------------------------------------------- help and about
 
-wxString about_text()
-{
-    return wxString::Format(wxT("oVq Administration Software\n\nVersion: %s"), wxT(OVQ_PROGRAM_VERSION));
-}
 
 void VarnockFrm::menu_help_adminhelp(wxCommandEvent&)
 {
@@ -258,7 +326,9 @@ void VarnockFrm::menu_help_adminhelp(wxCommandEvent&)
 
 void VarnockFrm::Menu_Help_About(wxCommandEvent&)
 {
-    ovq_message_box(about_text(), wxT("About"), wxOK | wxCENTRE, this);
+    // The device's firmware only while one is connected and answering.
+    const wxString firmware = connected ? device_firmware_text() : wxString();
+    show_about_box(this, wxT(VARNOCK_PRODUCT_LINE), firmware);
 }
 
 // ---------------------------------------------------------------- dialogs
@@ -352,14 +422,12 @@ void VarnockFrm::login_succeeded()
     UpdatePermissions();
 }
 
-void VarnockFrm::load_settings_from_device()
+admin_window::load_result VarnockFrm::load_settings_from_device()
 {
-    wxCommandEvent unused;
-    OnReadSettingsFromDevice(unused);
+    return LoadAllFromDevice();
 }
 
-void VarnockFrm::save_settings_to_pc()
+bool VarnockFrm::save_settings_to_pc()
 {
-    wxCommandEvent unused;
-    Save_to_PC(unused);
+    return SaveSettingsToPC();
 }

@@ -5,5 +5,5 @@
 
 #include "common/help_document.h"
 
-// The about box text: "oVq Administration Software\n\nVersion: 2.2.4".
-wxString about_text();
+// The product line of the about box (common/about_box.h gives the rest).
+#define VARNOCK_PRODUCT_LINE "oVq Administration Software"

@@ -71,10 +71,15 @@ const wxChar COMPARE_CAPTION[] = wxT("Compare with settings file");
 
 void VarnockFrm::Save_to_PC(wxCommandEvent&)
 {
+    SaveSettingsToPC();
+}
+
+bool VarnockFrm::SaveSettingsToPC()
+{
     CommitPendingEdits();
     const std::string path = ask_settings_file(this, wxString::FromUTF8(SETTINGS_FILE_SAVE_PROMPT),
                                                wxFD_SAVE | wxFD_OVERWRITE_PROMPT, SETTINGS_FILE_COULD_NOT_SAVE);
-    if (path.empty()) return;
+    if (path.empty()) return false;
     // The dialog asked about overwriting the name as it was typed; a name that
     // gets the extension here may hit another file, which must not be
     // replaced without asking.
@@ -84,10 +89,11 @@ void VarnockFrm::Save_to_PC(wxCommandEvent&)
             ovq_message_box(wxString::Format(wxT("The file \"%s\" already exists.\nDo you want to replace it?"),
                                              wxString(target.c_str(), *wxConvFileName)),
                             wxT("Confirm action"), wxYES_NO | wxNO_DEFAULT | wxICON_WARNING, this);
-        if (answer != wxYES) return;
+        if (answer != wxYES) return false;
     }
     const settings_file_result result = save_settings_file(target);
     if (result != SETTINGS_FILE_SAVED) show_outcome(this, result);
+    return result == SETTINGS_FILE_SAVED;
 }
 
 void VarnockFrm::Load_from_PC(wxCommandEvent&)

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "common/FontProvider.h"
+#include "common/accessible_name.h"
 #include "common/dialog_layout.h"
 #include "common/pasted_text.h"
 #include "common/read_only_field.h"
@@ -160,6 +161,21 @@ void MetaDataDlg::CreateGUIControls()
     CancelBtn->SetFont(*label_font);
     OkBtn = new wxButton(ButtonPanel, ID_OKBTN, "Ok", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "OkBtn");
     OkBtn->SetFont(*label_font);
+
+    // The fields' captions as the names screen readers announce.
+    const struct {
+        wxWindow* field;
+        wxStaticText* caption;
+    } named[] = {
+        {DescEdit, DescLabel},
+        {OriginEdit, OriginLabel},
+        {OriginRefCCEdit, WxStaticText1},
+        {OriginRefOOOEdit, WxStaticText2},
+        {OriginRefSerialEdit, WxStaticText3},
+        {OriginRefTimeEdit, OriginRefLabel},
+        {OriginRefRandomEdit, OriginRefLabel},
+    };
+    for (const auto& n : named) set_accessible_name(n.field, n.caption->GetLabel());
 
     PatchControlsForMAC();
 }

@@ -11,9 +11,11 @@ namespace {
 
 help_opener installed_opener;
 
-bool open_in_browser(const wxString& path)
+bool open_in_browser(const wxString& path, const wxString& section)
 {
-    return wxLaunchDefaultBrowser(wxFileName::FileNameToURL(wxFileName(path)));
+    wxString url = wxFileName::FileNameToURL(wxFileName(path));
+    if (!section.empty()) url += wxT("#") + section;
+    return wxLaunchDefaultBrowser(url);
 }
 
 // The Doc folder of the source tree, as it was when the program was built.
@@ -59,13 +61,15 @@ wxString help_document_path(const wxString& executable_path)
     return candidates.front();
 }
 
-void open_help_document()
+const wxChar HELP_SECTION_USER_PROGRAM[] = wxT("pellitt");
+
+void open_help_document(const wxString& section)
 {
     const wxString path = help_document_path(wxStandardPaths::Get().GetExecutablePath());
     if (installed_opener)
-        installed_opener(path);
+        installed_opener(section.empty() ? path : path + wxT("#") + section);
     else
-        open_in_browser(path);
+        open_in_browser(path, section);
 }
 
 void set_help_opener(help_opener opener)

@@ -5,6 +5,8 @@
 
 namespace {
 
+file_exchange_listener* listener = nullptr;
+
 // Sends the request once and waits for its reply (by name; by code too when
 // code >= 0). *answered_otherwise tells whether a record of the name but of
 // another code came.
@@ -20,6 +22,7 @@ bool exchange_once(const T_COMMAND& request, T_COMMAND* reply, int code, bool* a
 file_exchange_result exchange_repeated(const T_COMMAND& request, T_COMMAND* reply, int code)
 {
     for (int attempt = 0; attempt < FILE_EXCHANGE_TRIES; ++attempt) {
+        if (attempt > 0 && listener) listener->asking_again();
         bool answered_otherwise = false;
         if (exchange_once(request, reply, code, &answered_otherwise)) return FILE_EXCHANGE_DONE;
         if (answered_otherwise) return FILE_EXCHANGE_REFUSED;
@@ -29,6 +32,13 @@ file_exchange_result exchange_repeated(const T_COMMAND& request, T_COMMAND* repl
 }
 
 }   // namespace
+
+file_exchange_listener* set_file_exchange_listener(file_exchange_listener* new_listener)
+{
+    file_exchange_listener* before = listener;
+    listener = new_listener;
+    return before;
+}
 
 file_exchange_result device_ask_file_repeated(const char* path, T_COMMAND* reply)
 {

@@ -35,6 +35,7 @@
 #include "settings/dorvax_settings.h"
 #include "settings/preset_transfer.h"
 #include "settings/report_presenter.h"
+#include "settings/settings_compare.h"
 #include "settings/settings_file.h"
 #include "settings/validation.h"
 #include "simulator_process.h"
@@ -413,7 +414,9 @@ TEST_P(fault_matrix, ends_reports_and_never_claims_too_much)
         change_device_values();
         connect_in_process();
         counting_observer observer;
-        run_in_process([&observer] { read_all_presets(observer); });
+        const std::unique_ptr<settings_snapshot> before(new settings_snapshot(take_settings_snapshot()));
+        read_progress outcome;
+        run_in_process([&observer, &outcome] { read_all_presets(observer, &outcome); });
         const std::vector<preset_setting> unread = device_read_unanswered();
         std::set<std::pair<int, int>> missing;
         for (const preset_setting& v : unread) missing.insert({v.preset, v.setting});
@@ -424,6 +427,13 @@ TEST_P(fault_matrix, ends_reports_and_never_claims_too_much)
         for (const preset_setting& v : unread) {
             const std::string line = report_line_start(v.preset, v.setting);
             EXPECT_NE(report.find(std::wstring(line.begin(), line.end())), std::wstring::npos) << line;
+        }
+        if (!outcome.complete()) {
+            // A read that did not end changed nothing.
+            EXPECT_TRUE(outcome.link_dead);
+            EXPECT_EQ(0, std::memcmp(current_settings, before->slots, sizeof before->slots))
+                << "the current settings are those before the read";
+            break;
         }
         for (int p = 0; p < NUM_PRESETS; ++p) {
             for (int s = 0; s < NUM_SETTINGS; ++s) {

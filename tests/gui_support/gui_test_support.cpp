@@ -54,6 +54,10 @@ class answering_hook : public wxModalDialogHook {
 protected:
     int Enter(wxDialog* dialog) override
     {
+        // The toolkit's generic message dialog asks the hook twice for one
+        // showing (its own ShowModal, then the dialog's): a dialog already
+        // shown for real goes on being shown.
+        if (dialog == shown_for_real) return wxID_NONE;
         shown_dialog record;
         record.class_name = dialog->GetClassInfo() ? wxString(dialog->GetClassInfo()->GetClassName()) : wxString("?");
         record.title = dialog->GetTitle();
@@ -72,6 +76,7 @@ protected:
         }
         record.answer = wxID_NONE;
         dialog_log.push_back(record);
+        shown_for_real = dialog;
         // Show for real; the action runs from inside the modal loop.
         wxWeakRef<wxDialog> weak(dialog);
         auto action = next.action;
@@ -89,7 +94,13 @@ protected:
         });
         return wxID_NONE;
     }
-    void Exit(wxDialog*) override {}
+    void Exit(wxDialog* dialog) override
+    {
+        if (dialog == shown_for_real) shown_for_real = nullptr;
+    }
+
+private:
+    wxDialog* shown_for_real = nullptr;   // the dialog a queued action runs in
 };
 
 answering_hook* the_hook = nullptr;

@@ -16,11 +16,16 @@ std::vector<wxString> help_document_candidates(const wxString& executable_path);
 // The first candidate that exists; the first candidate when none does.
 wxString help_document_path(const wxString& executable_path);
 
-// Opens the document for the running executable. A missing document is the
+// Opens the document for the running executable, at the section whose
+// anchor is `section` (empty: at its top). A missing document is the
 // browser's business: no message of our own.
-void open_help_document();
+void open_help_document(const wxString& section = wxString());
+
+// The user program's section of the document.
+extern const wxChar HELP_SECTION_USER_PROGRAM[];   // "pellitt"
 
 // How the help document is opened: the desktop's default browser unless a
-// test installs its own opener (nullptr restores the browser).
+// test installs its own opener (nullptr restores the browser). The opener
+// gets the document's path, followed by "#" and the section when there is one.
 using help_opener = std::function<bool(const wxString& path)>;
 void set_help_opener(help_opener opener);

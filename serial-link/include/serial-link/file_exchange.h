@@ -31,3 +31,14 @@ file_exchange_result device_write_file_repeated(const char* path, const char* te
 // link check tells UNANSWERED (the device is there, the message may or may
 // not have been kept) from LINK_DEAD. Never REFUSED.
 file_exchange_result device_send_message_checked(const char* name, const char* text);
+
+// Hears of every request sent again after a lost reply. While one is
+// installed, each repeat above calls asking_again() first (COMPORT released
+// unless the caller holds it).
+// One listener for the program: install it from the thread that exchanges.
+struct file_exchange_listener {
+    virtual ~file_exchange_listener() = default;
+    virtual void asking_again() = 0;
+};
+// Installs listener (nullptr: none) and returns the one installed before.
+file_exchange_listener* set_file_exchange_listener(file_exchange_listener* listener);

@@ -92,13 +92,32 @@ TEST_F(HelpTest, MenuItemAndF1OpenTheHelpDocument)
 
 TEST_F(MenusTest, AboutBox)
 {
-    gui_test::menu_command(frame, VarnockFrm::ID_MNU_ABOUT);
-    ASSERT_EQ(gui_test::prompts().messages().size(), 1u);
-    const gui_test::prompt_record m = gui_test::prompts().last_message();
-    EXPECT_EQ(m.message, wxT("oVq Administration Software\n\nVersion: 2.2.4"));
-    EXPECT_EQ(m.caption, wxT("About"));
-    EXPECT_TRUE(m.style & wxOK);
-    EXPECT_FALSE(m.style & (wxYES_NO | wxCANCEL));
+    // Without a device: the product line, an empty line and the version.
+    // Connected: the device's firmware below them, as the device gives it.
+    const struct {
+        bool connected;
+        const char* text;
+    } cases[] = {
+        {false, "oVq Administration Software\n\nVersion: 2.2.4"},
+        {true, "oVq Administration Software\n\nVersion: 2.2.4\nDevice firmware: 3.1.7 - build 2208"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.connected);
+        gui_test::prompts().reset();
+        if (c.connected) {
+            ASSERT_TRUE(connect_device(4));
+            write_text_file(state_path("dorvax/firmware_version"), "3.1.7\n");
+            write_text_file(state_path("dorvax/fw_version"), "build 2208\n");
+        }
+        gui_test::menu_command(frame, VarnockFrm::ID_MNU_ABOUT);
+        ASSERT_EQ(gui_test::prompts().messages().size(), 1u);
+        const gui_test::prompt_record m = gui_test::prompts().last_message();
+        EXPECT_EQ(m.message, wxString::FromUTF8(c.text));
+        EXPECT_EQ(m.caption, wxT("About"));
+        EXPECT_TRUE(m.style & wxOK);
+        EXPECT_TRUE(m.style & wxICON_INFORMATION);
+        EXPECT_FALSE(m.style & (wxYES_NO | wxCANCEL));
+    }
 }
 
 TEST_F(MenusTest, EditUsersShowsTheWindowThenTheAccounts)

@@ -2,6 +2,8 @@
 // repaint it and what a repaint shows.
 #include <gtest/gtest.h>
 
+#include <wx/dcclient.h>
+#include <wx/dcscreen.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/panel.h>
@@ -181,3 +183,28 @@ TEST_F(LevelMeter, PaintShowsTheLitPartFromTheBottom)
 }
 
 }   // namespace
+
+TEST_F(LevelMeter, AFrameShowsTheMeterWhileNothingIsLit)
+{
+    frame_->Show();
+    ASSERT_TRUE(gui_test::wait_shown(meter_));
+    meter_->setValue(-120);
+    gui_test::pump_for(0.2);
+    const wxRect outline = meter_->frame_rect();
+    const auto at = [&](int x, int y) {
+        wxScreenDC screen;
+        wxColour c;
+        const wxPoint p = panel_->ClientToScreen(wxPoint(x, y));
+        screen.GetPixel(p.x, p.y, &c);
+        return c;
+    };
+    const wxColour background = at(outline.GetLeft() - 4, outline.GetTop() + 100);
+    // All four sides of the outline, around the unlit meter.
+    for (const wxPoint& p : {wxPoint(outline.GetLeft(), outline.GetTop() + 100),
+                             wxPoint(outline.GetRight(), outline.GetTop() + 100),
+                             wxPoint(outline.GetLeft() + 10, outline.GetTop()),
+                             wxPoint(outline.GetLeft() + 10, outline.GetBottom())}) {
+        EXPECT_EQ(LevelMeterPanel::frame_colour(), at(p.x, p.y)) << p.x << "," << p.y;
+        EXPECT_NE(background, at(p.x, p.y));
+    }
+}

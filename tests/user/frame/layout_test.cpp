@@ -10,6 +10,7 @@
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/slider.h>
+#include <wx/generic/statbmpg.h>
 #include <wx/statbmp.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -18,6 +19,7 @@
 
 #include "LevelMeterPanel.h"
 #include "PowerMeter.h"
+#include "common/accessible_name.h"
 #include "common/read_only_field.h"
 #include "frame_fixture.h"
 #include "status_rules.h"
@@ -264,11 +266,14 @@ TEST_F(FrameTest, TheWindowIsShownWithItsMenuBar)
     ASSERT_EQ(1u, bar->GetMenuCount());
     EXPECT_EQ(wxT("Help"), bar->GetMenuLabelText(0));
     wxMenu* help = bar->GetMenu(0);
-    ASSERT_EQ(1u, help->GetMenuItemCount());
+    ASSERT_EQ(2u, help->GetMenuItemCount());
     wxMenuItem* item = help->FindItemByPosition(0);
     EXPECT_EQ(DORVAX_PellittFrm::ID_MNU_HELP, item->GetId());
     EXPECT_EQ(wxT("oVq user help"), item->GetItemLabelText());
     EXPECT_EQ(wxEmptyString, item->GetHelp());
+    wxMenuItem* about = help->FindItemByPosition(1);
+    EXPECT_EQ(DORVAX_PellittFrm::ID_MNU_ABOUT, about->GetId());
+    EXPECT_EQ(wxT("About"), about->GetItemLabelText());
     // The window was fitted with the menu bar: the controls have all their room below it.
     EXPECT_EQ(frame->MainPanel->GetBestSize(), frame->GetClientSize());
 }
@@ -389,4 +394,37 @@ TEST_F(FrameTest, ReadOnlyFieldsLookAndBehaveReadOnly)
     };
     EXPECT_EQ(inside(frame->mic_label), inside(frame->preset_name));
     EXPECT_NE(inside(frame->mic_label), inside(frame->prefix_name));
+}
+
+TEST_F(FrameTest, EveryControlHasTheNameAScreenReaderAnnounces)
+{
+    // Each control by its caption; the rest (buttons, boxes) by their own labels.
+    const struct {
+        wxWindow* control;
+        const char* name;
+    } captioned[] = {
+        {frame->MicLevel, "Mic Gain"},
+        {frame->LineLevel, "Line Gain"},
+        {frame->HPLevel, "HP Level"},
+        {frame->LineOutLevel, "Lineout Level"},
+        {frame->rec_sample_rate, "Sample rate"},
+        {frame->prefix_name, "Filename prefix"},
+        {frame->mic_label, "Microphone label"},
+        {frame->LevelMeter, "Mic Level"},
+        {frame->BTN_PRESET[0], "DEFAULT"},
+        {frame->ConnectButton, "Connect to device"},
+        {frame->messaging_chooser, "Enable messaging"},
+    };
+    for (const auto& c : captioned) EXPECT_EQ(wxString(c.name), accessible_name(c.control)) << c.control->GetName();
+    // No control goes without a name (labels, pictures and group boxes are not controls).
+    std::function<void(wxWindow*)> visit = [&](wxWindow* w) {
+        const bool control = dynamic_cast<wxControl*>(w) && !dynamic_cast<wxStaticText*>(w) &&
+                             !dynamic_cast<wxStaticBitmap*>(w) && !dynamic_cast<wxGenericStaticBitmap*>(w) &&
+                             !dynamic_cast<wxStaticBox*>(w);
+        if (control) {
+            EXPECT_NE(wxT(""), accessible_name(w)) << w->GetName() << " " << w->GetId();
+        }
+        for (wxWindow* child : w->GetChildren()) visit(child);
+    };
+    visit(frame);
 }

@@ -338,6 +338,35 @@ TEST_F(FrameTest, OneUnansweredLinkCheckIsNoLostLink)
     EXPECT_TRUE(prompts().messages().empty());
 }
 
+TEST_F(FrameTest, AboutNamesTheProgramItsVersionAndTheConnectedDevicesFirmware)
+{
+    const struct {
+        bool connected;
+        const char* text;
+    } cases[] = {
+        {false, "oVq User Software\n\nVersion: 2.2.4"},
+        {true, "oVq User Software\n\nVersion: 2.2.4\nDevice firmware: 3.1.7 - build 2208"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.connected);
+        prompts().reset();
+        if (c.connected) {
+            connect(device_options(), [](device& d) {
+                d.write("/dorvax/firmware_version", "3.1.7\n");
+                d.write("/dorvax/fw_version", "build 2208\n");
+            });
+            stop_timers();
+        }
+        gui_test::menu_command(frame, DORVAX_PellittFrm::ID_MNU_ABOUT);
+        ASSERT_EQ(1u, prompts().messages().size());
+        const gui_test::prompt_record m = prompts().last_message();
+        EXPECT_EQ(wxString::FromUTF8(c.text), m.message);
+        EXPECT_EQ(wxT("About"), m.caption);
+        EXPECT_TRUE(m.style & wxOK);
+        EXPECT_TRUE(m.style & wxICON_INFORMATION);
+    }
+}
+
 TEST_F(FrameTest, HelpAndTheDeviceClockOnRequest)
 {
     // The help document, from the button and from the menu command (F1 and the help menu).
@@ -350,7 +379,12 @@ TEST_F(FrameTest, HelpAndTheDeviceClockOnRequest)
     gui_test::menu_command(frame, DORVAX_PellittFrm::ID_MNU_HELP);
     set_help_opener(nullptr);
     ASSERT_EQ(2u, opened.size());
-    for (const wxString& path : opened) EXPECT_TRUE(path.EndsWith(wxT("index.htm"))) << path;
+    // At the user program's own section, not at the administration document's top.
+    for (const wxString& path : opened) EXPECT_TRUE(path.EndsWith(wxT("index.htm#pellitt"))) << path;
+
+    // The document holds that section.
+    const wxString document = opened[0].BeforeLast('#');
+    EXPECT_NE(std::string::npos, read_all(document.ToStdString()).find("id=\"pellitt\"")) << document;
 
     // "Set to host time": the computer's clock into the device's.
     connect(device_options(), [](device& d) {
