@@ -108,6 +108,7 @@ login_result account_login(const std::wstring& name, std::wstring& password, int
         }
         // A lost reply: asked again while the device answers the link check.
         if (!link_answers()) break;
+        if (attempt + 1 < FILE_EXCHANGE_TRIES) note_reply_asked_again();
     }
     wipe_memory(device_password, sizeof device_password);
     return result;
