@@ -46,6 +46,19 @@ std::wstring clean_user_name(const std::wstring& typed)
     return name;
 }
 
+bool is_password_char(wchar_t c)
+{
+    if (c == L'\n') return false;
+    for (int i = 0; i < NUM_VALID_CHARS; ++i)
+        if (HOST_valid_chars[i] == c) return true;
+    return false;
+}
+
+bool is_valid_password(const std::wstring& password)
+{
+    return std::all_of(password.begin(), password.end(), is_password_char);
+}
+
 bool is_reserved_user_name(const std::wstring& name)
 {
     for (const wchar_t* reserved : RESERVED_USER_NAMES)
