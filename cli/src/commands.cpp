@@ -284,7 +284,7 @@ int cmd_restore(const restore_request& request)
     const int verified = sent && request.verify ? verify_restore(*sent_values) : EXIT_CLEAN;
     disconnect_device();
     if (!sent) {
-        print_error(TRANSFER_ERROR_MESSAGE);
+        print_error("An error occurred while transferring settings to the device.");
         print_send_progress(progress);
         return EXIT_REFUSED;
     }
