@@ -222,11 +222,9 @@ TEST(Screenshots, DISABLED_EveryPageAndWindow)
 
     // The about box is a real message box: shown, pictured, closed with Enter.
     set_ui_prompt_answerer(nullptr);
-    gui_test::queue_dialog_action([&](wxDialog*) {
+    gui_test::queue_dialog_action([&](wxDialog* dialog) {
         pictures.take("about");
-        wxUIActionSimulator keys;
-        keys.Char(WXK_RETURN);
-        gui_test::pump_for(0.2);
+        dialog->EndModal(wxID_OK);
     });
     gui_test::menu_command(frame, VarnockFrm::ID_MNU_ABOUT);
     set_ui_prompt_answerer(&gui_test::prompts());
@@ -273,11 +271,9 @@ TEST(Screenshots, DISABLED_EveryPageAndWindow)
     });
     set_ui_prompt_answerer(nullptr);
     gui_test::queue_dialog_answer(wxID_YES);   // the confirmation
-    gui_test::queue_dialog_action([&](wxDialog*) {
+    gui_test::queue_dialog_action([&](wxDialog* dialog) {
         pictures.take("send-cancelled");
-        wxUIActionSimulator keys;
-        keys.Char(WXK_RETURN);
-        gui_test::pump_for(0.2);
+        dialog->EndModal(wxID_OK);
     });
     gui_test::menu_command(frame, VarnockFrm::ID_MNU_SEND_TO_DEVICE);
     set_ui_prompt_answerer(&gui_test::prompts());
