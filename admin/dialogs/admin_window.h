@@ -5,6 +5,7 @@
 
 #include "serial-link/utils.h"
 
+class wxString;
 class wxWindow;
 
 // What a dialog does on the device. Each belongs to the menu item that opens
@@ -43,6 +44,9 @@ public:
     };
     virtual load_result load_settings_from_device() = 0;
     virtual bool save_settings_to_pc() = 0;
+    // Says in the main window's status bar what a command did on the device
+    // (what reached it and what did not); stays until the next such text.
+    virtual void show_status(const wxString& text) = 0;
     // The window itself: parent of message boxes, and where the focus goes back.
     virtual wxWindow* main_window() = 0;
 };

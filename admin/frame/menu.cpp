@@ -80,11 +80,40 @@ private:
     wxString label_;
 };
 
+// What "Send single preset to device" did, for the status bar.
+wxString single_send_status(int preset, const send_progress& progress, int level)
+{
+    const wxString name = DifferencesDlg::PresetName(preset);
+    if (progress.first_preset < 0)
+        return wxString::Format(wxT("%s was not sent: %s."), name,
+                                wxString::FromUTF8(level_verdict(AUTH_LEVEL_SUPERADMINISTRATOR, level).reason).Lower());
+    if (progress.cancelled)
+        return wxString::Format(wxT("%s was not sent completely: sending was cancelled before %s."), name,
+                                progress.failed_setting >= 0
+                                    ? wxString::FromAscii(setting_name(progress.failed_setting))
+                                    : wxString(wxT("its first value")));
+    if (progress.failed_preset >= 0) {
+        const wxString setting = progress.failed_setting >= 0
+                                     ? wxString::FromAscii(setting_name(progress.failed_setting))
+                                     : wxString(wxT("a value"));
+        return wxString::Format(wxT("%s was not sent completely: the device did not take %s; the values after it "
+                                    "were not sent."),
+                                name, setting);
+    }
+    int not_written = 0;
+    for (int s = 0; s < NUM_SETTINGS; ++s) not_written += level_needed_to_write(s, level) >= 0;
+    if (not_written == 0) return wxString::Format(wxT("%s sent to the device: every value."), name);
+    return wxString::Format(wxT("%s sent to the device; %d values this login may not write were left as the device "
+                                "holds them."),
+                            name, not_written);
+}
+
 // Titles of the progress windows.
 const wxChar LOAD_TITLE[] = wxT("Loading settings from device");
 const wxChar SEND_TITLE[] = wxT("Sending settings to device");
 const wxChar SEND_PRESET_TITLE[] = wxT("Sending preset to device");
 const wxChar VERIFY_TITLE[] = wxT("Verifying the values sent");
+const wxChar COMPARE_DEVICE_TITLE[] = wxT("Reading the device's settings to compare");
 
 // Says what a cancelled send wrote and what not.
 void report_cancelled_send(wxWindow* parent, const send_progress& progress, int last_preset, bool active_changed)
@@ -196,6 +225,7 @@ void VarnockFrm::OnSendSettingsToDevice(wxCommandEvent&)
         ok = send_all_presets(chooser_preset(ActivePresetChooser), indicator, &progress);
     }
     if (progress.cancelled) report_cancelled_send(this, progress, NUM_PRESETS - 1, false);
+    if (ok) KeepWindowValues();
     if (ok && sent) ShowVerification(*sent, first_preset_sent(auth_level), NUM_PRESETS - 1);
 }
 
@@ -206,14 +236,17 @@ void VarnockFrm::SendSinglePresetToDevice(wxCommandEvent&)
     std::unique_ptr<settings_snapshot> sent;
     if (VerifyAfterSend() && preset_sent_singly(edited_preset, auth_level))
         sent.reset(new settings_snapshot(take_settings_snapshot()));
+    const int preset = edited_preset;
     send_progress progress;
     bool ok = false;
     {
         busy_indicator indicator(this, SEND_PRESET_TITLE);
-        ok = send_single_preset(edited_preset, chooser_preset(ActivePresetChooser), indicator, &progress);
+        ok = send_single_preset(preset, chooser_preset(ActivePresetChooser), indicator, &progress);
     }
-    if (progress.cancelled) report_cancelled_send(this, progress, edited_preset, false);
-    if (ok && sent) ShowVerification(*sent, edited_preset, edited_preset);
+    show_status(single_send_status(preset, progress, auth_level));
+    if (progress.cancelled) report_cancelled_send(this, progress, preset, false);
+    if (ok) KeepWindowValues(preset);
+    if (ok && sent) ShowVerification(*sent, preset, preset);
 }
 
 bool VarnockFrm::VerifyAfterSend() const
@@ -256,10 +289,51 @@ void VarnockFrm::ShowVerification(const settings_snapshot& sent, int first_prese
                         wxOK | wxICON_INFORMATION, this);
         return;
     }
-    const wxString heading =
-        wxString::Format(wxT("The device does not hold %zu of the values sent:"), outcome.differences.size());
-    auto* dialog = new DifferencesDlg(this, caption, heading, wxT("Sent"), wxT("Device"), outcome.differences);
+    // The values the device should hold first, then those this login may not write.
+    std::vector<setting_difference> rows;
+    for (const setting_difference& d : outcome.differences)
+        if (d.needs_level < 0) rows.push_back(d);
+    const size_t not_held = rows.size();
+    for (const setting_difference& d : outcome.differences)
+        if (d.needs_level >= 0) rows.push_back(d);
+    const size_t not_written = rows.size() - not_held;
+    wxString heading;
+    if (not_held > 0) heading = wxString::Format(wxT("The device does not hold %zu of the values sent."), not_held);
+    if (not_written > 0) {
+        if (!heading.empty()) heading += wxT("\n");
+        heading += wxString::Format(wxT("%zu values were not written: this login may not write them (see Note)."),
+                                    not_written);
+    }
+    auto* dialog = new DifferencesDlg(this, caption, heading, wxT("Sent"), wxT("Device"), rows,
+                                      &VarnockFrm::SettingCaption);
     dialog->Present();
+}
+
+void VarnockFrm::OnCompareWithDevice(wxCommandEvent&)
+{
+    if (!MenuItemAllowed(ID_MNU_COMPARE_DEVICE)) return;
+    CommitPendingEdits();
+    std::unique_ptr<settings_snapshot> window(new settings_snapshot(take_settings_snapshot()));
+    verify_outcome outcome;
+    {
+        busy_indicator indicator(this, COMPARE_DEVICE_TITLE);
+        indicator.busy(true);
+        // What the device holds, read as a verify reads it back; the window stays as it is.
+        outcome = verify_device_holds(*window, 0, NUM_PRESETS - 1, &indicator);
+        indicator.busy(false);
+    }
+    if (outcome.cancelled) return;
+    if (!outcome.read) {
+        ovq_message_box(wxT("The device stopped answering while its settings were read; nothing was compared."),
+                        wxString::FromUTF8(TRANSFER_ERROR_CAPTION), wxOK | wxICON_WARNING, this);
+        return;
+    }
+    // A compare says what differs, not who may write it.
+    for (setting_difference& d : outcome.differences) d.needs_level = -1;
+    const wxString heading = wxString::Format(wxT("%zu values differ between this window and the device:"),
+                                              outcome.differences.size());
+    DifferencesDlg::PresentOrSayNone(this, wxT("Compare with device"), heading, wxT("This window"), wxT("Device"),
+                                     outcome.differences, &VarnockFrm::SettingCaption);
 }
 
 admin_window::load_result VarnockFrm::LoadAllFromDevice()
@@ -281,6 +355,7 @@ admin_window::load_result VarnockFrm::LoadAllFromDevice()
     // Every full load that reached the device leaves a backup of what it read.
     if (connected) SaveAutomaticBackup();
     StringSettingsToControls(-1);
+    if (!device_read_found_link_dead() && device_read_unanswered().empty()) KeepWindowValues();
     report.note_active_preset(active, ActivePresetChooser, select_in_chooser(ActivePresetChooser, active));
     if (active >= 0 && active < static_cast<int>(preset_button_list.size())) {
         edited_preset = active;
@@ -311,6 +386,7 @@ void VarnockFrm::ReadSinglePresetFromDevice(wxCommandEvent&)
         return;
     }
     StringSettingsToControls(edited_preset);
+    if (device_read_unanswered().empty()) KeepWindowValues(edited_preset);
     report.note_active_preset(active, ActivePresetChooser, select_in_chooser(ActivePresetChooser, active));
     UpdatePermissions();
     report.release();

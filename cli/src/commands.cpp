@@ -13,9 +13,13 @@
 #include "exit_codes.h"
 #include "file_guards.h"
 #include "messages.h"
+#include "output_json.h"
 #include "password_input.h"
+#include "port_details.h"
+#include "progress_line.h"
 #include "serial-link/device_accounts.h"
 #include "serial-link/protocol.h"
+#include "serial-link/string_conversion.h"
 #include "serial-link/utils.h"
 #include "settings/device_verify.h"
 #include "settings/dorvax_settings.h"
@@ -28,8 +32,6 @@
 #include "settings_input.h"
 
 namespace {
-
-struct quiet_observer : transfer_observer {};
 
 // What became of a backup that could not be made.
 void print_backup_not_saved(const std::string& target)
@@ -61,17 +63,38 @@ bool backup_before_writing()
 }
 
 // After a restore: the presets it wrote, read back and compared with what
-// was sent. Prints one line per value the device does not hold to standard
-// output. The exit code: clean, reported (differences) or refused (read failed).
+// was sent. The values the device should hold and does not go to standard
+// output under a heading; the values the account may not write (the device
+// keeps its own) to standard error, labelled with the level they need. The
+// exit code: clean, reported (a value the device should hold and does not)
+// or refused (read failed).
 int verify_restore(const settings_snapshot& sent)
 {
-    const verify_outcome outcome = verify_device_holds(sent, first_preset_sent(auth_level), NUM_PRESETS - 1);
-    for (const setting_difference& d : outcome.differences) std::fprintf(stdout, "%s\n", difference_line(d).c_str());
+    progress_line observer("verifying");
+    observer.busy(true);
+    const verify_outcome outcome =
+        verify_device_holds(sent, first_preset_sent(auth_level), NUM_PRESETS - 1, &observer);
+    observer.busy(false);
+    std::vector<setting_difference> not_held, not_written;
+    for (const setting_difference& d : outcome.differences) (d.needs_level < 0 ? not_held : not_written).push_back(d);
+    if (output.json) {
+        std::printf("{\"verified\":%s,\"differences\":%s}\n", outcome.read ? "true" : "false",
+                    json_differences(outcome.differences, "sent", "device", true).c_str());
+    } else {
+        if (!not_held.empty())
+            std::printf("Values the device does not hold after the restore (preset:name: sent -> device):\n");
+        for (const setting_difference& d : not_held) std::printf("%s\n", difference_line(d).c_str());
+        if (!not_written.empty())
+            print_error("values the account may not write, kept by the device as they were (preset:name: sent -> "
+                        "device):");
+        for (const setting_difference& d : not_written)
+            std::fprintf(stderr, "%s (%s)\n", difference_line(d).c_str(), not_written_note(d).c_str());
+    }
     if (!outcome.read) {
         print_error("connection to the device lost while verifying the restore");
         return EXIT_REFUSED;
     }
-    return outcome.differences.empty() ? EXIT_CLEAN : EXIT_REPORTED;
+    return not_held.empty() ? EXIT_CLEAN : EXIT_REPORTED;
 }
 
 // Says which presets a send that stopped wrote, in part, or not at all.
@@ -104,7 +127,14 @@ int diff_side(const std::string& path, const std::string& port, settings_snapsho
     if (!connect_device(port)) return EXIT_REFUSED;
     const bool read = read_device_settings(out, stderr);
     disconnect_device();
-    return read ? EXIT_CLEAN : EXIT_REFUSED;
+    if (!read) return EXIT_REFUSED;
+    // The device as it is: a value the load replaced is the device's own
+    // value, not its replacement, and one it did not have is missing.
+    for (const value_repair& r : report_repairs()) {
+        out->missing[r.setting][r.preset] = r.missing;
+        if (!r.missing) copy_value(out->slots[r.setting][r.preset], r.invalid.c_str());
+    }
+    return EXIT_CLEAN;
 }
 
 }   // namespace
@@ -116,20 +146,56 @@ int cmd_ports()
         print_error("could not enumerate the serial ports");
         return EXIT_REFUSED;
     }
-    for (int i = 0; i < count; ++i) std::fprintf(stdout, "COM%d %s\n", i + 1, bsdDevicePaths[i]);
+    if (output.json) {
+        std::string list;
+        for (int i = 0; i < count; ++i) {
+            const port_details details = details_of_port(bsdDevicePaths[i]);
+            auto text_or_null = [](const std::string& text) { return text.empty() ? "null" : json_string(text); };
+            list += std::string(i ? "," : "") + "{\"port\":\"COM" + std::to_string(i + 1) +
+                    "\",\"path\":" + json_string(bsdDevicePaths[i]) +
+                    ",\"simulator\":" + (details.simulator ? "true" : "false") +
+                    ",\"usb_serial\":" + text_or_null(details.usb_serial) +
+                    ",\"vendor_id\":" + text_or_null(details.vendor_id) +
+                    ",\"product_id\":" + text_or_null(details.product_id) + "}";
+        }
+        std::printf("{\"ports\":[%s]}\n", list.c_str());
+    } else {
+        for (int i = 0; i < count; ++i) std::fprintf(stdout, "COM%d %s\n", i + 1, bsdDevicePaths[i]);
+    }
+    if (count == 0) {
+        print_error("no device found");
+        return EXIT_REPORTED;
+    }
     return EXIT_CLEAN;
 }
 
+namespace {
+
+// The JSON of a load: the file, the report, and the values when asked for.
+void print_load_json(const std::string& file, bool with_values)
+{
+    std::printf("{\"file\":%s,\"report\":%s", json_string(file).c_str(), json_report(report_repairs()).c_str());
+    if (with_values) std::printf(",\"values\":%s", json_values().c_str());
+    std::printf("}\n");
+}
+
+}   // namespace
+
 int cmd_check(const std::string& file)
 {
-    return load_settings_input(file, stdout);
+    const int code = load_settings_input(file, output.json ? nullptr : stdout);
+    if (code != EXIT_REFUSED && output.json) print_load_json(file, false);
+    return code;
 }
 
 int cmd_dump(const std::string& file)
 {
-    const int code = load_settings_input(file, stderr);
+    const int code = load_settings_input(file, output.json ? nullptr : stderr);
     if (code == EXIT_REFUSED) return code;
-    std::fputs(build_settings_file_content().c_str(), stdout);
+    if (output.json)
+        print_load_json(file, true);
+    else
+        std::fputs(build_settings_file_content().c_str(), stdout);
     return code;
 }
 
@@ -147,7 +213,7 @@ int cmd_backup(const std::string& port, const std::string& file)
     if (!connect_device(port)) return EXIT_REFUSED;
     stream_presenter presenter(stderr);
     set_report_presenter(&presenter);
-    quiet_observer observer;
+    progress_line observer("reading");
     read_all_presets(observer);
     set_report_presenter(nullptr);
     const bool lost = device_read_found_link_dead();
@@ -211,7 +277,7 @@ int cmd_restore(const restore_request& request)
         return EXIT_REFUSED;
     }
     std::unique_ptr<settings_snapshot> sent_values(new settings_snapshot(take_settings_snapshot()));
-    quiet_observer observer;
+    progress_line observer("writing");
     send_progress progress;
     const bool sent = send_all_presets(request.active, observer, &progress);
     const int verified = sent && request.verify ? verify_restore(*sent_values) : EXIT_CLEAN;
@@ -230,6 +296,10 @@ int cmd_diff(const std::string& a, const std::string& b, const std::string& port
     if (diff_side(a, port, first.get()) != EXIT_CLEAN) return EXIT_REFUSED;
     if (diff_side(b, port, second.get()) != EXIT_CLEAN) return EXIT_REFUSED;
     const std::vector<setting_difference> differences = compare_settings(*first, *second);
-    for (const setting_difference& d : differences) std::fprintf(stdout, "%s\n", difference_line(d).c_str());
+    if (output.json)
+        std::printf("{\"equal\":%s,\"differences\":%s}\n", differences.empty() ? "true" : "false",
+                    json_differences(differences, "a", "b", false).c_str());
+    else
+        for (const setting_difference& d : differences) std::fprintf(stdout, "%s\n", difference_line(d).c_str());
     return differences.empty() ? EXIT_CLEAN : EXIT_REPORTED;
 }

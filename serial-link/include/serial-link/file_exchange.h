@@ -10,6 +10,8 @@
 // Each request takes COMPORT for itself, as the transactions do.
 #pragma once
 
+#include <string>
+
 #include "serial-link/protocol.h"
 
 // Requests per file exchange: the first and up to four repeats.
@@ -42,3 +44,12 @@ struct file_exchange_listener {
 };
 // Installs listener (nullptr: none) and returns the one installed before.
 file_exchange_listener* set_file_exchange_listener(file_exchange_listener* listener);
+
+// Lost replies that were asked again: every repeat above and every login
+// asked again (device_accounts.h), since the program started. Programs say
+// it in one summary line at the end.
+unsigned long replies_asked_again();
+// Counts one repeat and tells the listener (the repeats above and the login call it).
+void note_reply_asked_again();
+// "12 replies were lost and asked again" ("1 reply was ..."), "" for none.
+std::string asked_again_summary();
