@@ -83,6 +83,16 @@ protected:
         EXPECT_TRUE(frame->IsEnabled());
     }
 
+    // "Allow U-SW to set bitrate", on screen.
+    wxCheckBox* bitrate_box()
+    {
+        frame->WxNotebook1->SetSelection(VarnockFrm::PAGE_USER_SOFTWARE);
+        wxCheckBox* box = frame->allow_set_bitrate;
+        EXPECT_TRUE(gui_test::wait_until([&] { return box->IsShownOnScreen(); }));
+        gui_test::pump_for(0.3);
+        return box;
+    }
+
     bool stopped_ = false;
 };
 
@@ -94,10 +104,7 @@ protected:
 TEST_F(ProgressTest, ClickMadeDuringALoadNeverActsAfterIt)
 {
     ASSERT_TRUE(connect_device(4, "delay=1"));
-    frame->WxNotebook1->SetSelection(VarnockFrm::PAGE_USER_SOFTWARE);
-    wxCheckBox* box = frame->allow_set_bitrate;
-    ASSERT_TRUE(gui_test::wait_until([&] { return box->IsShownOnScreen(); }));
-    gui_test::pump_for(0.3);
+    wxCheckBox* box = bitrate_box();
     ASSERT_TRUE(box->GetValue()) << "the device's value";
 
     bool clicked = false;
@@ -260,10 +267,7 @@ TEST_F(ProgressTest, LostRepliesAreShownAsAskedAgain)
 TEST_F(ProgressTest, ClickQueuedWhileADialogReadsIsDiscarded)
 {
     ASSERT_TRUE(connect_device(3, "delay=5"));
-    frame->WxNotebook1->SetSelection(VarnockFrm::PAGE_USER_SOFTWARE);
-    wxCheckBox* box = frame->allow_set_bitrate;
-    ASSERT_TRUE(gui_test::wait_until([&] { return box->IsShownOnScreen(); }));
-    gui_test::pump_for(0.3);
+    wxCheckBox* box = bitrate_box();
     ASSERT_TRUE(box->GetValue());
 
     real_click(box, 8);
