@@ -12,6 +12,7 @@
 #include "device_link.h"
 #include "exit_codes.h"
 #include "file_guards.h"
+#include "fleet.h"
 #include "messages.h"
 #include "output_json.h"
 #include "password_input.h"
@@ -189,18 +190,32 @@ int cmd_dump(const std::string& file)
     return code;
 }
 
-int cmd_backup(const std::string& port, const std::string& file)
+int cmd_backup(const std::string& port, const std::string& file, bool name_by_serial)
 {
-    const bool to_stdout = file == STANDARD_STREAM_PATH;
-    const std::string target = to_stdout ? file : settings_file_name_with_extension(file);
+    const bool to_stdout = file == STANDARD_STREAM_PATH && !name_by_serial;
+    std::string target = to_stdout ? file : settings_file_name_with_extension(file);
     if (!to_stdout) {
-        const std::string refusal = save_target_refusal(target);
+        const std::string refusal = name_by_serial ? folder_refusal(file) : save_target_refusal(target);
         if (!refusal.empty()) {
-            print_refusal(target, refusal + "; the device was not read");
+            print_refusal(name_by_serial ? file : target, refusal + "; the device was not read");
             return EXIT_REFUSED;
         }
     }
     if (!connect_device(port)) return EXIT_REFUSED;
+    if (name_by_serial) {
+        std::string serial;
+        read_device_serial_number(&serial);
+        // A device without a serial number is named by its port as well.
+        std::string name = backup_folder_name(serial);
+        if (name == UNKNOWN_SERIAL_FOLDER) name += "-" + backup_folder_name(port.substr(port.rfind('/') + 1));
+        target = file + "/" + name + SETTINGS_FILE_EXTENSION;
+        const std::string refusal = save_target_refusal(target);
+        if (!refusal.empty()) {
+            disconnect_device();
+            print_refusal(target, refusal + "; the device was not read");
+            return EXIT_REFUSED;
+        }
+    }
     stream_presenter presenter(stderr);
     set_report_presenter(&presenter);
     progress_line observer("reading");
@@ -225,11 +240,12 @@ int cmd_backup(const std::string& port, const std::string& file)
         }
     } else {
         std::string error;
-        if (save_settings_file(file, nullptr, &error) != SETTINGS_FILE_SAVED) {
+        if (save_settings_file_as(target, &error) != SETTINGS_FILE_SAVED) {
             print_refusal(target, "could not save the settings file: " + error);
             print_backup_not_saved(target);
             return EXIT_REFUSED;
         }
+        if (name_by_serial) std::printf("saved %s\n", target.c_str());
     }
     return reported ? EXIT_REPORTED : EXIT_CLEAN;
 }
@@ -273,7 +289,7 @@ int cmd_restore(const restore_request& request)
     const int verified = sent && request.verify ? verify_restore(*sent_values) : EXIT_CLEAN;
     disconnect_device();
     if (!sent) {
-        print_error(TRANSFER_ERROR_MESSAGE);
+        print_error("An error occurred while transferring settings to the device.");
         print_send_progress(progress);
         return EXIT_REFUSED;
     }
@@ -292,4 +308,32 @@ int cmd_diff(const std::string& a, const std::string& b, const std::string& port
     else
         for (const setting_difference& d : differences) std::fprintf(stdout, "%s\n", difference_line(d).c_str());
     return differences.empty() ? EXIT_CLEAN : EXIT_REPORTED;
+}
+
+int cmd_fleet(const std::string& subcommand, const std::vector<std::string>& args,
+              const std::vector<fleet_device>& devices, const restore_request& request)
+{
+    std::vector<std::string> extra;
+    std::string input;
+    if (subcommand == "backup") {
+        const std::string refusal = folder_refusal(request.file);
+        if (!refusal.empty()) {
+            print_refusal(request.file, refusal + " (the folder for the backups); no device was read");
+            return EXIT_REFUSED;
+        }
+        extra = {"--name-by-serial"};
+    } else if (subcommand == "restore") {
+        const bool have_password = request.password_file.empty()
+                                       ? password_from_terminal(&input)
+                                       : password_from_file(request.password_file, request.insecure_password_file,
+                                                            &input);
+        if (!have_password) return EXIT_REFUSED;
+        input += "\n";
+        extra = {"--password-file", STANDARD_STREAM_PATH};
+    }
+    std::vector<std::vector<std::string>> member_args;
+    for (const fleet_device& d : devices) member_args.push_back(fleet_member_args(args, subcommand, d.path, extra));
+    const int code = run_fleet(devices, member_args, input);
+    wipe_secret(input);
+    return code;
 }
