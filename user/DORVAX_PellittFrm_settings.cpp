@@ -22,6 +22,7 @@
 #include "common/MetaDataDlg.h"
 #include "common/permission_tip.h"
 #include "common/setting_binder.h"
+#include "common/transfer_texts.h"
 #include "common/ui_prompts.h"
 #include "serial-link/device_paths.h"
 #include "serial-link/protocol.h"
@@ -101,7 +102,7 @@ bool DORVAX_PellittFrm::SettingToDevice(int setting)
     const setting_write_result result = setting_to_device(setting, active_preset);
     if (result == SETTING_UNANSWERED) {
         link_in_doubt = true;
-        ovq_message_box(wxString::FromAscii(TRANSFER_ERROR_MESSAGE), wxString::FromAscii(TRANSFER_ERROR_CAPTION),
+        ovq_message_box(wxString::FromUTF8(TRANSFER_ERROR_MESSAGE), wxString::FromUTF8(TRANSFER_ERROR_CAPTION),
                         wxOK | wxICON_ERROR, this);
     }
     return result == SETTING_WRITTEN;

@@ -19,6 +19,7 @@
 #include "admin_window.h"
 #include "common/FontProvider.h"
 #include "common/dialog_layout.h"
+#include "common/transfer_texts.h"
 #include "common/ui_prompts.h"
 #include "serial-link/comport.h"
 #include "serial-link/protocol.h"
@@ -483,7 +484,7 @@ void MicSettings::WxButton1Click(wxCommandEvent& WXUNUSED(event))
                                                  wxString::FromAscii(failed ? failed : "a value")));
     }
     if (!written) {
-        ovq_message_box(wxT("An error occured while transfering settings to the device."), wxT("Communication error"),
+        ovq_message_box(wxString::FromUTF8(TRANSFER_ERROR_MESSAGE), wxString::FromUTF8(TRANSFER_ERROR_CAPTION),
                         wxOK | wxICON_WARNING, this);
     }
     Hide();

@@ -26,6 +26,7 @@
 #include "common/transfer_progress.h"
 #include "common/ovq_cfg.h"
 #include "common/program_version.h"
+#include "common/transfer_texts.h"
 #include "common/ui_prompts.h"
 #include "micsettings.h"
 #include "serial-link/protocol.h"

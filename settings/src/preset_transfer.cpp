@@ -18,10 +18,6 @@
 #include "settings/settings_rules.h"
 #include "settings/validation.h"
 
-const char TRANSFER_ERROR_MESSAGE[] = "An error occured while transfering settings to the device.";
-const char TRANSFER_ERROR_CAPTION[] = "Communication error";
-const char SEND_CONFIRM_MESSAGE[] = "This overwrites all settings on the device.\nAre you sure?";
-const char SEND_CONFIRM_CAPTION[] = "Confirm action";
 const char READ_ACTION[] = "loading from device";
 
 namespace {

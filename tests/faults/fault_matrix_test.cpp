@@ -44,6 +44,9 @@
 
 namespace {
 
+// What ovqctl says when a write of a restore went unanswered.
+const char kTransferFailed[] = "An error occurred while transferring settings to the device.";
+
 // The faults. kill_hard: the simulator gets SIGKILL in the middle of the
 // operation; gone: no operation can succeed under it.
 struct fault_case {
@@ -567,10 +570,10 @@ TEST_P(fault_matrix, ends_reports_and_never_claims_too_much)
             const size_t at = r.err.find(part);
             if (at == std::string::npos) {
                 // Refused before any write: nothing reached the device.
-                EXPECT_EQ(r.err.find(TRANSFER_ERROR_MESSAGE), std::string::npos) << r.err;
+                EXPECT_EQ(r.err.find(kTransferFailed), std::string::npos) << r.err;
                 last = -1;
             } else {
-                EXPECT_NE(r.err.find(TRANSFER_ERROR_MESSAGE), std::string::npos) << r.err;
+                EXPECT_NE(r.err.find(kTransferFailed), std::string::npos) << r.err;
                 progress.failed_preset = std::atoi(r.err.c_str() + at + part.size());
                 const size_t name_at = r.err.find("(settings before ", at) + std::strlen("(settings before ");
                 const std::string name = r.err.substr(name_at, r.err.find(')', name_at) - name_at);

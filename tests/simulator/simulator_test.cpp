@@ -2,6 +2,7 @@
 // its pseudo-terminal, with its state folder inspected from outside.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -21,7 +22,9 @@
 
 #include "append_rules.h"
 #include "file_text.h"
+#include "port_descriptor.h"
 #include "serial-link/protocol.h"
+#include "serial-link/serial_port.h"
 #include "serial-link/string_conversion.h"
 #include "serial-link/transactions.h"
 #include "serial-link/utils.h"
@@ -808,6 +811,28 @@ TEST_F(Simulator, ScriptsChangeTheRunningConfiguration)
     EXPECT_TRUE(is_whole_number(read("/tmp/mem_info_free")));
 }
 
+// Choosing a preset brings only the running values that differ in line: a
+// rewrite of every file of the preset made the reply wait on the machine's
+// file system, long enough on a busy machine for the link to give up.
+TEST_F(Simulator, ChoosingAPresetRewritesOnlyTheRunningValuesThatDiffer)
+{
+    start();
+    EXPECT_EQ(ask(CMD_WRITE_FILE, "/dorvax/settings/3/preset_name", "Studio").code, CMD_ACK);
+    const std::string running = state + "/dorvax/settings/current/";
+    const struct timespec long_ago[2] = {{1000000000, 0}, {1000000000, 0}};
+    for (const char* name : {"preset_name", "rec_mic_level"})
+        ASSERT_EQ(utimensat(AT_FDCWD, (running + name).c_str(), long_ago, 0), 0) << name;
+
+    EXPECT_EQ(run("/dorvax/scripts/set_preset 3", "SETPRESET"), CMD_ACK);
+    struct stat st;
+    ASSERT_EQ(stat((running + "preset_name").c_str(), &st), 0);
+    EXPECT_NE(st.st_mtim.tv_sec, long_ago[1].tv_sec) << "a value that differs is written";
+    EXPECT_EQ(read("/dorvax/settings/current/preset_name"), "Studio");
+    ASSERT_EQ(stat((running + "rec_mic_level").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtim.tv_sec, long_ago[1].tv_sec) << "the running value was the preset's already";
+    EXPECT_EQ(read("/dorvax/settings/current/rec_mic_level"), read("/dorvax/settings/3/rec_mic_level"));
+}
+
 TEST_F(Simulator, DeviceClockIsAnOffsetKeptByTheHardwareClock)
 {
     start();
@@ -1044,15 +1069,15 @@ TEST_F(Simulator, TracesResendsAndDropsPartialRecords)
     make_text_record(&request, CMD_READ_FILE, "/tmp/hw_type", "");
     unsigned char wire[RECORD_SIZE];
     record_to_wire(&request, wire);
-    ASSERT_EQ(write(serial_device, wire, 100), 100);
+    ASSERT_EQ(serial_port_write(current_port(), wire, 100), 100);
     std::this_thread::sleep_for(std::chrono::milliseconds(350));
     EXPECT_EQ(read("/tmp/hw_type"), "0");
     EXPECT_NE(trace().find("# partial record of 100 bytes dropped"), std::string::npos);
 
     // A record that arrives in two parts with a short pause is one record.
-    ASSERT_EQ(write(serial_device, wire, 200), 200);
+    ASSERT_EQ(serial_port_write(current_port(), wire, 200), 200);
     std::this_thread::sleep_for(std::chrono::milliseconds(80));
-    ASSERT_EQ(write(serial_device, wire + 200, RECORD_SIZE - 200), RECORD_SIZE - 200);
+    ASSERT_EQ(serial_port_write(current_port(), wire + 200, RECORD_SIZE - 200), RECORD_SIZE - 200);
     T_COMMAND reply;
     ASSERT_TRUE(recv_command_safe(&reply, "/tmp/hw_type", 10));
     EXPECT_EQ(reply.code, CMD_ACK);
@@ -1063,11 +1088,13 @@ TEST_F(Simulator, PulledCableEndsTheDevice)
 {
     options.faults = "die-after=1";
     start();
+    const int port_fd = link_port_descriptor();
+    ASSERT_GE(port_fd, 0);
     EXPECT_EQ(read("/tmp/hw_type"), "0");
     T_COMMAND request;
     make_text_record(&request, CMD_READ_FILE, "/tmp/hw_type", "");
     send_command(&request);
-    struct pollfd p = {serial_device, POLLIN, 2000};
+    struct pollfd p = {port_fd, POLLIN, 2000};
     ASSERT_EQ(poll(&p, 1, 2000), 1);
     EXPECT_NE(p.revents & (POLLHUP | POLLERR), 0) << "the client sees the hang-up";
     EXPECT_TRUE(wait_until([&] { return !fs::exists(fs::symlink_status(sim.port_path())); }));
@@ -1081,6 +1108,8 @@ TEST_F(Simulator, FirmwareInstallationRestartsWithFactorySettings)
     with_trace();
     options.extra_args = {"--reboot-ms", "100"};
     start();
+    const int port_fd = link_port_descriptor();
+    ASSERT_GE(port_fd, 0);
     ASSERT_EQ(ask(CMD_LOGIN, "/dorvax/users/superadmin", "T0p-Secret!").value, 3);
     EXPECT_EQ(run("/dorvax/scripts/run_upgrade", "/tmp/upgrade_check"), kFailed) << "no package: nothing happens";
     EXPECT_EQ(ask(CMD_WRITE_FILE, "/dorvax/settings/2/preset_name", "Custom").code, CMD_ACK);
@@ -1091,7 +1120,7 @@ TEST_F(Simulator, FirmwareInstallationRestartsWithFactorySettings)
     T_COMMAND request;
     make_text_record(&request, CMD_RUN_COMMAND, "/tmp/update_check", "/dorvax/scripts/update_firmware");
     ASSERT_EQ(send_command(&request), 1);
-    struct pollfd p = {serial_device, POLLIN, 0};
+    struct pollfd p = {port_fd, POLLIN, 0};
     ASSERT_EQ(poll(&p, 1, 3000), 1);
     EXPECT_NE(p.revents & (POLLHUP | POLLERR), 0) << "the link drops instead of answering";
     ASSERT_TRUE(wait_until([&] { return trace().find("# device is back") != std::string::npos; }));

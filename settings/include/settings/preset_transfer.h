@@ -23,9 +23,8 @@ struct transfer_observer {
     virtual ~transfer_observer() = default;
     // on: label "Busy" and button disabled; off: label back, button enabled.
     virtual void busy(bool on) { (void)on; }
-    // A write was not acknowledged: show "An error occured while transfering
-    // settings to the device." (caption "Communication error"). Called at
-    // most once per command, while still busy, with COMPORT released.
+    // A write was not acknowledged: the window says so with its own message.
+    // Called at most once per command, while still busy, with COMPORT released.
     virtual void transfer_failed() {}
     // Whether the link is still up (the window's connected flag); asked after
     // the transfer, since timers may have run during a message box.
@@ -67,12 +66,8 @@ private:
     bool stopped_ = false;
 };
 
-// Texts a window shows around the transfers.
-extern const char TRANSFER_ERROR_MESSAGE[];   // "An error occured while transfering settings to the device."
-extern const char TRANSFER_ERROR_CAPTION[];   // "Communication error"
-extern const char SEND_CONFIRM_MESSAGE[];     // "This overwrites all settings on the device.\nAre you sure?"
-extern const char SEND_CONFIRM_CAPTION[];     // "Confirm action"
-extern const char READ_ACTION[];              // "loading from device"
+// The action the validation report of a read names.
+extern const char READ_ACTION[];   // "loading from device"
 
 // The device file of one setting of one preset, "/dorvax/settings/P/NAME",
 // into out (size bytes; RECORD_NAME_SIZE always fits).
