@@ -237,7 +237,16 @@ void DORVAX_PellittFrm::LoseLink()
     UpdateType(HW_TYPE_NO_DEVICE);
     ShowNotCurrent();
     UpdateCapsulePic();
-    ovq_message_box(LOST_MESSAGE, LOST_CAPTION, wxOK | wxICON_ERROR, this);
+    ShowMessage(LOST_MESSAGE, LOST_CAPTION, wxOK | wxICON_ERROR);
+}
+
+int DORVAX_PellittFrm::ShowMessage(const wxString& message, const wxString& caption, long style)
+{
+    const bool outer = !message_open;
+    message_open = true;
+    const int answer = ovq_message_box(message, caption, style, this);
+    if (outer) message_open = false;
+    return answer;
 }
 
 // ---- Timers ----------------------------------------------------------------------------
@@ -252,9 +261,18 @@ void DORVAX_PellittFrm::PollTimerTimer(wxTimerEvent& WXUNUSED(event))
 {
     if (!connected) return;
     cycle_counter = (cycle_counter + 1) % POLL_PHASES;
-    // After an unanswered exchange the link is checked at once, whatever the phase.
+    // While a message box is open nothing else goes to the device: a second
+    // box (a lost link found meanwhile) would open over the first.
+    if (message_open) return;
+    // After an unanswered exchange the link is checked at once, whatever the
+    // phase, with the quick probes: a device that answers none of them is
+    // gone, without a handshake's full wait first.
     if (link_in_doubt) {
-        CheckLink();
+        if (!link_answers()) {
+            LoseLink();
+            return;
+        }
+        link_in_doubt = false;
         return;
     }
     switch (cycle_counter) {
@@ -291,7 +309,7 @@ void DORVAX_PellittFrm::LevelTimerTimer(wxTimerEvent& WXUNUSED(event))
     level_phase = (level_phase + 1) % LEVEL_PHASES;
     if (!connected || !input_live) {
         target_level = NO_LEVEL;
-    } else if (level_phase == 1) {
+    } else if (level_phase == 1 && !message_open) {
         char text[RECORD_PAYLOAD_SIZE];
         float level = 0.0f;
         if (ReadDeviceText(DEVICE_DSP_LEVEL_FILE, text, sizeof text, LEVEL_READ_ATTEMPTS) &&

@@ -169,6 +169,9 @@ public:
     // sends nothing but the link check, so a silent device cannot keep the
     // window waiting one exchange after another.
     bool link_in_doubt = false;
+    // A message box of the window is open: the timers leave the device alone
+    // until it is closed, so that one box never opens over another.
+    bool message_open = false;
     int cycle_counter = 0;    // phase of the poll cycle, 0 to 7; kept across connections
     long long lastHere = 0;   // time of the previous level timer tick, ms (0: none yet)
 
@@ -346,6 +349,8 @@ private:
     void LoseLink();
     // The poll cycle's link check with the device time; false when the link is gone.
     bool CheckLink();
+    // Shows a message box (ovq_message_box) with message_open set.
+    int ShowMessage(const wxString& message, const wxString& caption, long style);
 
     // Exchanges (DORVAX_PellittFrm_device.cpp). Each sends nothing when not
     // connected or while the link is in doubt, and puts the link in doubt when
