@@ -5,6 +5,7 @@
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/panel.h>
 #include <wx/slider.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -63,12 +64,23 @@ enum { LEVEL_READ_ATTEMPTS = 1 };
 // The floor of the meter while there is nothing to show.
 const float NO_LEVEL = -120.0f;
 
+// No window of this frame erases its own background: the theme draws it.
+// Said so, the toolkit does not set up a drawing context for an erase event
+// nobody handles on every repaint (the meter's 20 a second repaint every
+// panel around it).
+void paint_backgrounds_by_theme(wxWindow* window)
+{
+    if ((dynamic_cast<wxPanel*>(window) || window->IsTopLevel()) && window->GetBackgroundStyle() == wxBG_STYLE_ERASE)
+        window->SetBackgroundStyle(wxBG_STYLE_SYSTEM);
+    for (wxWindow* child : window->GetChildren()) paint_backgrounds_by_theme(child);
+}
+
 }  // namespace
 // clang-format on
 
 DORVAX_PellittFrm::DORVAX_PellittFrm(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& position,
                                      const wxSize& size, long style)
-    : wxFrame(parent, id, title, position, size, style)
+    : wxFrame(parent, id, title, position, size, style), default_attributes_(wxFrame::GetDefaultAttributes())
 {
     TheParent = this;
     // No window of this program handles idle or interface-update events
@@ -86,6 +98,7 @@ DORVAX_PellittFrm::DORVAX_PellittFrm(wxWindow* parent, wxWindowID id, const wxSt
     // Before any box is built: the theme's marks then come from its PNG pictures.
     prefer_rendered_check_marks();
     CreateGUIControls();
+    paint_backgrounds_by_theme(this);
     set_program_icon(this, wxT("org.tandrivel.Pellitt"));
     UpdateType(HW_TYPE_NO_DEVICE);
     StringSettingsToControls();
@@ -130,6 +143,27 @@ DORVAX_PellittFrm::~DORVAX_PellittFrm()
     if (TheParent == this) TheParent = nullptr;
     wxIdleEvent::SetMode(wxIDLE_PROCESS_ALL);
     wxUpdateUIEvent::SetMode(wxUPDATE_UI_PROCESS_ALL);
+}
+
+namespace {
+
+long long steady_ms()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}   // namespace
+
+bool DORVAX_PellittFrm::SendIdleEvents(wxIdleEvent& event)
+{
+    const long long now = steady_ms();
+    if (now - last_idle_walk_ < IDLE_WALK_MS) {
+        OnInternalIdle();
+        return false;
+    }
+    last_idle_walk_ = now;
+    return wxFrame::SendIdleEvents(event);
 }
 
 // ---- Closing ------------------------------------------------------------------------
@@ -316,9 +350,7 @@ void DORVAX_PellittFrm::LevelTimerTimer(wxTimerEvent& WXUNUSED(event))
             level_from_text(text, &level))
             target_level = level;
     }
-    const long long now =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count();
+    const long long now = steady_ms();
     if (lastHere == 0) lastHere = now;
     const long long elapsed = now - lastHere;
     lastHere = now;
