@@ -23,6 +23,7 @@
 #include "common/ovq_cfg.h"
 #include "common/program_icon.h"
 #include "common/setting_binder.h"
+#include "common/transfer_progress.h"
 #include "common/ui_prompts.h"
 #include "serial-link/device_paths.h"
 #include "serial-link/protocol.h"
@@ -55,6 +56,10 @@ namespace {
 #define PELLITT_PRODUCT_LINE "oVq User Software"
 
 const wxChar LOST_MESSAGE[] = wxT("Connection to device lost");
+const wxChar CANCELLED_MESSAGE[] =
+    wxT("Fetching the settings was cancelled: the program disconnected from the device and shows none of its "
+        "settings.");
+const wxChar CANCELLED_CAPTION[] = wxT("Fetching cancelled");
 const wxChar LOST_CAPTION[] = wxT("Communication error");
 
 // The level read of the meter waits one receive attempt (0.2 s of
@@ -217,14 +222,22 @@ void DORVAX_PellittFrm::Connect()
     }
 
     session->show_label(wxT("Fetching settings..."));
-    write_setting_init(READ_ACTION);
-    for (int p = 0; p < NUM_PRESETS; ++p) PresetFromDevice(p);
-    write_setting_done();
-    // The report is modal: the window may have been closed meanwhile, or
-    // the device stopped answering during the read.
+    read_progress fetched;
+    {
+        transfer_progress progress(this, wxT("Fetching settings..."));
+        read_all_presets(progress, &fetched);
+    }
+    // The report is modal: the window may have been closed meanwhile. A
+    // read that did not end changed nothing and reported nothing: a device
+    // that stopped answering is a lost link, and nothing else is said.
     if (!connected) return;
-    if (device_read_found_link_dead()) {
+    if (fetched.link_dead) {
         LoseLink();
+        return;
+    }
+    if (fetched.cancelled) {
+        Disconnect();
+        ovq_message_box(CANCELLED_MESSAGE, CANCELLED_CAPTION, wxOK | wxICON_INFORMATION, this);
         return;
     }
 

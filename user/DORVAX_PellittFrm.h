@@ -344,7 +344,6 @@ public:
     // enabled in active_preset; while disabled its tooltip gives the reason
     // of the first of the two that refuses.
     void enable_control(wxWindow* control, const permission_verdict& wanted);
-    void PresetFromDevice(int preset);
     void UpdatePresets();
     // Presses the active preset's button and releases the others; while
     // connected enables them as the active preset permits, else none.

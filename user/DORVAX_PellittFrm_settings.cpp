@@ -22,6 +22,7 @@
 #include "common/MetaDataDlg.h"
 #include "common/permission_tip.h"
 #include "common/setting_binder.h"
+#include "common/transfer_texts.h"
 #include "common/ui_prompts.h"
 #include "serial-link/device_paths.h"
 #include "serial-link/protocol.h"
@@ -108,7 +109,7 @@ bool DORVAX_PellittFrm::SettingToDevice(int setting)
             LoseLink();
         else
             link_in_doubt = false;
-        ShowMessage(wxString::FromAscii(TRANSFER_ERROR_MESSAGE), wxString::FromAscii(TRANSFER_ERROR_CAPTION),
+        ShowMessage(wxString::FromUTF8(TRANSFER_ERROR_MESSAGE), wxString::FromUTF8(TRANSFER_ERROR_CAPTION),
                     wxOK | wxICON_ERROR);
     }
     return result == SETTING_WRITTEN;
@@ -290,13 +291,6 @@ void DORVAX_PellittFrm::CheckPermissions()
 }
 
 // ---- Presets ---------------------------------------------------------------------------
-
-void DORVAX_PellittFrm::PresetFromDevice(int preset)
-{
-    // Bounded when the device stops answering: the rest of the load gets
-    // the defaults without asking (device_read_found_link_dead).
-    preset_from_device(preset, nullptr);
-}
 
 void DORVAX_PellittFrm::ShowPresetButtons()
 {

@@ -40,6 +40,29 @@ void paint(wxWindow* field, const wxColour& colour)
     field->Refresh();
 }
 
+wxString level_name(int level)
+{
+    if (level == AUTH_LEVEL_ADMINISTRATOR) return wxT("Administrator (4)");
+    if (level == AUTH_LEVEL_SUPERADMINISTRATOR) return wxT("Superadministrator (3)");
+    return wxString::Format(wxT("level %d"), level);
+}
+
+// The characters of the device's set after letters, umlauts, digits and "_",
+// as a list for a message (the space named).
+wxString other_password_chars()
+{
+    wxString text;
+    for (int i = NUM_STRICT_CHARS; i < NUM_VALID_CHARS; ++i) {
+        const wchar_t c = HOST_valid_chars[i];
+        if (!is_password_char(c)) continue;
+        text += c == L' ' ? wxString(wxT("space")) : wxString(c);
+        text += wxT(" ");
+    }
+    return text.Trim();
+}
+
+const wxChar NAME_CHARACTERS[] = wxT("the letters a-z and A-Z, \u00e4 \u00f6 \u00fc \u00c4 \u00d6 \u00dc, the digits 0-9 and \"_\"");
+
 }   // namespace
 
 wxBEGIN_EVENT_TABLE(CreateUserDlg, wxDialog) EVT_SHOW(CreateUserDlg::OnShow)
@@ -80,6 +103,7 @@ void CreateUserDlg::CreateGUIControls()
     wxArrayString levels;
     levels.Add(wxT("Administrator"));
     levels.Add(wxT("Superadministrator"));
+    levels.Add(wxT("Keep its level"));
     UserLevel = new wxChoice(WxPanel1, ID_USERLEVEL, wxDefaultPosition, wxDefaultSize, levels, 0, wxDefaultValidator,
                              wxT("UserLevel"));
     UserLevel->SetSelection(0);
@@ -98,6 +122,8 @@ void CreateUserDlg::CreateGUIControls()
     PasswordLimit =
         new wxStaticText(WxPanel1, wxID_ANY, wxString::Format(wxT("at most %d characters"), int(MAX_PASSWORD_LENGTH)),
                          wxDefaultPosition, wxDefaultSize, 0, wxT("PasswordLimit"));
+    CurrentLevel = new wxStaticText(WxPanel1, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
+                                    wxT("CurrentLevel"));
 
     WxPanel2 = new wxPanel(WxPanel1, ID_WXPANEL2, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, wxT("WxPanel2"));
     DeleteButton = new wxButton(WxPanel2, ID_DELETEBUTTON, wxT("Delete"), wxDefaultPosition, wxDefaultSize, 0,
@@ -112,12 +138,14 @@ void CreateUserDlg::CreateGUIControls()
     list_column->Add(list_label, 0, wxBOTTOM, 4);
     list_column->Add(listBox, 1, wxEXPAND);
 
-    wxFlexGridSizer* form = new wxFlexGridSizer(5, 2, 6, 8);
+    wxFlexGridSizer* form = new wxFlexGridSizer(6, 2, 6, 8);
     form->AddGrowableCol(1);
     form->Add(name_label, 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
     form->Add(UserName, 1, wxEXPAND);
     form->Add(level_label, 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
     form->Add(UserLevel, 1, wxEXPAND);
+    form->Add(0, 0);
+    form->Add(CurrentLevel, 0);
     form->Add(pwd_label, 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
     form->Add(Pwd, 1, wxEXPAND);
     form->Add(repeat_label, 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
@@ -182,8 +210,45 @@ void CreateUserDlg::StartEditing()
     UserName->ChangeValue(wxEmptyString);
     Pwd->ChangeValue(wxEmptyString);
     RepeatPwd->ChangeValue(wxEmptyString);
-    UserLevel->SetSelection(0);
+    UserLevel->SetSelection(LEVEL_ADMINISTRATOR);
+    CurrentLevel->SetLabel(wxEmptyString);
     for (wxTextCtrl* field : {UserName, Pwd, RepeatPwd}) paint(field, kFieldOk);
+}
+
+int CreateUserDlg::KnownLevel(const wxString& name) const
+{
+    const std::wstring key = name.ToStdWstring();
+    if (key == SUPERADMIN_USER_NAME) return AUTH_LEVEL_SUPERADMINISTRATOR;
+    const auto known = stored_levels_.find(key);
+    return known == stored_levels_.end() ? -1 : known->second;
+}
+
+void CreateUserDlg::ShowCurrentLevel(const wxString& name)
+{
+    const int level = KnownLevel(name);
+    CurrentLevel->SetLabel(level < 0 ? wxString(wxT("Its level: not known here")) : wxT("Its level: ") + level_name(level));
+    // A password change leaves a level alone unless another one is chosen.
+    if (level == AUTH_LEVEL_ADMINISTRATOR)
+        UserLevel->SetSelection(LEVEL_ADMINISTRATOR);
+    else if (level == AUTH_LEVEL_SUPERADMINISTRATOR)
+        UserLevel->SetSelection(LEVEL_SUPERADMINISTRATOR);
+    else
+        UserLevel->SetSelection(LEVEL_KEEP);
+    fit_dialog(this);
+}
+
+int CreateUserDlg::ChosenLevel(const std::wstring& name) const
+{
+    switch (UserLevel->GetSelection()) {
+    case LEVEL_ADMINISTRATOR: return account_level_to_store(name, AUTH_LEVEL_ADMINISTRATOR);
+    case LEVEL_SUPERADMINISTRATOR: return account_level_to_store(name, AUTH_LEVEL_SUPERADMINISTRATOR);
+    default: return -1;
+    }
+}
+
+void CreateUserDlg::Say(const wxString& status)
+{
+    if (owner_) owner_->show_status(status);
 }
 
 void CreateUserDlg::Withdraw()
@@ -228,6 +293,7 @@ void CreateUserDlg::ExistingUsersSelected(wxCommandEvent& WXUNUSED(event))
     UserName->ChangeValue(listBox->GetString(selection));
     Pwd->ChangeValue(wxEmptyString);
     RepeatPwd->ChangeValue(wxEmptyString);
+    ShowCurrentLevel(listBox->GetString(selection));
 }
 
 void CreateUserDlg::CreateButtonClick(wxCommandEvent& WXUNUSED(event))
@@ -238,13 +304,34 @@ void CreateUserDlg::CreateButtonClick(wxCommandEvent& WXUNUSED(event))
     paint(RepeatPwd, kFieldOk);
 
     // The name becomes a file name on the device: only account-name
-    // characters; the field shows what is stored.
-    const std::wstring host_name = clean_user_name(name.ToStdWstring());
+    // characters. A name with others is refused, never changed unseen.
+    const std::wstring typed = name.ToStdWstring();
+    const std::wstring host_name = clean_user_name(typed);
+    std::wstring trimmed = typed;
+    while (!trimmed.empty() && (trimmed.back() == L' ' || trimmed.back() == L'\t' || trimmed.back() == L'\r' ||
+                                trimmed.back() == L'\n'))
+        trimmed.pop_back();
+    if (host_name.empty()) {
+        UserName->ChangeValue(wxEmptyString);
+        paint(UserName, kFieldRejected);
+        return;
+    }
+    if (host_name != trimmed) {
+        paint(UserName, kFieldRejected);
+        ovq_message_box(wxString::Format(wxT("A user name may only hold %s.\nPlease choose another name."),
+                                         NAME_CHARACTERS),
+                        wxT("Invalid user name"), wxOK | wxICON_WARNING, this);
+        return;
+    }
     name = wxString(host_name);
     UserName->ChangeValue(name);
-
-    if (name.empty() || is_reserved_user_name(host_name)) {
+    if (is_reserved_user_name(host_name)) {
         paint(UserName, kFieldRejected);
+        ovq_message_box(wxString::Format(wxT("\"%s\" is a reserved account of the device: \"service\", "
+                                             "\"distributor\" and \"controller\" cannot be created or changed "
+                                             "here."),
+                                         name),
+                        wxT("Reserved user name"), wxOK | wxICON_WARNING, this);
         return;
     }
 
@@ -267,13 +354,47 @@ void CreateUserDlg::CreateButtonClick(wxCommandEvent& WXUNUSED(event))
                         wxT("Password too long"), wxOK | wxICON_WARNING, this);
         return;
     }
+    {
+        std::wstring check(secret.wc_str());
+        const bool valid = is_valid_password(check);
+        wipe_secret(check);
+        if (!valid) {
+            wipe_secret(secret);
+            paint(Pwd, kFieldRejected);
+            paint(RepeatPwd, kFieldRejected);
+            ovq_message_box(wxString::Format(wxT("A password may only hold %s and these signs:\n%s\nPlease choose "
+                                                 "another password."),
+                                             NAME_CHARACTERS, other_password_chars()),
+                            wxT("Invalid password"), wxOK | wxICON_WARNING, this);
+            return;
+        }
+    }
+
+    // An existing account keeps its level unless the user says otherwise, by name.
+    const bool existing = listBox->FindString(name, true) != wxNOT_FOUND;
+    const int level = ChosenLevel(host_name);
+    if (level < 0 && !existing) {
+        wipe_secret(secret);
+        ovq_message_box(wxString::Format(wxT("Please choose the level of the new account \"%s\"."), name),
+                        wxT("Edit users"), wxOK | wxICON_INFORMATION, this);
+        return;
+    }
+    const int known = KnownLevel(name);
+    if (existing && level >= 0 && level != known) {
+        const wxString now = known < 0 ? wxString(wxT("not known here")) : level_name(known);
+        const int answer = ovq_message_box(
+            wxString::Format(wxT("Change the level of the account \"%s\" to %s?\n(Its level now: %s.)"), name,
+                             level_name(level), now),
+            wxT("Confirm action"), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, this);
+        if (answer != wxYES) {
+            wipe_secret(secret);
+            return;
+        }
+    }
     if (!may_run()) {
         wipe_secret(secret);
         return;
     }
-
-    const int level = account_level_to_store(
-        host_name, UserLevel->GetSelection() == 1 ? AUTH_LEVEL_SUPERADMINISTRATOR : AUTH_LEVEL_ADMINISTRATOR);
 
     char device_name[RECORD_NAME_SIZE];
     char path[RECORD_NAME_SIZE];
@@ -287,26 +408,41 @@ void CreateUserDlg::CreateButtonClick(wxCommandEvent& WXUNUSED(event))
     wipe_secret(secret);
     convert_host_to_device_string(host_secret, device_secret, true, sizeof device_secret);
     wipe_secret(host_secret);
-    bool answered;
+    bool password_stored, level_stored = false;
     {
         // Password and level as one exchange; the device's answers are not
-        // judged (their code is not fixed), but both must come.
+        // judged (their code is not fixed), but each must come.
         comport_lock lock;
-        answered = device_create_account(path, device_secret) && device_set_account_level(path, level);
+        password_stored = device_create_account(path, device_secret);
+        if (password_stored && level >= 0) level_stored = device_set_account_level(path, level);
     }
     explicit_bzero(device_secret, sizeof device_secret);
     Pwd->ChangeValue(wxEmptyString);
     RepeatPwd->ChangeValue(wxEmptyString);
+    const bool answered = password_stored && (level < 0 || level_stored);
     // The list shows an account once the device answered for it.
     if (!answered) {
+        Say(password_stored ? wxString::Format(wxT("The password of \"%s\" reached the device; its level was not "
+                                                   "confirmed."),
+                                               name)
+                            : wxString::Format(wxT("Nothing was confirmed for the account \"%s\"."), name));
         ovq_message_box(
             wxString::Format(wxT("The device did not answer: whether the account \"%s\" was stored is not known."),
                              name),
             wxT("Communication error"), wxOK | wxICON_WARNING, this);
         return;
     }
-    if (listBox->FindString(name, true) == wxNOT_FOUND) listBox->Append(name);
+    if (level >= 0) stored_levels_[host_name] = level;
+    if (!existing)
+        Say(wxString::Format(wxT("Account \"%s\" created on the device with the level %s."), name, level_name(level)));
+    else if (level >= 0)
+        Say(wxString::Format(wxT("Password of \"%s\" changed on the device; its level is %s."), name,
+                             level_name(level)));
+    else
+        Say(wxString::Format(wxT("Password of \"%s\" changed on the device; its level was left as it was."), name));
+    if (!existing) listBox->Append(name);
     UserName->ChangeValue(wxEmptyString);
+    CurrentLevel->SetLabel(wxEmptyString);
 }
 
 void CreateUserDlg::DeleteButtonClick(wxCommandEvent& WXUNUSED(event))
@@ -334,7 +470,8 @@ void CreateUserDlg::DeleteButtonClick(wxCommandEvent& WXUNUSED(event))
                         wxT("Deletion failed"), wxOK | wxICON_WARNING, this);
         return;
     }
-    if (ovq_message_box(wxT("This deletes the selected user.\nAre you sure?"), wxT("Confirm action"),
+    if (ovq_message_box(wxString::Format(wxT("This deletes the user \"%s\".\nAre you sure?"), name),
+                        wxT("Confirm action"),
                         wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, this) != wxYES) {
         return;
     }
@@ -351,6 +488,10 @@ void CreateUserDlg::DeleteButtonClick(wxCommandEvent& WXUNUSED(event))
     // The list box may have changed while the confirmation was open.
     int now = listBox->FindString(name, true);
     if (now != wxNOT_FOUND) listBox->Delete(now);
+    stored_levels_.erase(name.ToStdWstring());
+    UserName->ChangeValue(wxEmptyString);
+    CurrentLevel->SetLabel(wxEmptyString);
+    Say(wxString::Format(wxT("Account \"%s\" deleted from the device."), name));
 }
 
 void CreateUserDlg::CloseButtonClick1(wxCommandEvent& WXUNUSED(event))

@@ -4,6 +4,9 @@
 
 #include <wx/dialog.h>
 
+#include <map>
+#include <string>
+
 class admin_window;
 class wxButton;
 class wxChoice;
@@ -20,6 +23,9 @@ public:
     // Longest password the editor stores; the login takes longer ones, so a
     // longer entry is refused rather than cut.
     enum { MAX_PASSWORD_LENGTH = 20 };
+    // The items of the level choice. "Keep its level" changes only the
+    // password of an existing account.
+    enum { LEVEL_ADMINISTRATOR = 0, LEVEL_SUPERADMINISTRATOR, LEVEL_KEEP };
 
     // An opening from the menu: no account chosen, every field empty, the
     // level choice back at "Administrator", no marks.
@@ -47,6 +53,7 @@ public:
     wxButton* CloseButton = nullptr;
     wxButton* CreateButton = nullptr;
     wxStaticText* PasswordLimit = nullptr;   // the password rule, next to the fields
+    wxStaticText* CurrentLevel = nullptr;    // the chosen account's level, as far as it is known
 
     enum {
         ID_WXPANEL1 = 1001,
@@ -70,7 +77,17 @@ private:
     void ListInput(wxEvent& event);
     void OnShow(wxShowEvent& event);
 
+    // The level an account holds as far as this window knows it ("superadmin"
+    // always 3, others once this window stored their level); -1 unknown. The
+    // device does not tell an account's level.
+    int KnownLevel(const wxString& name) const;
+    void ShowCurrentLevel(const wxString& name);
+    // The level choice as a level to store; -1 for "Keep its level".
+    int ChosenLevel(const std::wstring& name) const;
+    void Say(const wxString& status);
+
     admin_window* owner_ = nullptr;
+    std::map<std::wstring, int> stored_levels_;
     bool choosing_ = false;         // a mouse button or key on the list is being handled
     bool focus_arriving_ = false;   // the list got the focus and the event is being handled
 

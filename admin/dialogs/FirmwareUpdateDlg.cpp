@@ -10,6 +10,7 @@
 #include "common/FontProvider.h"
 #include "common/dialog_layout.h"
 #include "common/draw_now.h"
+#include "common/ui_prompts.h"
 
 wxBEGIN_EVENT_TABLE(FirmwareUpdateDlg, wxDialog) EVT_ACTIVATE(FirmwareUpdateDlg::FirmwareUpdateDlgActivate)
     EVT_BUTTON(ID_FWSAVEBUTTON, FirmwareUpdateDlg::FWSaveButtonClick)
@@ -98,9 +99,24 @@ void FirmwareUpdateDlg::Withdraw()
     Hide();
 }
 
+const wxChar FirmwareUpdateDlg::BACKUP_INCOMPLETE_TEXT[] =
+    wxT("Not every value could be read from the device, so nothing was saved: a file with defaults in place of the "
+        "missing values is no backup. Try \"Save settings from device\" again.");
+const wxChar FirmwareUpdateDlg::NO_BACKUP_QUESTION[] =
+    wxT("No backup of the device's settings was saved. The update destroys all settings on the device, and "
+        "without a backup they cannot be restored.\n\nUpdate without a backup?");
+const wxChar FirmwareUpdateDlg::NO_BACKUP_CAPTION[] = wxT("No backup saved");
+
+bool FirmwareUpdateDlg::Show(bool show)
+{
+    if (show && !IsShown()) backup_saved_ = false;
+    return wxDialog::Show(show);
+}
+
 void FirmwareUpdateDlg::FWSaveButtonClick(wxCommandEvent&)
 {
     if (!may_run_now(owner_, ADMIN_ACTION_FIRMWARE_UPDATE)) return;
+    backup_saved_ = false;
     const wxString label = FWSaveButton->GetLabel();
     FWUpdateBtn->Enable(false);
     FWSaveButton->Enable(false);
@@ -108,10 +124,16 @@ void FirmwareUpdateDlg::FWSaveButtonClick(wxCommandEvent&)
 
     FWSaveButton->SetLabel("Getting settings from device");
     draw_now(WxPanel2);
-    if (owner_) owner_->load_settings_from_device();
-    FWSaveButton->SetLabel("Saving settings to PC");
-    draw_now(WxPanel2);
-    if (owner_) owner_->save_settings_to_pc();
+    // Only a complete read is offered for saving: defaults in place of
+    // values that never came would pass for the device's settings.
+    const admin_window::load_result read = owner_ ? owner_->load_settings_from_device() : admin_window::LOAD_STOPPED;
+    if (read == admin_window::LOAD_COMPLETE) {
+        FWSaveButton->SetLabel("Saving settings to PC");
+        draw_now(WxPanel2);
+        backup_saved_ = owner_->save_settings_to_pc();
+    } else if (read == admin_window::LOAD_VALUES_MISSING) {
+        ovq_message_box(BACKUP_INCOMPLETE_TEXT, NO_BACKUP_CAPTION, wxOK | wxICON_WARNING, this);
+    }
 
     FWSaveButton->SetLabel(label);
     FWUpdateBtn->Enable(true);
@@ -121,6 +143,11 @@ void FirmwareUpdateDlg::FWSaveButtonClick(wxCommandEvent&)
 
 void FirmwareUpdateDlg::FWUpdateBtnClick(wxCommandEvent&)
 {
+    // The update erases the device: it starts after a good backup, or when
+    // the user chooses to go on without one.
+    if (!backup_saved_ &&
+        ovq_message_box(NO_BACKUP_QUESTION, NO_BACKUP_CAPTION, wxYES_NO | wxNO_DEFAULT | wxICON_WARNING, this) != wxYES)
+        return;
     Hide();
     run_firmware_update(owner_);
 }

@@ -27,6 +27,17 @@ public:
 
     // The session that opened the window is over: hidden.
     void Withdraw();
+    // Shown again: no backup of this opening yet.
+    bool Show(bool show = true) override;
+    // Whether "Save settings from device" saved a complete backup since the
+    // window was shown.
+    bool BackupSaved() const { return backup_saved_; }
+
+    // Texts of the backup's outcome and of the question before an update
+    // without one.
+    static const wxChar BACKUP_INCOMPLETE_TEXT[];
+    static const wxChar NO_BACKUP_QUESTION[];
+    static const wxChar NO_BACKUP_CAPTION[];
 
     void FirmwareUpdateDlgActivate(wxActivateEvent& event);
     void FWSaveButtonClick(wxCommandEvent& event);
@@ -44,6 +55,7 @@ private:
     void CreateGUIControls();
     void PatchControlsForMAC();
     admin_window* owner_ = nullptr;
+    bool backup_saved_ = false;
 
     wxDECLARE_EVENT_TABLE();
 };

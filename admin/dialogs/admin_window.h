@@ -5,6 +5,7 @@
 
 #include "serial-link/utils.h"
 
+class wxString;
 class wxWindow;
 
 // What a dialog does on the device. Each belongs to the menu item that opens
@@ -33,9 +34,19 @@ public:
     // A login succeeded and auth_level holds the new level: the one clock
     // sync the device may ask for, then the permissions of the new level.
     virtual void login_succeeded() = 0;
-    // "Load settings from device" and "Save settings to PC", as the menu runs them.
-    virtual void load_settings_from_device() = 0;
-    virtual void save_settings_to_pc() = 0;
+    // "Load settings from device" and "Save settings to PC", as the menu runs
+    // them. The save is true when the file was saved.
+    enum load_result {
+        LOAD_COMPLETE,         // every value came from the device
+        LOAD_STOPPED,          // the read did not end (device silent, cancelled): the window
+                               // kept its values, and the user was told
+        LOAD_VALUES_MISSING,   // some values never came: the window holds defaults for them
+    };
+    virtual load_result load_settings_from_device() = 0;
+    virtual bool save_settings_to_pc() = 0;
+    // Says in the main window's status bar what a command did on the device
+    // (what reached it and what did not); stays until the next such text.
+    virtual void show_status(const wxString& text) = 0;
     // The window itself: parent of message boxes, and where the focus goes back.
     virtual wxWindow* main_window() = 0;
 };

@@ -19,6 +19,7 @@
 #include "admin_window.h"
 #include "common/FontProvider.h"
 #include "common/dialog_layout.h"
+#include "common/transfer_texts.h"
 #include "common/ui_prompts.h"
 #include "serial-link/comport.h"
 #include "serial-link/protocol.h"
@@ -456,6 +457,8 @@ void MicSettings::WxButton1Click(wxCommandEvent& WXUNUSED(event))
     }
 
     bool written = current_mic_type >= 0 && current_mic_type < NUM_MIC_TYPES;
+    size_t acknowledged = 0;
+    const char* failed = nullptr;
     if (written) {
         comport_lock lock;
         for (const T_MIC_ENTRY& e : entries_) {
@@ -463,12 +466,25 @@ void MicSettings::WxButton1Click(wxCommandEvent& WXUNUSED(event))
             if (!mic_value_path(current_mic_type, e.name, path, sizeof path) ||
                 !device_write_file(path, values_[e.index])) {
                 written = false;
+                failed = e.name;
                 break;
             }
+            ++acknowledged;
         }
     }
+    if (owner_ && current_mic_type >= 0 && current_mic_type < NUM_MIC_TYPES) {
+        const wxString type = wxString::FromUTF8(mic_type_table[current_mic_type].menu_label);
+        if (written)
+            owner_->show_status(wxString::Format(wxT("Microphone settings of %s: all %zu values reached the device."),
+                                                 type, acknowledged));
+        else
+            owner_->show_status(wxString::Format(wxT("Microphone settings of %s: %zu of %zu values reached the "
+                                                     "device; %s and the values after it did not."),
+                                                 type, acknowledged, sizeof entries_ / sizeof entries_[0],
+                                                 wxString::FromAscii(failed ? failed : "a value")));
+    }
     if (!written) {
-        ovq_message_box(wxT("An error occured while transfering settings to the device."), wxT("Communication error"),
+        ovq_message_box(wxString::FromUTF8(TRANSFER_ERROR_MESSAGE), wxString::FromUTF8(TRANSFER_ERROR_CAPTION),
                         wxOK | wxICON_WARNING, this);
     }
     Hide();

@@ -29,6 +29,7 @@
 #include "serial-link/protocol.h"
 #include "serial-link/transactions.h"
 #include "serial-link/utils.h"
+#include "settings/settings_compare.h"
 #include "settings/validation.h"
 
 // clang-format off
@@ -43,6 +44,10 @@ wxBEGIN_EVENT_TABLE(VarnockFrm, wxFrame)
     EVT_MENU(VarnockFrm::ID_MNU_COMPARE_FILE, VarnockFrm::OnCompareWithFile)
     EVT_MENU(VarnockFrm::ID_MNU_OPEN_BACKUPS, VarnockFrm::OnOpenBackupsFolder)
     EVT_MENU(VarnockFrm::ID_MNU_VERIFY_AFTER_SEND, VarnockFrm::OnVerifyAfterSend)
+    EVT_MENU(VarnockFrm::ID_MNU_COMPARE_DEVICE, VarnockFrm::OnCompareWithDevice)
+    EVT_MENU(VarnockFrm::ID_MNU_COMPARE_FILES, VarnockFrm::OnCompareTwoFiles)
+    EVT_MENU(VarnockFrm::ID_MNU_RESTORE_BACKUP, VarnockFrm::OnRestoreBackup)
+    EVT_MENU(VarnockFrm::ID_MNU_QUIT, VarnockFrm::OnQuit)
     EVT_MENU(VarnockFrm::ID_MNU_SEND_SINGLE_PRESET, VarnockFrm::SendSinglePresetToDevice)
     EVT_MENU(VarnockFrm::ID_MNU_READ_SINGLE_PRESET, VarnockFrm::ReadSinglePresetFromDevice)
     EVT_MENU(VarnockFrm::ID_MNU_DEVICE_INFO, VarnockFrm::DisplayFW)
@@ -111,6 +116,7 @@ wxEND_EVENT_TABLE()
     for (int p = 0; p < NUM_PRESETS; ++p) preload_preset_backup(p);
     SelectPreset(BTN_PRESET1);
     ActivePresetChooser->SetSelection(1);
+    KeepWindowValues();
     Show();
     // The sizes as the realised controls report them.
     PatchControlsForMAC(this);
@@ -150,12 +156,52 @@ VarnockFrm::~VarnockFrm()
     if (TheParent == this) TheParent = nullptr;
 }
 
-void VarnockFrm::OnClose(wxCloseEvent& WXUNUSED(event))
+void VarnockFrm::OnClose(wxCloseEvent& event)
 {
-    // Closing asks nothing, even with unsent changes.
-    AbruptDisconnect();
+    // Values that would be lost are asked about; nothing else is.
+    if (event.CanVeto() && WindowValuesUnkept()) {
+        const int answer = ovq_message_box(
+            wxT("The window holds values that were neither sent to the device nor saved in a settings file.\n"
+                "Quit anyway and lose them?"),
+            wxT("Quit"), wxYES_NO | wxNO_DEFAULT | wxICON_WARNING, this);
+        if (answer != wxYES) {
+            event.Veto();
+            return;
+        }
+    }
+    // As "Disconnect" leaves the device.
+    if (PollTimer) PollTimer->Stop();
+    if (AuthDlg) AuthDlg->Hide();
+    session->close_link();
+    ShowDeviceTime(nullptr);
+    connected = false;
+    auth_level = AUTH_LEVEL_NO_LINK;
     MacDevTimer->Stop();
     Destroy();
+}
+
+void VarnockFrm::OnQuit(wxCommandEvent&)
+{
+    Close();
+}
+
+void VarnockFrm::KeepWindowValues(int preset)
+{
+    if (!kept_values || preset < 0) {
+        kept_values.reset(new settings_snapshot(take_settings_snapshot()));
+        return;
+    }
+    if (preset >= NUM_PRESETS) return;
+    for (int s = 0; s < NUM_SETTINGS; ++s)
+        std::memcpy(kept_values->slots[s][preset], current_settings[s][preset], SETTING_SLOT_SIZE);
+}
+
+bool VarnockFrm::WindowValuesUnkept()
+{
+    if (!kept_values) return false;
+    CommitPendingEdits();
+    std::unique_ptr<settings_snapshot> now(new settings_snapshot(take_settings_snapshot()));
+    return !compare_settings(*kept_values, *now).empty();
 }
 
 void VarnockFrm::MacDevTimerTimer(wxTimerEvent& WXUNUSED(event))

@@ -20,6 +20,7 @@
 #include <wx/timer.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "admin_window.h"
@@ -242,6 +243,10 @@ public:
         ID_MNU_COMPARE_FILE = 1460,
         ID_MNU_OPEN_BACKUPS = 1461,
         ID_MNU_VERIFY_AFTER_SEND = 1462,
+        ID_MNU_RESTORE_BACKUP = 1463,
+        ID_MNU_COMPARE_DEVICE = 1464,
+        ID_MNU_COMPARE_FILES = 1465,
+        ID_MNU_QUIT = 1466,
         // timers
         ID_POLL_TIMER = 1005,
         ID_REALTIME_TIMER = 1252,
@@ -289,6 +294,10 @@ public:
 
     // The setting descriptor a bound control carries (null for other windows).
     static T_SETTING_TYPES* setting_of(const wxWindow* control);
+    // What a user knows a setting by: the page and the label of its control
+    // ("Encoding: Sample rate (Hz)"; the top area's fields without a page).
+    // Empty for a setting that no control of the window shows.
+    static wxString SettingCaption(int setting);
 
     // The port chooser, the connect sequence and the keep-alive.
     std::unique_ptr<device_session> session;
@@ -602,6 +611,8 @@ public:
 
     // settings_files_ui.cpp
     void Save_to_PC(wxCommandEvent& event);
+    // "Save settings to PC"; true when the file was saved.
+    bool SaveSettingsToPC();
     void Load_from_PC(wxCommandEvent& event);
 
     // backups_ui.cpp
@@ -623,16 +634,51 @@ public:
     // Reads presets first..last back and shows what the device does not hold
     // of `sent` (or that every value was verified).
     void ShowVerification(const settings_snapshot& sent, int first_preset, int last_preset);
+    // "Load settings from device" (a read that did not end complete changed
+    // nothing and is said).
+    load_result LoadAllFromDevice();
 
-    // The status bar; its only field says what became of the last automatic backup.
+    // settings_files_ui.cpp: "File" / "Compare with device...": the window's
+    // settings against what the device holds now (read, never loaded).
+    void OnCompareWithDevice(wxCommandEvent& event);
+    // "File" / "Compare two settings files...": two chosen files, the window
+    // left alone.
+    void OnCompareTwoFiles(wxCommandEvent& event);
+    // "File" / "Restore backup...": one of the connected device's automatic
+    // backups, chosen in a list, loaded as "Load settings from computer" does.
+    void OnRestoreBackup(wxCommandEvent& event);
+    // Loads a settings file into the window as "Load settings from computer"
+    // does: the protocol guard report for repaired values, the load's message
+    // for a refused file. True when the window took the file's values.
+    bool LoadSettingsFile(const std::string& path);
+
+    // "File" / "Quit": closes the window as its close button does.
+    void OnQuit(wxCommandEvent& event);
+    // Marks the window's values (all presets, or one) as matching something
+    // outside it: what was loaded from or sent to the device, or a settings
+    // file. Closing asks only about values changed since.
+    void KeepWindowValues(int preset = -1);
+    // True when a value of the window differs from what was last kept.
+    bool WindowValuesUnkept();
+    std::unique_ptr<settings_snapshot> kept_values;
+
+    // The label of a menu item of the menu table as it shows for a verdict:
+    // its caption, the reason in brackets while disabled (GTK shows no help
+    // for a disabled item), and its shortcut. Empty for other items.
+    static wxString MenuItemLabel(int id, const permission_verdict& verdict);
+
+    // The status bar: what became of the last automatic backup, and what the
+    // last command did on the device (show_status).
+    enum { BACKUP_STATUS_FIELD = 0, FEEDBACK_STATUS_FIELD = 1, NUM_STATUS_FIELDS };
     wxStatusBar* BackupStatus = nullptr;
+    void show_status(const wxString& text) override;
 
     // ---- What the dialogs may ask of the window (admin_window) ----------------
     bool may_run(admin_action action) const override;
     void drop_link() override { AbruptDisconnect(); }
     void login_succeeded() override;
-    void load_settings_from_device() override;
-    void save_settings_to_pc() override;
+    load_result load_settings_from_device() override;
+    bool save_settings_to_pc() override;
     wxWindow* main_window() override { return this; }
 
 private:

@@ -588,30 +588,38 @@ struct menu_item_row {
     const char* label;
     int id;
     bool check;
+    const char* shortcut;     // "" for none
+    bool separator_before;
 };
 
+// The shortcuts are the usual ones where there is one (open, save, quit,
+// help); loading from and sending to the device read and upload.
 const menu_item_row menu_items[] = {
-    {F::MENU_POS_FILE, "Offline mode", F::ID_MNU_OFFLINE_MODE, true},
-    {F::MENU_POS_FILE, "Load settings from device", F::ID_MNU_LOAD_FROM_DEVICE, false},
-    {F::MENU_POS_FILE, "Send settings to device", F::ID_MNU_SEND_TO_DEVICE, false},
-    {F::MENU_POS_FILE, "Load settings from computer", F::ID_MNU_LOAD_FROM_PC, false},
-    {F::MENU_POS_FILE, "Save settings to computer", F::ID_MNU_SAVE_TO_PC, false},
-    {F::MENU_POS_FILE, "Compare with settings file...", F::ID_MNU_COMPARE_FILE, false},
-    {F::MENU_POS_FILE, "Open backups folder", F::ID_MNU_OPEN_BACKUPS, false},
-    {F::MENU_POS_PRESET, "Enable/disable presets", F::ID_MNU_ENABLE_PRESETS, true},
-    {F::MENU_POS_PRESET, "Send single preset to device", F::ID_MNU_SEND_SINGLE_PRESET, false},
-    {F::MENU_POS_PRESET, "Read single preset from device", F::ID_MNU_READ_SINGLE_PRESET, false},
-    {F::MENU_POS_PRESET, "Verify after send", F::ID_MNU_VERIFY_AFTER_SEND, true},
-    {F::MENU_POS_DEVICE, "Display device information", F::ID_MNU_DEVICE_INFO, false},
-    {F::MENU_POS_DEVICE, "Update firmware", F::ID_MNU_UPDATE_FIRMWARE, false},
-    {F::MENU_POS_DEVICE, "Add Feature", F::ID_MNU_ADD_FEATURE, false},
-    {F::MENU_POS_ADMINISTRATION, "Edit users", F::ID_MNU_EDIT_USERS, false},
+    {F::MENU_POS_FILE, "Offline mode", F::ID_MNU_OFFLINE_MODE, true, "", false},
+    {F::MENU_POS_FILE, "Load settings from device", F::ID_MNU_LOAD_FROM_DEVICE, false, "Ctrl+R", false},
+    {F::MENU_POS_FILE, "Send settings to device", F::ID_MNU_SEND_TO_DEVICE, false, "Ctrl+U", false},
+    {F::MENU_POS_FILE, "Load settings from computer", F::ID_MNU_LOAD_FROM_PC, false, "Ctrl+O", false},
+    {F::MENU_POS_FILE, "Save settings to computer", F::ID_MNU_SAVE_TO_PC, false, "Ctrl+S", false},
+    {F::MENU_POS_FILE, "Compare with settings file...", F::ID_MNU_COMPARE_FILE, false, "", true},
+    {F::MENU_POS_FILE, "Compare with device...", F::ID_MNU_COMPARE_DEVICE, false, "", false},
+    {F::MENU_POS_FILE, "Compare two settings files...", F::ID_MNU_COMPARE_FILES, false, "", false},
+    {F::MENU_POS_FILE, "Restore backup...", F::ID_MNU_RESTORE_BACKUP, false, "", true},
+    {F::MENU_POS_FILE, "Open backups folder", F::ID_MNU_OPEN_BACKUPS, false, "", false},
+    {F::MENU_POS_FILE, "Quit", F::ID_MNU_QUIT, false, "Ctrl+Q", true},
+    {F::MENU_POS_PRESET, "Enable/disable presets", F::ID_MNU_ENABLE_PRESETS, true, "", false},
+    {F::MENU_POS_PRESET, "Send single preset to device", F::ID_MNU_SEND_SINGLE_PRESET, false, "", false},
+    {F::MENU_POS_PRESET, "Read single preset from device", F::ID_MNU_READ_SINGLE_PRESET, false, "", false},
+    {F::MENU_POS_PRESET, "Verify after send", F::ID_MNU_VERIFY_AFTER_SEND, true, "", false},
+    {F::MENU_POS_DEVICE, "Display device information", F::ID_MNU_DEVICE_INFO, false, "", false},
+    {F::MENU_POS_DEVICE, "Update firmware", F::ID_MNU_UPDATE_FIRMWARE, false, "", false},
+    {F::MENU_POS_DEVICE, "Add Feature", F::ID_MNU_ADD_FEATURE, false, "", false},
+    {F::MENU_POS_ADMINISTRATION, "Edit users", F::ID_MNU_EDIT_USERS, false, "", false},
     // The "Microphone settings" submenu goes here (Service menu, first item).
-    {F::MENU_POS_SERVICE, "Read and write serial number", F::ID_MNU_SERIAL_NUMBER, false},
-    {F::MENU_POS_SERVICE, "Read production test results", F::ID_MNU_TEST_RESULTS, false},
-    {F::MENU_POS_SERVICE, "Store and read service notes", F::ID_MNU_SERVICE_NOTES, false},
-    {F::MENU_POS_HELP, "oVq administration help", F::ID_MNU_HELP, false},
-    {F::MENU_POS_HELP, "About", F::ID_MNU_ABOUT, false},
+    {F::MENU_POS_SERVICE, "Read and write serial number", F::ID_MNU_SERIAL_NUMBER, false, "", false},
+    {F::MENU_POS_SERVICE, "Read production test results", F::ID_MNU_TEST_RESULTS, false, "", false},
+    {F::MENU_POS_SERVICE, "Store and read service notes", F::ID_MNU_SERVICE_NOTES, false, "", false},
+    {F::MENU_POS_HELP, "oVq administration help", F::ID_MNU_HELP, false, "F1", false},
+    {F::MENU_POS_HELP, "About", F::ID_MNU_ABOUT, false, "", false},
 };
 
 const char* const menu_titles[] = {"File", "Preset", "Device", "Administration", "Service", "Help"};
@@ -668,7 +676,11 @@ void VarnockFrm::CreateGUIControls()
     BuildMenus();
 
     // The status bar, which says what became of the automatic backups.
-    BackupStatus = CreateStatusBar(1, wxSTB_DEFAULT_STYLE, wxID_ANY, wxT("BackupStatus"));
+    BackupStatus = CreateStatusBar(NUM_STATUS_FIELDS, wxSTB_DEFAULT_STYLE, wxID_ANY, wxT("BackupStatus"));
+    const int status_widths[NUM_STATUS_FIELDS] = {-1, -1};
+    BackupStatus->SetStatusWidths(NUM_STATUS_FIELDS, status_widths);
+    // Menu help shows where the command feedback goes, not over the backup's field.
+    SetStatusBarPane(FEEDBACK_STATUS_FIELD);
 
     // 4. Title, size and place.
     SetTitle(wxString::Format(wxT("oVq Administration Software v%s"), wxT(OVQ_PROGRAM_VERSION)));
@@ -806,10 +818,30 @@ void VarnockFrm::BuildTopArea(wxWindow* parent, wxBoxSizer* sizer)
     sizer->Add(TopPanel, 0, wxALL, BORDER);
 }
 
+namespace {
+
+const char* const page_captions[VarnockFrm::NUM_PAGES] = {"User software", "  Record  ", "Encoding", "Playback",
+                                                          "Messaging",     "Power",      "Clock",    "QLX"};
+
+}   // namespace
+
+wxString VarnockFrm::SettingCaption(int setting)
+{
+    for (const control_row& r : control_table()) {
+        if (r.setting != setting || setting < 0) continue;
+        // The label beside (or above) the control, else its own caption; its
+        // first line only, without the closing colon.
+        wxString label = wxString::FromUTF8(*r.beside ? r.beside : r.caption).BeforeFirst('\n').Strip(wxString::both);
+        if (label.EndsWith(wxT(":"))) label.RemoveLast();
+        if (r.page == PAGE_TOP) return label;
+        return wxString::FromUTF8(page_captions[r.page]).Strip(wxString::both) + wxT(": ") + label;
+    }
+    return wxString();
+}
+
 void VarnockFrm::BuildPages()
 {
-    const char* const captions[NUM_PAGES] = {"User software", "  Record  ", "Encoding", "Playback",
-                                             "Messaging",     "Power",      "Clock",    "QLX"};
+    const char* const* captions = page_captions;
     // Groups of a page: at most two columns (QLX: one grid).
     wxGridBagSizer* groups[NUM_PAGES][2] = {};
     wxWindow* parents[NUM_PAGES] = {};
@@ -1039,9 +1071,9 @@ void VarnockFrm::BuildMenus()
                                         wxITEM_NORMAL, MicSettingsMenu));
 
     for (const menu_item_row& item : menu_items) {
-        wxString label = wxString::FromUTF8(item.label);
-        if (item.id == ID_MNU_HELP) label += wxT("\tF1");
-        menus[item.menu]->Append(item.id, label, wxEmptyString, item.check ? wxITEM_CHECK : wxITEM_NORMAL);
+        if (item.separator_before) menus[item.menu]->AppendSeparator();
+        menus[item.menu]->Append(item.id, MenuItemLabel(item.id, permission_verdict{}), wxEmptyString,
+                                 item.check ? wxITEM_CHECK : wxITEM_NORMAL);
     }
     FileMenu->Check(ID_MNU_OFFLINE_MODE, false);
     PresetMenu->Check(ID_MNU_ENABLE_PRESETS, false);
@@ -1049,6 +1081,22 @@ void VarnockFrm::BuildMenus()
 
     for (int m = 0; m < 6; ++m) WxMenuBar1->Append(menus[m], wxString::FromUTF8(menu_titles[m]));
     SetMenuBar(WxMenuBar1);
+}
+
+wxString VarnockFrm::MenuItemLabel(int id, const permission_verdict& verdict)
+{
+    for (const menu_item_row& item : menu_items) {
+        if (item.id != id) continue;
+        wxString label = wxString::FromUTF8(item.label);
+        if (!verdict.allowed && *verdict.reason) {
+            wxString reason = wxString::FromUTF8(verdict.reason);
+            reason[0] = wxTolower(reason[0]);
+            label += wxT("  (") + reason + wxT(")");
+        }
+        if (*item.shortcut) label += wxT("\t") + wxString::FromUTF8(item.shortcut);
+        return label;
+    }
+    return wxString();
 }
 
 void VarnockFrm::CreateDialogs()

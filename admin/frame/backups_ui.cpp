@@ -53,13 +53,24 @@ void VarnockFrm::SaveAutomaticBackup()
     if (unread > 0) {
         if (BackupStatus)
             BackupStatus->SetStatusText(
-                backup_failed_status(wxString::Format(wxT("%zu values could not be read from the device."), unread)));
+                backup_failed_status(wxString::Format(wxT("%zu values could not be read from the device."), unread)),
+                BACKUP_STATUS_FIELD);
         return;
     }
     const backup_outcome outcome = save_device_backup();
     const wxString text = outcome.saved ? backup_saved_status(from_local(outcome.path))
                                         : backup_failed_status(wxString::FromUTF8(outcome.error.c_str()));
-    if (BackupStatus) BackupStatus->SetStatusText(text);
+    if (BackupStatus) BackupStatus->SetStatusText(text, BACKUP_STATUS_FIELD);
+}
+
+void VarnockFrm::show_status(const wxString& text)
+{
+    if (BackupStatus) BackupStatus->SetStatusText(text, FEEDBACK_STATUS_FIELD);
+}
+
+wxString backups_folder_status(const wxString& path)
+{
+    return wxT("Backups folder: ") + path;
 }
 
 void VarnockFrm::OnOpenBackupsFolder(wxCommandEvent&)
@@ -67,6 +78,9 @@ void VarnockFrm::OnOpenBackupsFolder(wxCommandEvent&)
     if (!MenuItemAllowed(ID_MNU_OPEN_BACKUPS)) return;
     const wxString folder = from_local(backups_root());
     if (!wxFileName::DirExists(folder)) wxFileName::Mkdir(folder, 0777, wxPATH_MKDIR_FULL);
+    // A desktop without a file manager may take the request and do nothing:
+    // the path is shown in any case.
+    show_status(backups_folder_status(folder));
     if (!wxFileName::DirExists(folder) || !open_folder(folder)) {
         ovq_message_box(wxString::Format(wxT("Could not open the backups folder \"%s\"."), folder), wxT("File error"),
                         wxOK | wxICON_WARNING, this);

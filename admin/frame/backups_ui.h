@@ -15,3 +15,5 @@ void set_folder_opener(folder_opener opener);
 // Texts of the status bar after an automatic backup.
 wxString backup_saved_status(const wxString& path);      // "Backup of the device's settings saved: PATH"
 wxString backup_failed_status(const wxString& reason);   // "No backup saved: REASON"
+// The status bar's command field after "Open backups folder".
+wxString backups_folder_status(const wxString& path);   // "Backups folder: PATH"

@@ -23,8 +23,10 @@
 #include "common/about_box.h"
 #include "common/MetaDataDlg.h"
 #include "common/draw_now.h"
+#include "common/transfer_progress.h"
 #include "common/ovq_cfg.h"
 #include "common/program_version.h"
+#include "common/transfer_texts.h"
 #include "common/ui_prompts.h"
 #include "micsettings.h"
 #include "serial-link/protocol.h"
@@ -38,25 +40,31 @@
 
 namespace {
 
-// The connect button doubles as the busy indicator of a transfer.
-class busy_indicator : public transfer_observer {
+// The connect button doubles as the busy indicator of a transfer; the
+// progress window shows how far it is and offers Cancel.
+class busy_indicator : public transfer_progress {
 public:
-    explicit busy_indicator(VarnockFrm* frame) : frame_(frame) {}
+    busy_indicator(VarnockFrm* frame, const wxString& title) : transfer_progress(frame, title), frame_(frame) {}
 
     void busy(bool on) override
     {
         wxToggleButton* button = frame_->ConnectButton;
-        if (!button) return;
         if (on) {
-            label_ = button->GetLabel();
-            button->SetLabel(wxT("Busy"));
-            button->Disable();
-        } else {
-            // A link lost while a message box was open has already put the
-            // button back to "Connect"; keep that.
-            if (frame_->connected) button->SetLabel(label_);
-            button->Enable();
+            if (button) {
+                label_ = button->GetLabel();
+                button->SetLabel(wxT("Busy"));
+                button->Disable();
+                draw_now(button);
+            }
+            transfer_progress::busy(true);
+            return;
         }
+        transfer_progress::busy(false);
+        if (!button) return;
+        // A link lost while a message box was open has already put the
+        // button back to "Connect"; keep that.
+        if (frame_->connected) button->SetLabel(label_);
+        button->Enable();
         draw_now(button);
     }
 
@@ -72,6 +80,58 @@ private:
     VarnockFrm* frame_;
     wxString label_;
 };
+
+// What "Send single preset to device" did, for the status bar.
+wxString single_send_status(int preset, const send_progress& progress, int level)
+{
+    const wxString name = DifferencesDlg::PresetName(preset);
+    if (progress.first_preset < 0)
+        return wxString::Format(wxT("%s was not sent: %s."), name,
+                                wxString::FromUTF8(level_verdict(AUTH_LEVEL_SUPERADMINISTRATOR, level).reason).Lower());
+    if (progress.cancelled)
+        return wxString::Format(wxT("%s was not sent completely: sending was cancelled before %s."), name,
+                                progress.failed_setting >= 0
+                                    ? wxString::FromAscii(setting_name(progress.failed_setting))
+                                    : wxString(wxT("its first value")));
+    if (progress.failed_preset >= 0) {
+        const wxString setting = progress.failed_setting >= 0
+                                     ? wxString::FromAscii(setting_name(progress.failed_setting))
+                                     : wxString(wxT("a value"));
+        return wxString::Format(wxT("%s was not sent completely: the device did not take %s; the values after it "
+                                    "were not sent."),
+                                name, setting);
+    }
+    int not_written = 0;
+    for (int s = 0; s < NUM_SETTINGS; ++s) not_written += level_needed_to_write(s, level) >= 0;
+    if (not_written == 0) return wxString::Format(wxT("%s sent to the device: every value."), name);
+    return wxString::Format(wxT("%s sent to the device; %d values this login may not write were left as the device "
+                                "holds them."),
+                            name, not_written);
+}
+
+// Titles of the progress windows.
+const wxChar LOAD_TITLE[] = wxT("Loading settings from device");
+const wxChar SEND_TITLE[] = wxT("Sending settings to device");
+const wxChar SEND_PRESET_TITLE[] = wxT("Sending preset to device");
+const wxChar VERIFY_TITLE[] = wxT("Verifying the values sent");
+const wxChar COMPARE_DEVICE_TITLE[] = wxT("Reading the device's settings to compare");
+
+// Says what a cancelled send wrote and what not.
+void report_cancelled_send(wxWindow* parent, const send_progress& progress, int last_preset, bool active_changed)
+{
+    wxString text = wxT("Sending was cancelled.");
+    for (const std::string& line : send_progress_lines(progress, last_preset)) text += wxT("\n") + wxString::FromUTF8(line.c_str());
+    if (!active_changed) text += wxT("\nThe active preset was not changed.");
+    ovq_message_box(text, wxT("Sending cancelled"), wxOK | wxICON_INFORMATION, parent);
+}
+
+// Says why a read did not end complete: the window kept its values.
+void report_stopped_read(wxWindow* parent, const read_progress& progress)
+{
+    ovq_message_box(wxString::FromUTF8(read_stopped_text(progress).c_str()),
+                    progress.cancelled ? wxString(wxT("Loading cancelled")) : wxString::FromUTF8(TRANSFER_ERROR_CAPTION),
+                    wxOK | (progress.cancelled ? wxICON_INFORMATION : wxICON_WARNING), parent);
+}
 
 // The preset the chooser shows as the device's active one (-1: none).
 int chooser_preset(const wxChoice* chooser)
@@ -137,13 +197,13 @@ private:
 
 bool VarnockFrm::PresetToDevice(int preset, bool single)
 {
-    busy_indicator indicator(this);
+    busy_indicator indicator(this, SEND_PRESET_TITLE);
     return preset_to_device(preset, single, &indicator);
 }
 
 void VarnockFrm::PresetFromDevice(int preset)
 {
-    busy_indicator indicator(this);
+    busy_indicator indicator(this, LOAD_TITLE);
     preset_from_device(preset, &indicator);
 }
 
@@ -159,8 +219,14 @@ void VarnockFrm::OnSendSettingsToDevice(wxCommandEvent&)
     if (!connected || !MenuItemAllowed(ID_MNU_SEND_TO_DEVICE)) return;
     std::unique_ptr<settings_snapshot> sent;
     if (VerifyAfterSend()) sent.reset(new settings_snapshot(take_settings_snapshot()));
-    busy_indicator indicator(this);
-    const bool ok = send_all_presets(chooser_preset(ActivePresetChooser), indicator);
+    send_progress progress;
+    bool ok = false;
+    {
+        busy_indicator indicator(this, SEND_TITLE);
+        ok = send_all_presets(chooser_preset(ActivePresetChooser), indicator, &progress);
+    }
+    if (progress.cancelled) report_cancelled_send(this, progress, NUM_PRESETS - 1, false);
+    if (ok) KeepWindowValues();
     if (ok && sent) ShowVerification(*sent, first_preset_sent(auth_level), NUM_PRESETS - 1);
 }
 
@@ -171,9 +237,17 @@ void VarnockFrm::SendSinglePresetToDevice(wxCommandEvent&)
     std::unique_ptr<settings_snapshot> sent;
     if (VerifyAfterSend() && preset_sent_singly(edited_preset, auth_level))
         sent.reset(new settings_snapshot(take_settings_snapshot()));
-    busy_indicator indicator(this);
-    const bool ok = send_single_preset(edited_preset, chooser_preset(ActivePresetChooser), indicator);
-    if (ok && sent) ShowVerification(*sent, edited_preset, edited_preset);
+    const int preset = edited_preset;
+    send_progress progress;
+    bool ok = false;
+    {
+        busy_indicator indicator(this, SEND_PRESET_TITLE);
+        ok = send_single_preset(preset, chooser_preset(ActivePresetChooser), indicator, &progress);
+    }
+    show_status(single_send_status(preset, progress, auth_level));
+    if (progress.cancelled) report_cancelled_send(this, progress, preset, false);
+    if (ok) KeepWindowValues(preset);
+    if (ok && sent) ShowVerification(*sent, preset, preset);
 }
 
 bool VarnockFrm::VerifyAfterSend() const
@@ -193,12 +267,18 @@ void VarnockFrm::ShowVerification(const settings_snapshot& sent, int first_prese
     if (!connected) return;
     verify_outcome outcome;
     {
-        busy_indicator indicator(this);
+        busy_indicator indicator(this, VERIFY_TITLE);
         indicator.busy(true);
-        outcome = verify_device_holds(sent, first_preset, last_preset);
+        outcome = verify_device_holds(sent, first_preset, last_preset, &indicator);
         indicator.busy(false);
     }
     const wxString caption = wxT("Verify after send");
+    if (outcome.cancelled) {
+        ovq_message_box(wxT("The verification was cancelled: every value was sent and acknowledged, but not every "
+                            "value was read back."),
+                        caption, wxOK | wxICON_INFORMATION, this);
+        return;
+    }
     if (!outcome.read) {
         ovq_message_box(wxT("The device stopped answering while the values sent were read back; they could not be "
                             "verified."),
@@ -210,36 +290,104 @@ void VarnockFrm::ShowVerification(const settings_snapshot& sent, int first_prese
                         wxOK | wxICON_INFORMATION, this);
         return;
     }
-    const wxString heading =
-        wxString::Format(wxT("The device does not hold %zu of the values sent:"), outcome.differences.size());
-    auto* dialog = new DifferencesDlg(this, caption, heading, wxT("Sent"), wxT("Device"), outcome.differences);
+    // The values the device should hold first, then those this login may not write.
+    std::vector<setting_difference> rows;
+    for (const setting_difference& d : outcome.differences)
+        if (d.needs_level < 0) rows.push_back(d);
+    const size_t not_held = rows.size();
+    for (const setting_difference& d : outcome.differences)
+        if (d.needs_level >= 0) rows.push_back(d);
+    const size_t not_written = rows.size() - not_held;
+    wxString heading;
+    if (not_held > 0) heading = wxString::Format(wxT("The device does not hold %zu of the values sent."), not_held);
+    if (not_written > 0) {
+        if (!heading.empty()) heading += wxT("\n");
+        heading += wxString::Format(wxT("%zu values were not written: this login may not write them (see Note)."),
+                                    not_written);
+    }
+    auto* dialog = new DifferencesDlg(this, caption, heading, wxT("Sent"), wxT("Device"), rows,
+                                      &VarnockFrm::SettingCaption);
     dialog->Present();
 }
 
-void VarnockFrm::OnReadSettingsFromDevice(wxCommandEvent&)
+void VarnockFrm::OnCompareWithDevice(wxCommandEvent&)
 {
-    if (!MenuItemAllowed(ID_MNU_LOAD_FROM_DEVICE)) return;
+    if (!MenuItemAllowed(ID_MNU_COMPARE_DEVICE)) return;
+    CommitPendingEdits();
+    std::unique_ptr<settings_snapshot> window(new settings_snapshot(take_settings_snapshot()));
+    verify_outcome outcome;
+    {
+        busy_indicator indicator(this, COMPARE_DEVICE_TITLE);
+        indicator.busy(true);
+        // What the device holds, read as a verify reads it back; the window stays as it is.
+        outcome = verify_device_holds(*window, 0, NUM_PRESETS - 1, &indicator);
+        indicator.busy(false);
+    }
+    if (outcome.cancelled) return;
+    if (!outcome.read) {
+        ovq_message_box(wxT("The device stopped answering while its settings were read; nothing was compared."),
+                        wxString::FromUTF8(TRANSFER_ERROR_CAPTION), wxOK | wxICON_WARNING, this);
+        return;
+    }
+    // A compare says what differs, not who may write it.
+    for (setting_difference& d : outcome.differences) d.needs_level = -1;
+    const wxString heading = wxString::Format(wxT("%zu values differ between this window and the device:"),
+                                              outcome.differences.size());
+    DifferencesDlg::PresentOrSayNone(this, wxT("Compare with device"), heading, wxT("This window"), wxT("Device"),
+                                     outcome.differences, &VarnockFrm::SettingCaption);
+}
+
+admin_window::load_result VarnockFrm::LoadAllFromDevice()
+{
+    if (!MenuItemAllowed(ID_MNU_LOAD_FROM_DEVICE)) return LOAD_STOPPED;
     held_report report;
-    busy_indicator indicator(this);
-    const int active = read_all_presets(indicator);
+    read_progress progress;
+    int active = 1;
+    {
+        busy_indicator indicator(this, LOAD_TITLE);
+        active = read_all_presets(indicator, &progress);
+    }
+    if (!progress.complete()) {
+        // The window keeps its values: nothing was read into it.
+        report.release();
+        report_stopped_read(this, progress);
+        return LOAD_STOPPED;
+    }
     // Every full load that reached the device leaves a backup of what it read.
-    if (connected && !device_read_found_link_dead()) SaveAutomaticBackup();
+    if (connected) SaveAutomaticBackup();
     StringSettingsToControls(-1);
+    if (!device_read_found_link_dead() && device_read_unanswered().empty()) KeepWindowValues();
     report.note_active_preset(active, ActivePresetChooser, select_in_chooser(ActivePresetChooser, active));
     if (active >= 0 && active < static_cast<int>(preset_button_list.size())) {
         edited_preset = active;
         SelectPreset(preset_button_list[active]->button);
     }
     report.release();
+    return device_read_unanswered().empty() ? LOAD_COMPLETE : LOAD_VALUES_MISSING;
+}
+
+void VarnockFrm::OnReadSettingsFromDevice(wxCommandEvent&)
+{
+    LoadAllFromDevice();
 }
 
 void VarnockFrm::ReadSinglePresetFromDevice(wxCommandEvent&)
 {
     if (!MenuItemAllowed(ID_MNU_READ_SINGLE_PRESET)) return;
     held_report report;
-    busy_indicator indicator(this);
-    const int active = read_single_preset(edited_preset, indicator);
+    read_progress progress;
+    int active = 1;
+    {
+        busy_indicator indicator(this, LOAD_TITLE);
+        active = read_single_preset(edited_preset, indicator, &progress);
+    }
+    if (!progress.complete()) {
+        report.release();
+        report_stopped_read(this, progress);
+        return;
+    }
     StringSettingsToControls(edited_preset);
+    if (device_read_unanswered().empty()) KeepWindowValues(edited_preset);
     report.note_active_preset(active, ActivePresetChooser, select_in_chooser(ActivePresetChooser, active));
     UpdatePermissions();
     report.release();
@@ -351,14 +499,12 @@ void VarnockFrm::login_succeeded()
     UpdatePermissions();
 }
 
-void VarnockFrm::load_settings_from_device()
+admin_window::load_result VarnockFrm::load_settings_from_device()
 {
-    wxCommandEvent unused;
-    OnReadSettingsFromDevice(unused);
+    return LoadAllFromDevice();
 }
 
-void VarnockFrm::save_settings_to_pc()
+bool VarnockFrm::save_settings_to_pc()
 {
-    wxCommandEvent unused;
-    Save_to_PC(unused);
+    return SaveSettingsToPC();
 }

@@ -68,6 +68,10 @@ const permission_row permission_table[] = {
     ITEM(ID_MNU_COMPARE_FILE, PERM_LINK_OR_OFFLINE),
     ITEM(ID_MNU_OPEN_BACKUPS, PERM_ALWAYS),
     ITEM(ID_MNU_VERIFY_AFTER_SEND, PERM_LEVEL_4),
+    ITEM(ID_MNU_COMPARE_DEVICE, PERM_LEVEL_4),
+    ITEM(ID_MNU_COMPARE_FILES, PERM_ALWAYS),
+    ITEM(ID_MNU_RESTORE_BACKUP, PERM_LEVEL_4),
+    ITEM(ID_MNU_QUIT, PERM_ALWAYS),
 };
 const int permission_table_size = sizeof permission_table / sizeof permission_table[0];
 
@@ -180,7 +184,13 @@ void VarnockFrm::UpdatePermissions()
     for (const permission_row& row : permission_table) {
         const permission_verdict verdict = target_verdict(row.target, row.id, in);
         switch (row.target) {
-        case PERM_TARGET_MENU_ITEM: apply_verdict(WxMenuBar1, row.id, verdict); break;
+        case PERM_TARGET_MENU_ITEM: {
+            apply_verdict(WxMenuBar1, row.id, verdict);
+            // GTK shows no help for a disabled item: the reason goes into its label.
+            const wxString label = MenuItemLabel(row.id, verdict);
+            if (!label.empty() && WxMenuBar1->GetLabel(row.id) != label) WxMenuBar1->SetLabel(row.id, label);
+            break;
+        }
         case PERM_TARGET_MENU:
             if (row.id < static_cast<int>(WxMenuBar1->GetMenuCount())) WxMenuBar1->EnableTop(row.id, verdict.allowed);
             break;

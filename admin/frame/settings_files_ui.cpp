@@ -8,10 +8,16 @@
 #include <string>
 #include <vector>
 
+#include <wx/datetime.h>
+#include <wx/utils.h>
+
 #include "DifferencesDlg.h"
+#include "RestoreBackupDlg.h"
 #include "VarnockFrm.h"
+#include "common/draw_now.h"
 #include "common/ui_prompts.h"
 #include "settings/report_presenter.h"
+#include "settings/settings_backups.h"
 #include "settings/settings_compare.h"
 #include "settings/settings_file.h"
 
@@ -66,15 +72,51 @@ private:
 };
 
 const wxChar COMPARE_CAPTION[] = wxT("Compare with settings file");
+const wxChar COMPARE_FILES_CAPTION[] = wxT("Compare two settings files");
+const wxChar RESTORE_CAPTION[] = wxT("Restore backup");
+
+wxString from_local(const std::string& text)
+{
+    return wxString(text.c_str(), *wxConvFileName);
+}
+
+// A file as a compare takes it: loaded without touching the window, its
+// repairs counted instead of shown. False (the load's message shown) for a
+// file that does not load.
+bool compared_file(wxWindow* parent, const std::string& path, settings_snapshot* out, int* repaired)
+{
+    settings_file_result result;
+    {
+        counted_report report;
+        result = snapshot_of_settings_file(path, out);
+        *repaired = report.lines;
+    }
+    if (result == SETTINGS_FILE_LOADED || result == SETTINGS_FILE_LOADED_WITH_REPORT) return true;
+    show_outcome(parent, result);
+    return false;
+}
+
+wxString repaired_note(int repaired)
+{
+    if (repaired <= 0) return wxString();
+    return wxString::Format(wxT("\n(%d values of the file are invalid or missing; they are compared as loading the "
+                                "file would set them.)"),
+                            repaired);
+}
 
 }   // namespace
 
 void VarnockFrm::Save_to_PC(wxCommandEvent&)
 {
+    SaveSettingsToPC();
+}
+
+bool VarnockFrm::SaveSettingsToPC()
+{
     CommitPendingEdits();
     const std::string path = ask_settings_file(this, wxString::FromUTF8(SETTINGS_FILE_SAVE_PROMPT),
                                                wxFD_SAVE | wxFD_OVERWRITE_PROMPT, SETTINGS_FILE_COULD_NOT_SAVE);
-    if (path.empty()) return;
+    if (path.empty()) return false;
     // The dialog asked about overwriting the name as it was typed; a name that
     // gets the extension here may hit another file, which must not be
     // replaced without asking.
@@ -84,10 +126,15 @@ void VarnockFrm::Save_to_PC(wxCommandEvent&)
             ovq_message_box(wxString::Format(wxT("The file \"%s\" already exists.\nDo you want to replace it?"),
                                              wxString(target.c_str(), *wxConvFileName)),
                             wxT("Confirm action"), wxYES_NO | wxNO_DEFAULT | wxICON_WARNING, this);
-        if (answer != wxYES) return;
+        if (answer != wxYES) return false;
     }
     const settings_file_result result = save_settings_file(target);
-    if (result != SETTINGS_FILE_SAVED) show_outcome(this, result);
+    if (result != SETTINGS_FILE_SAVED) {
+        show_outcome(this, result);
+        return false;
+    }
+    KeepWindowValues();
+    return true;
 }
 
 void VarnockFrm::Load_from_PC(wxCommandEvent&)
@@ -95,11 +142,19 @@ void VarnockFrm::Load_from_PC(wxCommandEvent&)
     const std::string path = ask_settings_file(this, wxString::FromUTF8(SETTINGS_FILE_LOAD_PROMPT),
                                                wxFD_OPEN | wxFD_FILE_MUST_EXIST, SETTINGS_FILE_COULD_NOT_OPEN);
     if (path.empty()) return;
+    LoadSettingsFile(path);
+}
+
+bool VarnockFrm::LoadSettingsFile(const std::string& path)
+{
     const settings_file_result result = load_settings_file(path);
     switch (result) {
     case SETTINGS_FILE_LOADED:
-    case SETTINGS_FILE_LOADED_WITH_REPORT: StringSettingsToControls(-1); break;
-    default: show_outcome(this, result); break;
+    case SETTINGS_FILE_LOADED_WITH_REPORT:
+        StringSettingsToControls(-1);
+        KeepWindowValues();
+        return true;
+    default: show_outcome(this, result); return false;
     }
 }
 
@@ -112,30 +167,85 @@ void VarnockFrm::OnCompareWithFile(wxCommandEvent&)
     if (path.empty()) return;
     std::unique_ptr<settings_snapshot> window(new settings_snapshot(take_settings_snapshot()));
     std::unique_ptr<settings_snapshot> file(new settings_snapshot);
-    settings_file_result result;
     int repaired = 0;
-    {
-        // The file is not loaded: its repairs are no report of a load.
-        counted_report report;
-        result = snapshot_of_settings_file(path, file.get());
-        repaired = report.lines;
-    }
-    if (result != SETTINGS_FILE_LOADED && result != SETTINGS_FILE_LOADED_WITH_REPORT) {
-        show_outcome(this, result);
-        return;
-    }
+    if (!compared_file(this, path, file.get(), &repaired)) return;
     const std::vector<setting_difference> differences = compare_settings(*window, *file);
-    if (differences.empty()) {
-        ovq_message_box(wxT("No differences"), COMPARE_CAPTION, wxOK | wxICON_INFORMATION, this);
+    const wxString heading = wxString::Format(wxT("%zu values differ between this window and \"%s\":"),
+                                              differences.size(), from_local(path)) +
+                             repaired_note(repaired);
+    DifferencesDlg::PresentOrSayNone(this, COMPARE_CAPTION, heading, wxT("This window"), wxT("File"), differences,
+                                     &VarnockFrm::SettingCaption);
+}
+
+void VarnockFrm::OnCompareTwoFiles(wxCommandEvent&)
+{
+    if (!MenuItemAllowed(ID_MNU_COMPARE_FILES)) return;
+    std::string paths[2];
+    const wxChar* prompts[2] = {wxT("Choose the first settings file to compare"),
+                                wxT("Choose the second settings file to compare")};
+    std::unique_ptr<settings_snapshot> files[2];
+    int repaired[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        paths[i] = ask_settings_file(this, prompts[i], wxFD_OPEN | wxFD_FILE_MUST_EXIST, SETTINGS_FILE_COULD_NOT_OPEN);
+        if (paths[i].empty()) return;
+        files[i].reset(new settings_snapshot);
+        if (!compared_file(this, paths[i], files[i].get(), &repaired[i])) return;
+    }
+    const std::vector<setting_difference> differences = compare_settings(*files[0], *files[1]);
+    const wxString heading =
+        wxString::Format(wxT("%zu values differ between \"%s\" (first) and \"%s\" (second):"), differences.size(),
+                         from_local(paths[0]), from_local(paths[1])) +
+        repaired_note(repaired[0] + repaired[1]);
+    DifferencesDlg::PresentOrSayNone(this, COMPARE_FILES_CAPTION, heading, wxT("First file"), wxT("Second file"),
+                                     differences, &VarnockFrm::SettingCaption);
+}
+
+void VarnockFrm::OnRestoreBackup(wxCommandEvent&)
+{
+    if (!MenuItemAllowed(ID_MNU_RESTORE_BACKUP)) return;
+    CommitPendingEdits();
+    std::string serial;
+    bool serial_read;
+    {
+        wxBusyCursor busy;
+        draw_now(this);
+        serial_read = read_device_serial_number(&serial);
+    }
+    if (!serial_read) {
+        ovq_message_box(wxT("The device did not tell its serial number, so its backups cannot be found."),
+                        wxT("Communication error"), wxOK | wxICON_WARNING, this);
         return;
     }
-    wxString heading = wxString::Format(wxT("%zu values differ between this window and \"%s\":"), differences.size(),
-                                        wxString(path.c_str(), *wxConvFileName));
-    if (repaired > 0)
-        heading += wxString::Format(
-            wxT("\n(%d values of the file are invalid or missing; they are compared as loading the file "
-                "would set them.)"),
-            repaired);
-    auto* dialog = new DifferencesDlg(this, COMPARE_CAPTION, heading, wxT("This window"), wxT("File"), differences);
-    dialog->Present();
+    const std::string folder = device_backups_folder(serial);
+    const std::vector<backup_entry> backups = list_backups(folder);
+    if (backups.empty()) {
+        ovq_message_box(wxString::Format(wxT("There are no automatic backups of this device in \"%s\"."),
+                                         from_local(folder)),
+                        RESTORE_CAPTION, wxOK | wxICON_INFORMATION, this);
+        return;
+    }
+    std::unique_ptr<settings_snapshot> window(new settings_snapshot(take_settings_snapshot()));
+    std::unique_ptr<settings_snapshot> file(new settings_snapshot);
+    std::vector<RestoreBackupDlg::row> rows;
+    for (const backup_entry& backup : backups) {
+        RestoreBackupDlg::row row;
+        row.written = wxDateTime(backup.written).Format(wxT("%Y-%m-%d %H:%M:%S"));
+        row.file = from_local(backup.name);
+        counted_report report;
+        const settings_file_result result = snapshot_of_settings_file(backup.path, file.get());
+        if (result == SETTINGS_FILE_LOADED || result == SETTINGS_FILE_LOADED_WITH_REPORT) {
+            const size_t differ = compare_settings(*window, *file).size();
+            row.differs = differ == 0   ? wxString(wxT("the same values"))
+                          : differ == 1 ? wxString(wxT("1 value differs"))
+                                        : wxString::Format(wxT("%zu values differ"), differ);
+        } else {
+            row.differs = wxString::FromUTF8(settings_file_message(result));
+        }
+        rows.push_back(row);
+    }
+    auto* dialog = new RestoreBackupDlg(
+        this, wxString::Format(wxT("Automatic backups of the device %s, newest first:"), from_local(serial)), rows);
+    const int chosen = dialog->Choose();
+    if (chosen < 0 || chosen >= static_cast<int>(backups.size())) return;
+    LoadSettingsFile(backups[chosen].path);
 }

@@ -26,7 +26,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "steal.h"
@@ -117,20 +119,33 @@ bool measure_startup(const char* mode, startup* into)
     return false;
 }
 
-// A private home, so that the programs' configuration of the user is not touched.
-void private_home()
-{
-    char pattern[] = "/tmp/ovq-bench-windows-XXXXXX";
-    const char* home = mkdtemp(pattern);
-    if (!home) return;
-    static std::string h, data, config;
-    h = home;
-    data = h + "/.local/share";
-    config = h + "/.config";
-    setenv("HOME", h.c_str(), 1);
-    setenv("XDG_DATA_HOME", data.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-}
+// A private home, so that the programs' configuration of the user is not
+// touched; removed with everything in it when the benchmark ends.
+class private_home {
+public:
+    private_home()
+    {
+        char pattern[] = "/tmp/ovq-bench-windows-XXXXXX";
+        const char* home = mkdtemp(pattern);
+        if (!home) return;
+        home_ = home;
+        data_ = home_ + "/.local/share";
+        config_ = home_ + "/.config";
+        setenv("HOME", home_.c_str(), 1);
+        setenv("XDG_DATA_HOME", data_.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
+    }
+    ~private_home()
+    {
+        std::error_code ignored;
+        if (!home_.empty()) std::filesystem::remove_all(home_, ignored);
+    }
+    private_home(const private_home&) = delete;
+    private_home& operator=(const private_home&) = delete;
+
+private:
+    std::string home_, data_, config_;
+};
 
 }   // namespace
 
@@ -142,7 +157,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "ovq-bench-windows needs an X display (run it through tools/with-display)\n");
         return 2;
     }
-    private_home();
+    const private_home home;
     const steal_meter steal;
 
     const int seconds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 30;

@@ -112,6 +112,7 @@ public:
     {
         if (port_is_open()) close_port();
         simulator_.stop();
+        if (!trace_dir_.empty()) remove_tree(trace_dir_);
         return 0;
     }
 
@@ -184,7 +185,8 @@ private:
         simulator_options options;
         options.port_dir = default_ports_dir();
         options.faults = faults;
-        trace_file_ = make_temp_dir("ovq-bench-trace") + "/trace";
+        trace_dir_ = make_temp_dir("ovq-bench-trace");
+        trace_file_ = trace_dir_ + "/trace";
         options.trace_file = trace_file_;
         if (!simulator_.start(options)) {
             std::printf("error no simulator\n");
@@ -314,6 +316,7 @@ private:
     bool painted_ = false;
     int count_ = 0;
     simulator_process simulator_;
+    std::string trace_dir_;
     std::string trace_file_;
     answer_all answers_;
     wxTimer heartbeat_;

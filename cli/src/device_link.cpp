@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "messages.h"
+#include "progress_line.h"
 #include "serial-link/comport.h"
 #include "serial-link/device_accounts.h"
 #include "serial-link/protocol.h"
@@ -13,8 +14,6 @@
 #include "settings/validation.h"
 
 namespace {
-
-struct quiet_observer : transfer_observer {};
 
 bool is_port_number(const std::string& port)
 {
@@ -105,7 +104,7 @@ bool read_device_settings(settings_snapshot* out, FILE* report_stream)
     stream_presenter to_stream(report_stream);
     silent_presenter silent;
     set_report_presenter(report_stream ? static_cast<report_presenter*>(&to_stream) : &silent);
-    quiet_observer observer;
+    progress_line observer("reading");
     read_all_presets(observer);
     set_report_presenter(nullptr);
     const bool lost = device_read_found_link_dead();

@@ -2,6 +2,8 @@
 
 #include "serial-link/string_conversion.h"
 
+output_mode output;
+
 void print_error(const std::string& message)
 {
     std::fprintf(stderr, "ovqctl: %s\n", message.c_str());
@@ -14,6 +16,7 @@ void print_refusal(const std::string& subject, const std::string& reason)
 
 void stream_presenter::show_report(const std::wstring&, const std::wstring& report)
 {
+    if (stream_ == stderr && output.quiet) return;
     std::fputs(host_to_utf8(report).c_str(), stream_);
     std::fflush(stream_);
 }

@@ -1,6 +1,5 @@
 #include "settings_input.h"
 
-#include <algorithm>
 #include <memory>
 
 #include "exit_codes.h"
@@ -33,8 +32,9 @@ int load_settings_input(const std::string& path, FILE* report_stream)
         print_refusal(display_name(path), settings_file_message(SETTINGS_FILE_INVALID_FORMAT));
         return EXIT_REFUSED;
     }
-    stream_presenter presenter(report_stream);
-    set_report_presenter(&presenter);
+    stream_presenter to_stream(report_stream);
+    silent_presenter silent;
+    set_report_presenter(report_stream ? static_cast<report_presenter*>(&to_stream) : &silent);
     const settings_file_result result = load_settings_stream(stream);
     set_report_presenter(nullptr);
     std::fclose(stream);
@@ -56,5 +56,5 @@ int snapshot_of_settings_input(const std::string& path, settings_snapshot* out)
 
 int values_repaired_by_last_load()
 {
-    return static_cast<int>(std::count(wxStrErrList.begin(), wxStrErrList.end(), L'\n'));
+    return static_cast<int>(report_repairs().size());
 }

@@ -12,7 +12,8 @@
 // bytes); a larger input is refused before it is read.
 enum { MAX_SETTINGS_INPUT = 1 << 20 };
 
-// Loads path into the current settings, its report lines to report_stream.
+// Loads path into the current settings, its report lines to report_stream
+// (kept back when null; report_repairs() has them).
 // The exit code: clean, reported (report lines), or refused (message
 // printed, naming the file; the current settings are then untouched).
 int load_settings_input(const std::string& path, FILE* report_stream);

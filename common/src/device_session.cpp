@@ -88,14 +88,21 @@ void device_session::lose_link()
 device_session::keep_alive_result device_session::keep_alive(const char* tag, device_time_text* time, bool* time_read)
 {
     *time_read = false;
-    if (unanswered_link_checks_ > 0 && !link_answers()) return LINK_LOST;
+    if (unanswered_link_checks_ > 0) {
+        if (!link_answers()) return LINK_LOST;
+        // An answered probe proves the device is there: the count starts again.
+        unanswered_link_checks_ = 0;
+    }
     {
         // The handshake sets the level to 5; the keep-alive never changes the login state.
         comport_lock lock;
         const int saved_level = auth_level;
         const bool link_ok = establish_link() != 0;
         auth_level = saved_level;
-        if (!link_ok) return ++unanswered_link_checks_ >= LINK_CHECKS_BEFORE_LOSS ? LINK_LOST : LINK_IN_DOUBT;
+        if (!link_ok) {
+            ++unanswered_link_checks_;
+            return LINK_IN_DOUBT;
+        }
     }
     unanswered_link_checks_ = 0;
     comport_lock lock;

@@ -18,15 +18,20 @@ bool open_in_browser(const wxString& path, const wxString& section)
     return wxLaunchDefaultBrowser(url);
 }
 
-// The Doc folder of the source tree, as it was when the program was built.
-wxString source_tree_doc()
+// The Doc folder of the source tree, for a program that runs inside the build
+// tree it was built in (OVQ_BUILD_TREE, OVQ_SOURCE_TREE: set by the build);
+// empty for any other, an installed program above all.
+wxString source_tree_doc(const wxString& executable_path)
 {
-    wxFileName here(wxString::FromUTF8(__FILE__));
-    if (!here.IsAbsolute()) return wxString();
-    wxFileName doc(here.GetPath(), wxT("index.htm"));   // common/src
-    doc.RemoveLastDir();
-    doc.RemoveLastDir();
+    wxFileName build_tree = wxFileName::DirName(wxString::FromUTF8(OVQ_BUILD_TREE));
+    build_tree.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+    wxFileName executable(executable_path);
+    executable.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+    if (!executable.GetPath(wxPATH_GET_SEPARATOR).StartsWith(build_tree.GetPath(wxPATH_GET_SEPARATOR)))
+        return wxString();
+    wxFileName doc(wxFileName::DirName(wxString::FromUTF8(OVQ_SOURCE_TREE)));
     doc.AppendDir(wxT("Doc"));
+    doc.SetFullName(wxT("index.htm"));
     return doc.GetFullPath();
 }
 
@@ -46,9 +51,9 @@ wxString doc_below(const wxString& executable_path, std::initializer_list<const 
 std::vector<wxString> help_document_candidates(const wxString& executable_path)
 {
     std::vector<wxString> candidates;
-    candidates.push_back(doc_below(executable_path, {wxT(".."), wxT(".."), wxT("..")}));
     candidates.push_back(doc_below(executable_path, {wxT(".."), wxT("share"), wxT("ovq")}));
-    const wxString source = source_tree_doc();
+    candidates.push_back(doc_below(executable_path, {wxT(".."), wxT(".."), wxT("..")}));
+    const wxString source = source_tree_doc(executable_path);
     if (!source.empty()) candidates.push_back(source);
     return candidates;
 }

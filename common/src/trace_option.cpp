@@ -5,11 +5,17 @@
 #include <cstdio>
 #include <string>
 
+#include "serial-link/file_exchange.h"
+#include "serial-link/link_diagnostics.h"
 #include "serial-link/link_trace.h"
 
 namespace {
 
 const char TRACE_OPTION[] = "trace";
+std::string program_name;
+
+// The windows say nothing per diagnostic: the trace has them.
+void into_the_trace_only(const char*) {}
 
 }   // namespace
 
@@ -22,6 +28,8 @@ void add_trace_option(wxCmdLineParser& parser)
 
 void start_trace_from_command_line(const wxCmdLineParser& parser, const char* program)
 {
+    program_name = program;
+    set_link_diagnostics_sink(into_the_trace_only);
     wxString file;
     if (!parser.Found(TRACE_OPTION, &file)) return;
     const std::string path(file.fn_str());
@@ -33,4 +41,6 @@ void start_trace_from_command_line(const wxCmdLineParser& parser, const char* pr
 void stop_trace()
 {
     stop_link_trace();
+    const std::string summary = asked_again_summary();
+    if (!summary.empty()) std::fprintf(stderr, "%s: %s\n", program_name.c_str(), summary.c_str());
 }

@@ -45,6 +45,19 @@ std::wstring clean_user_name(const std::wstring& typed)
     return name;
 }
 
+bool is_password_char(wchar_t c)
+{
+    if (c == L'\n') return false;
+    for (int i = 0; i < NUM_VALID_CHARS; ++i)
+        if (HOST_valid_chars[i] == c) return true;
+    return false;
+}
+
+bool is_valid_password(const std::wstring& password)
+{
+    return std::all_of(password.begin(), password.end(), is_password_char);
+}
+
 bool is_reserved_user_name(const std::wstring& name)
 {
     for (const wchar_t* reserved : RESERVED_USER_NAMES)
@@ -107,6 +120,7 @@ login_result account_login(const std::wstring& name, std::wstring& password, int
         }
         // A lost reply: asked again while the device answers the link check.
         if (!link_answers()) break;
+        if (attempt + 1 < FILE_EXCHANGE_TRIES) note_reply_asked_again();
     }
     explicit_bzero(device_password, sizeof device_password);
     return result;

@@ -4,7 +4,10 @@
 #include <stdarg.h>
 #include <stdio.h>
 
+#include <string>
 #include <vector>
+
+#include "serial-link/link_trace.h"
 
 namespace {
 
@@ -14,6 +17,25 @@ void to_standard_output(const char* text)
 }
 
 link_diagnostics_sink sink = to_standard_output;
+
+// Hands a message to the sink, and to the trace when one is open (one event
+// line per line of the message).
+void deliver(const char* text)
+{
+    if (link_trace* trace = active_link_trace()) {
+        std::string line;
+        for (const char* c = text;; ++c) {
+            if (*c == '\n' || *c == '\0') {
+                if (!line.empty()) trace->event("diagnostic: " + line);
+                line.clear();
+                if (*c == '\0') break;
+            } else {
+                line += *c;
+            }
+        }
+    }
+    sink(text);
+}
 
 }   // namespace
 
@@ -37,13 +59,13 @@ void link_diagnostic(const char* format, ...)
     }
     if (static_cast<size_t>(length) < sizeof small) {
         va_end(again);
-        sink(small);
+        deliver(small);
         return;
     }
     std::vector<char> large(static_cast<size_t>(length) + 1);
     vsnprintf(large.data(), large.size(), format, again);
     va_end(again);
-    sink(large.data());
+    deliver(large.data());
 }
 
 void flush_link_diagnostics()

@@ -14,7 +14,8 @@ int level_needed_to_write(int setting, int auth_level)
     return write_level < auth_level ? write_level : -1;
 }
 
-verify_outcome verify_device_holds(const settings_snapshot& sent, int first_preset, int last_preset)
+verify_outcome verify_device_holds(const settings_snapshot& sent, int first_preset, int last_preset,
+                                   transfer_observer* observer)
 {
     verify_outcome outcome;
     if (first_preset < 0 || last_preset >= NUM_PRESETS || first_preset > last_preset) return outcome;
@@ -22,14 +23,22 @@ verify_outcome verify_device_holds(const settings_snapshot& sent, int first_pres
     // cleans it, the device side as a load takes it in.
     std::unique_ptr<settings_snapshot> expected(new settings_snapshot(sent));
     std::unique_ptr<settings_snapshot> device(new settings_snapshot(sent));
+    transfer_run run(observer, (last_preset - first_preset + 1) * NUM_SETTINGS);
     for (int p = first_preset; p <= last_preset; ++p) {
         for (int s = 0; s < NUM_SETTINGS; ++s) {
+            if (!run.next(p)) {
+                outcome.read = false;
+                outcome.cancelled = true;
+                return outcome;
+            }
             char* want = expected->slots[s][p];
             clean_device_string(want, false);
 
             char text[RECORD_PAYLOAD_SIZE];
             bool delivered = false;
-            if (read_setting_file(p, s, text, &delivered) == FILE_EXCHANGE_LINK_DEAD) {
+            const file_exchange_result result = read_setting_file(p, s, text, &delivered);
+            run.exchanged();
+            if (result == FILE_EXCHANGE_LINK_DEAD) {
                 outcome.read = false;
                 return outcome;
             }

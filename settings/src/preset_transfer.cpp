@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "serial-link/comport.h"
 #include "serial-link/file_exchange.h"
@@ -13,13 +14,10 @@
 #include "serial-link/transactions.h"
 #include "serial-link/whole_number.h"
 #include "settings/dorvax_settings.h"
+#include "settings/settings_compare.h"
 #include "settings/settings_rules.h"
 #include "settings/validation.h"
 
-const char TRANSFER_ERROR_MESSAGE[] = "An error occured while transfering settings to the device.";
-const char TRANSFER_ERROR_CAPTION[] = "Communication error";
-const char SEND_CONFIRM_MESSAGE[] = "This overwrites all settings on the device.\nAre you sure?";
-const char SEND_CONFIRM_CAPTION[] = "Confirm action";
 const char READ_ACTION[] = "loading from device";
 
 namespace {
@@ -83,7 +81,137 @@ public:
 private:
     transfer_observer* observer_;
 };
+
+// Exchanges of one preset's send: each setting once, an all-presets setting
+// of a single send once per preset folder.
+int send_exchanges(bool single)
+{
+    int n = 0;
+    for (int s = 0; s < NUM_SETTINGS; ++s) n += single && settings_mapping[s].all_presets ? NUM_PRESETS : 1;
+    return n;
+}
+
+// One preset's send, counted by run. False when a write failed or run stopped.
+bool send_preset(int preset, bool single, transfer_run& run, send_progress* progress)
+{
+    bool ok = true;
+    for (int s = 0; s < NUM_SETTINGS && ok; ++s) {
+        char value[SETTING_VALUE_SIZE];
+        copy_value(value, current_settings[s][preset]);
+        clean_device_string(value, false);
+
+        const bool everywhere = single && settings_mapping[s].all_presets;
+        const int first = everywhere ? 0 : preset;
+        const int last = everywhere ? NUM_PRESETS - 1 : preset;
+        for (int d = first; d <= last && ok; ++d) {
+            ok = run.next(preset) && send_setting(d, s, value, progress);
+            run.exchanged();
+        }
+        if (!ok && progress) {
+            progress->failed_preset = preset;
+            progress->failed_setting = s;
+            progress->cancelled = run.stopped();
+        }
+    }
+    return ok;
+}
+
+// One preset's read into the current settings, counted by run. False when
+// run stopped (the preset is then read in part).
+bool read_preset(int preset, transfer_run& run)
+{
+    preload_preset_backup(preset);
+    for (int s = 0; s < NUM_SETTINGS; ++s) {
+        char text[RECORD_PAYLOAD_SIZE] = "";
+        bool readable = false;
+        bool answered = false;
+        if (!dead_in_this_load()) {
+            if (!run.next(preset)) return false;
+            const file_exchange_result result = read_setting_file(preset, s, text, &readable);
+            run.exchanged();
+            if (result == FILE_EXCHANGE_LINK_DEAD) {
+                link_dead = true;
+                link_dead_generation = report_generation();
+            }
+            answered = result == FILE_EXCHANGE_DONE;
+        }
+        mark_unanswered(preset, s, !answered);
+        if (!readable) {
+            write_setting_missadd(s, preset, backup_settings[s]);
+            copy_value(text, backup_settings[s]);
+        }
+        write_setting_value(s, preset, text);
+    }
+    return true;
+}
+
+// Presets first..last into the current settings, whole or not at all.
+int read_presets(int first, int last, transfer_observer& observer, read_progress* progress)
+{
+    read_progress local;
+    read_progress& at = progress ? *progress : local;
+    at = read_progress();
+    at.first_preset = first;
+    at.last_preset = last;
+    // A read that does not end complete leaves the values as they were.
+    std::unique_ptr<settings_snapshot> kept(new settings_snapshot(take_settings_snapshot()));
+    {
+        busy_scope busy(&observer);
+        transfer_run run(&observer, (last - first + 1) * NUM_SETTINGS);
+        write_setting_init(READ_ACTION);
+        for (int p = first; p <= last; ++p) {
+            if (!read_preset(p, run)) break;
+            if (!dead_in_this_load()) ++at.presets_read;
+        }
+        at.cancelled = run.stopped();
+        at.link_dead = dead_in_this_load();
+    }
+    if (!at.complete()) {
+        restore_settings_snapshot(*kept);
+        return 1;   // the unreadable fallback, without another wait
+    }
+    write_setting_done();
+    return get_active_preset();
+}
+
+std::string preset_list(int from, int to)
+{
+    std::string text;
+    for (int p = from; p <= to; ++p) text += (text.empty() ? "" : " ") + std::to_string(p);
+    return text;
+}
+
+std::string caption_list(int from, int to)
+{
+    std::string text;
+    for (int p = from; p <= to; ++p) text += (text.empty() ? "" : ", ") + preset_caption(p);
+    return text;
+}
+
 }   // namespace
+
+transfer_run::transfer_run(transfer_observer* observer, int total) : observer_(observer), total_(total)
+{
+    if (observer_) outer_ = set_file_exchange_listener(this);
+}
+
+transfer_run::~transfer_run()
+{
+    if (observer_) set_file_exchange_listener(outer_);
+}
+
+bool transfer_run::next(int preset)
+{
+    if (!observer_ || stopped_) return !stopped_;
+    observer_->progress(transfer_position{done_, total_, preset});
+    stopped_ = observer_->stop_requested();
+    return !stopped_;
+}
+
+void transfer_run::asking_again()
+{
+    if (observer_) observer_->asking_again();
+}
 
 void setting_path(char* out, size_t size, int preset, int setting)
 {
@@ -113,25 +241,14 @@ bool preset_to_device(int preset, bool single, transfer_observer* observer, send
         progress->failed_preset = -1;
         progress->failed_setting = -1;
         progress->link_dead = false;
+        progress->cancelled = false;
     }
     bool ok = true;
     {
         busy_scope busy(observer);
-        for (int s = 0; s < NUM_SETTINGS && ok; ++s) {
-            char value[SETTING_VALUE_SIZE];
-            copy_value(value, current_settings[s][preset]);
-            clean_device_string(value, false);
-
-            const bool everywhere = single && settings_mapping[s].all_presets;
-            const int first = everywhere ? 0 : preset;
-            const int last = everywhere ? NUM_PRESETS - 1 : preset;
-            for (int d = first; d <= last && ok; ++d) ok = send_setting(d, s, value, progress);
-            if (!ok && progress) {
-                progress->failed_preset = preset;
-                progress->failed_setting = s;
-            }
-        }
-        if (!ok && observer) observer->transfer_failed();
+        transfer_run run(observer, send_exchanges(single));
+        ok = send_preset(preset, single, run, progress);
+        if (!ok && !run.stopped() && observer) observer->transfer_failed();
     }
     return ok;
 }
@@ -157,26 +274,8 @@ void preset_from_device(int preset, transfer_observer* observer)
 {
     if (preset < 0 || preset >= NUM_PRESETS) return;
     busy_scope busy(observer);
-    preload_preset_backup(preset);
-    for (int s = 0; s < NUM_SETTINGS; ++s) {
-        char text[RECORD_PAYLOAD_SIZE] = "";
-        bool readable = false;
-        bool answered = false;
-        if (!dead_in_this_load()) {
-            const file_exchange_result result = read_setting_file(preset, s, text, &readable);
-            if (result == FILE_EXCHANGE_LINK_DEAD) {
-                link_dead = true;
-                link_dead_generation = report_generation();
-            }
-            answered = result == FILE_EXCHANGE_DONE;
-        }
-        mark_unanswered(preset, s, !answered);
-        if (!readable) {
-            write_setting_missadd(s, preset, backup_settings[s]);
-            copy_value(text, backup_settings[s]);
-        }
-        write_setting_value(s, preset, text);
-    }
+    transfer_run run(observer, NUM_SETTINGS);
+    read_preset(preset, run);
 }
 
 std::vector<preset_setting> device_read_unanswered()
@@ -198,13 +297,17 @@ bool device_read_found_link_dead()
 bool send_all_presets(int active_preset, transfer_observer& observer, send_progress* progress)
 {
     const int first = first_preset_sent(auth_level);
+    send_progress local;
+    send_progress& at = progress ? *progress : local;
+    at = send_progress();
     bool ok = true;
     {
         busy_scope busy(&observer);
-        for (int p = first; p < NUM_PRESETS && ok; ++p) ok = preset_to_device(p, false, nullptr, progress);
-        if (!ok) observer.transfer_failed();
+        transfer_run run(&observer, (NUM_PRESETS - first) * send_exchanges(false));
+        for (int p = first; p < NUM_PRESETS && ok; ++p) ok = send_preset(p, false, run, &at);
+        if (!ok && !run.stopped()) observer.transfer_failed();
     }
-    if (progress) progress->first_preset = first;
+    at.first_preset = first;
     if (ok && active_preset >= 0) set_active_preset(active_preset);
     return ok;
 }
@@ -212,32 +315,61 @@ bool send_all_presets(int active_preset, transfer_observer& observer, send_progr
 bool send_single_preset(int edited_preset, int active_preset, transfer_observer& observer, send_progress* progress)
 {
     bool ok = true;
-    if (progress) *progress = send_progress();
+    send_progress local;
+    send_progress& at = progress ? *progress : local;
+    at = send_progress();
     if (preset_sent_singly(edited_preset, auth_level)) {
-        ok = preset_to_device(edited_preset, true, &observer, progress);
-        if (progress) progress->first_preset = edited_preset;
+        ok = preset_to_device(edited_preset, true, &observer, &at);
+        at.first_preset = edited_preset;
     }
-    if (observer.connected() && active_preset >= 0) set_active_preset(active_preset);
+    if (observer.connected() && active_preset >= 0 && !at.cancelled) set_active_preset(active_preset);
     return ok;
 }
 
-int read_all_presets(transfer_observer& observer)
+int read_all_presets(transfer_observer& observer, read_progress* progress)
 {
-    {
-        busy_scope busy(&observer);
-        write_setting_init(READ_ACTION);
-        for (int p = 0; p < NUM_PRESETS; ++p) preset_from_device(p, nullptr);
-    }
-    write_setting_done();
-    if (dead_in_this_load()) return 1;   // the unreadable fallback, without another wait
-    return get_active_preset();
+    return read_presets(0, NUM_PRESETS - 1, observer, progress);
 }
 
-int read_single_preset(int edited_preset, transfer_observer& observer)
+int read_single_preset(int edited_preset, transfer_observer& observer, read_progress* progress)
 {
-    write_setting_init(READ_ACTION);
-    preset_from_device(edited_preset, &observer);
-    write_setting_done();
-    if (dead_in_this_load()) return 1;
-    return get_active_preset();
+    if (edited_preset < 0 || edited_preset >= NUM_PRESETS) edited_preset = 0;
+    return read_presets(edited_preset, edited_preset, observer, progress);
+}
+
+std::vector<std::string> send_progress_lines(const send_progress& progress, int last_preset)
+{
+    std::vector<std::string> lines;
+    const int failed = progress.failed_preset;
+    if (failed < 0) return lines;
+    // A send cancelled before the first write of a preset wrote none of it.
+    const bool untouched = progress.cancelled && progress.failed_setting <= 0;
+    const int first_unwritten = untouched ? failed : failed + 1;
+    if (failed > progress.first_preset)
+        lines.push_back("Presets written completely: " + preset_list(progress.first_preset, failed - 1));
+    if (!untouched)
+        lines.push_back("Preset written in part: " + std::to_string(failed) + " (settings before " +
+                        setting_name(progress.failed_setting) + ")");
+    if (first_unwritten <= last_preset)
+        lines.push_back("Presets not written: " + preset_list(first_unwritten, last_preset));
+    return lines;
+}
+
+std::string read_stopped_text(const read_progress& progress)
+{
+    if (progress.complete()) return std::string();
+    std::string text = progress.cancelled ? "Loading from the device was cancelled."
+                                          : "The device stopped answering while the settings were loaded.";
+    text += " The window keeps the values it had; nothing read was taken into it.";
+    const int first_unread = progress.first_preset + progress.presets_read;
+    if (progress.presets_read > 0)
+        text += "\nRead from the device: " + caption_list(progress.first_preset, first_unread - 1) + ".";
+    if (first_unread <= progress.last_preset)
+        text += "\nNot read: " + caption_list(first_unread, progress.last_preset) + ".";
+    return text;
+}
+
+std::string preset_caption(int preset)
+{
+    return preset == 0 ? std::string("DEFAULT") : "PRESET " + std::to_string(preset);
 }

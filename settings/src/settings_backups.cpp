@@ -2,6 +2,7 @@
 #include "settings/settings_backups.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -83,28 +84,60 @@ bool is_backup_file_name(const std::string& name)
     return matches(rest, 0, "_dd") && rest.substr(3) == SETTINGS_FILE_EXTENSION;
 }
 
-int prune_backups(const std::string& folder, int keep)
+std::string device_backups_folder(const std::string& serial_number, const std::string& root)
 {
+    return root + "/" + backup_folder_name(serial_number);
+}
+
+std::vector<backup_entry> list_backups(const std::string& folder)
+{
+    std::vector<backup_entry> entries;
     std::error_code ec;
-    std::vector<std::string> names;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (is_backup_file_name(name) && it->is_regular_file(ec)) names.push_back(name);
+        std::error_code entry_ec;
+        if (!is_backup_file_name(name) || !it->is_regular_file(entry_ec)) continue;
+        const fs::file_time_type written = fs::last_write_time(it->path(), entry_ec);
+        if (entry_ec) continue;
+        backup_entry entry;
+        entry.path = it->path().string();
+        entry.name = name;
+        entry.written_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(written.time_since_epoch()).count();
+        // The file clock's time on the system clock, as both stand now.
+        const auto on_system_clock = std::chrono::time_point_cast<std::chrono::system_clock::duration>(
+            written - fs::file_time_type::clock::now() + std::chrono::system_clock::now());
+        entry.written = std::chrono::system_clock::to_time_t(on_system_clock);
+        entries.push_back(entry);
     }
+    std::sort(entries.begin(), entries.end(), [](const backup_entry& a, const backup_entry& b) {
+        if (a.written_ns != b.written_ns) return a.written_ns > b.written_ns;
+        return a.name > b.name;
+    });
+    return entries;
+}
+
+int prune_backups(const std::string& folder, int keep, const std::string& spare)
+{
     if (keep < 0) keep = 0;
-    if (static_cast<int>(names.size()) <= keep) return 0;
-    std::sort(names.begin(), names.end());
+    std::vector<backup_entry> entries = list_backups(folder);
+    // The spared file counts among those kept, first.
+    auto spared = std::find_if(entries.begin(), entries.end(), [&](const backup_entry& e) { return e.name == spare; });
+    size_t first_removed = static_cast<size_t>(keep);
+    if (spared != entries.end()) {
+        std::rotate(entries.begin(), spared, spared + 1);
+        first_removed = std::max<size_t>(first_removed, 1);
+    }
     int removed = 0;
-    const size_t surplus = names.size() - static_cast<size_t>(keep);
-    for (size_t i = 0; i < surplus; ++i)
-        if (fs::remove(fs::path(folder) / names[i], ec)) ++removed;
+    std::error_code ec;
+    for (size_t i = first_removed; i < entries.size(); ++i)
+        if (fs::remove(entries[i].path, ec)) ++removed;
     return removed;
 }
 
 backup_outcome save_settings_backup(const std::string& serial_number, std::time_t when, const std::string& root)
 {
     backup_outcome outcome;
-    const std::string folder = root + "/" + backup_folder_name(serial_number);
+    const std::string folder = device_backups_folder(serial_number, root);
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec || !fs::is_directory(folder, ec)) {
@@ -127,7 +160,7 @@ backup_outcome save_settings_backup(const std::string& serial_number, std::time_
     }
     outcome.saved = true;
     outcome.path = path;
-    prune_backups(folder);
+    prune_backups(folder, BACKUPS_KEPT, fs::path(path).filename().string());
     return outcome;
 }
 

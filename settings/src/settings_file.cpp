@@ -255,10 +255,15 @@ std::string build_settings_file_text()
 
 settings_file_result save_settings_file(const std::string& path, std::string* saved_path, std::string* error)
 {
-    const std::string target = settings_file_name_with_extension(path);
+    const std::string target = path.empty() ? path : settings_file_name_with_extension(path);
     if (saved_path) *saved_path = target;
-    if (path.empty() || target.size() >= PATH_MAX) {
-        if (error) *error = std::strerror(path.empty() ? ENOENT : ENAMETOOLONG);
+    return save_settings_file_as(target, error);
+}
+
+settings_file_result save_settings_file_as(const std::string& target, std::string* error)
+{
+    if (target.empty() || target.size() >= PATH_MAX) {
+        if (error) *error = std::strerror(target.empty() ? ENOENT : ENAMETOOLONG);
         return SETTINGS_FILE_COULD_NOT_SAVE;
     }
 

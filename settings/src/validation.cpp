@@ -54,7 +54,13 @@ void replace(int setting, int preset, const char* text, const char* replacement)
     write_setting_erradd(setting, preset, text, replacement);
     set_value(setting, preset, replacement);
 }
+std::vector<value_repair> repairs;
 }   // namespace
+
+const std::vector<value_repair>& report_repairs()
+{
+    return repairs;
+}
 
 unsigned report_generation()
 {
@@ -65,11 +71,13 @@ void write_setting_init(const char* action)
 {
     wxStrAction = ascii_to_host(action ? action : "");
     wxStrErrList.clear();
+    repairs.clear();
     ++generation;
 }
 
 void write_setting_erradd(int setting, int preset, const char* invalid, const char* replacement)
 {
+    repairs.push_back({setting, preset, false, invalid ? invalid : "", replacement ? replacement : ""});
     wxStrErrList += L"    parameter: \"" + ascii_to_host(setting_name(setting)) + L"\" preset: #" +
                     std::to_wstring(preset) + L" invalid_value: \"" + device_to_host(invalid) + L"\" new value: \"" +
                     device_to_host(replacement) + L"\"\n";
@@ -77,6 +85,7 @@ void write_setting_erradd(int setting, int preset, const char* invalid, const ch
 
 void write_setting_missadd(int setting, int preset, const char* replacement)
 {
+    repairs.push_back({setting, preset, true, "", replacement ? replacement : ""});
     wxStrErrList += L"    parameter: \"" + ascii_to_host(setting_name(setting)) + L"\" preset: #" +
                     std::to_wstring(preset) + L" -missing- new value: \"" + device_to_host(replacement) + L"\"\n";
 }

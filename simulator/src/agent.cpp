@@ -307,7 +307,14 @@ int device_agent::active_preset() const
 bool device_agent::copy_setting_to_current(int preset, const std::string& name, std::string* value)
 {
     std::string from = DORVAX_SETTINGS + std::to_string(preset) + "/" + name;
-    return tree_.read_file(from, value, kMaxText) && tree_.write_file(DORVAX_CURRENT_SETTINGS + name, *value);
+    if (!tree_.read_file(from, value, kMaxText)) return false;
+    // A value the running configuration holds already is not written again:
+    // choosing a preset rewrites only what differs, so that the reply does
+    // not wait for a rewrite of every file of the preset.
+    const std::string to = DORVAX_CURRENT_SETTINGS + name;
+    std::string running;
+    if (tree_.read_file(to, &running, kMaxText) && running == *value) return true;
+    return tree_.write_file(to, *value);
 }
 
 bool device_agent::run(const shell_command& command, agent_reply* reply)

@@ -14,40 +14,52 @@
 #include <string>
 #include <vector>
 
+#include "common/program_version.h"
 #include "ovqctl_fixture.h"
 
 
 TEST_F(ovqctl_test, usage)
 {
+    const std::string version = std::string("ovqctl (oVq) ") + OVQ_PROGRAM_VERSION + "\n";
     struct {
         std::vector<std::string> args;
         int code;
-        const char* out;
-        const char* err;
+        std::string out;
+        std::string err;
     } cases[] = {
         {{"--help"}, 0, "restore", ""},
-        {{"restore", "--help"}, 0, "--password-file", ""},
-        {{"backup", "--help"}, 0, "--port", ""},
+        {{"--version"}, 0, version, ""},
+        {{"version"}, 0, version, ""},
+        {{"restore", "--help"}, 0, "--password-file FILE", ""},
+        {{"help", "restore"}, 0, "Usage: ovqctl restore [OPTIONS] FILE", ""},
+        {{"restore", "--help"}, 0, "--active N ", ""},
+        {{"backup", "--help"}, 0, "--port PORT", ""},
         {{"restore", "--help"}, 0, "--no-verify", ""},
-        {{"diff", "--help"}, 0, "--device", ""},
-        {{"diff"}, 2, "", "Usage: ovqctl diff"},
-        {{}, 2, "", "Usage: ovqctl"},
-        {{"check"}, 2, "", "Usage: ovqctl"},
-        {{"check", "--bogus", "f.oVq"}, 2, "", "Usage: ovqctl"},
-        {{"restore", "--user", "boss", "--password", "x", "f.oVq"}, 2, "", "Usage: ovqctl"},
-        {{"restore", "--user", "boss", "--active", "10", "f.oVq"}, 2, "", "Usage: ovqctl"},
-        {{"frobnicate"}, 2, "", "Usage: ovqctl"},
+        {{"diff", "--help"}, 0, "Usage: ovqctl diff [OPTIONS] [A] [B]", ""},
+        {{"diff"}, 2, "", "ovqctl: diff compares two settings sets: two files, or a file and --device\n"
+                          "Usage: ovqctl diff [--port PORT ... | --all] [--json] {A|--device} {B|--device}\n"},
+        {{}, 2, "", "Usage: ovqctl [--trace FILE]"},
+        {{"check"}, 2, "", "ovqctl: FILE is required\nUsage: ovqctl check [--json] FILE\n"},
+        {{"check", "--bogus", "f.oVq"}, 2, "", "Usage: ovqctl check"},
+        {{"restore", "--user", "boss", "--password", "x", "f.oVq"}, 2, "", "Usage: ovqctl restore"},
+        {{"restore", "--user", "boss", "--active", "10", "f.oVq"}, 2, "", "Usage: ovqctl restore"},
+        {{"bakup", "x"}, 2, "", "ovqctl: unknown subcommand \"bakup\"; did you mean \"backup\"?\n"},
+        {{"--trace", "t", "retsore"}, 2, "", "did you mean \"restore\"?"},
+        {{"help", "dfif"}, 2, "", "ovqctl: no subcommand \"dfif\"; did you mean \"diff\"?\n"},
+        {{"frobnicate"}, 2, "", "ovqctl: unknown subcommand \"frobnicate\"\nUsage: ovqctl [--trace FILE]"},
     };
     for (const auto& c : cases) {
         const run_result r = run(c.args);
         const std::string label = c.args.empty() ? "(none)" : c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "");
         EXPECT_EQ(r.code, c.code) << label << "\n" << r.err;
-        EXPECT_NE(r.out.find(c.out), std::string::npos) << label;
-        EXPECT_NE(r.err.find(c.err), std::string::npos) << label;
+        EXPECT_NE(r.out.find(c.out), std::string::npos) << label << "\n" << r.out;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << label << "\n" << r.err;
         if (c.code == 2) {
             EXPECT_EQ(r.out, "") << label;
         }
     }
+    EXPECT_EQ(run({"--help"}).out.find("TEXT"), std::string::npos) << "placeholders say what they stand for";
+    EXPECT_EQ(run({"restore", "--help"}).out.find("INT"), std::string::npos);
 }
 
 TEST_F(ovqctl_test, check_and_dump)
@@ -91,17 +103,43 @@ TEST_F(ovqctl_test, check_and_dump)
         EXPECT_EQ(dump.err, c.code == 2 ? error : c.check_out) << c.file;
         EXPECT_EQ(dump.out, c.code == 2 ? "" : values) << c.file << " (repairs are dumped repaired)";
     }
+
+    // The same as JSON: the report as data, and with dump every value.
+    const std::string repaired_json = "{\"file\":\"" + dir +
+                                      "/repaired.oVq\",\"report\":[{\"preset\":2,\"name\":\"rec_mic_level\",\"found\":"
+                                      "\"75\",\"value\":\"25\"},{\"preset\":3,\"name\":\"rec_break_mode\",\"found\":"
+                                      "\"M\xC3\xA4rker\",\"value\":\"marker\"}]";
+    const run_result check = run({"check", "--json", dir + "/repaired.oVq"});
+    EXPECT_EQ(check.code, 1);
+    EXPECT_EQ(check.out, repaired_json + "}\n");
+    EXPECT_EQ(check.err, "");
+    const run_result dump = run({"dump", "--json", dir + "/repaired.oVq"});
+    EXPECT_EQ(dump.code, 1);
+    EXPECT_EQ(dump.out.substr(0, repaired_json.size()), repaired_json);
+    EXPECT_NE(dump.out.find(",\"values\":[{\"preset\":0,\"name\":\"mic_label\",\"value\":\"Station_ID\"},"),
+              std::string::npos);
+    EXPECT_EQ(count_occurrences(dump.out, "{\"preset\":"), NUM_SETTINGS * NUM_PRESETS + 2);
+    EXPECT_EQ(dump.out.substr(dump.out.size() - 3), "]}\n");
+    EXPECT_EQ(run({"check", "--json", dir + "/corrupted.oVq"}).out, "") << "a refusal is said on standard error";
 }
 
 TEST_F(ovqctl_test, ports)
 {
     run_result r = run({"ports"});
-    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "ovqctl: no device found\n");
+    r = run({"ports", "--json"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "{\"ports\":[]}\n");
     start(sim_a, dir + "/state_a");
     r = run({"ports"});
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, "COM1 " + sim_a.port_path() + "\n");
+    r = run({"--json", "ports"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, "{\"ports\":[{\"port\":\"COM1\",\"path\":\"" + sim_a.port_path() +
+                         "\",\"simulator\":true,\"usb_serial\":null,\"vendor_id\":null,\"product_id\":null}]}\n");
 }
 
 TEST_F(ovqctl_test, backup_restore_backup)
@@ -169,10 +207,12 @@ TEST_F(ovqctl_test, device_failures)
     }
     EXPECT_FALSE(std::ifstream(dir + "/out.oVq").good()) << "nothing saved";
 
-    // The link's own diagnostics go to standard error as well.
-    const run_result r = run({"backup", "--port", dir + "/no-such-port", dir + "/out"});
-    EXPECT_NE(r.err.find("[utils] ERROR: open-port - open FAILED " + dir + "/no-such-port"), std::string::npos)
-        << r.err;
+    // The link's own diagnostics go to standard error with --verbose only.
+    const std::string diagnostic = "[utils] ERROR: open-port - open FAILED " + dir + "/no-such-port";
+    run_result r = run({"backup", "--port", dir + "/no-such-port", dir + "/out"});
+    EXPECT_EQ(r.err.find(diagnostic), std::string::npos) << r.err;
+    r = run({"backup", "--verbose", "--port", dir + "/no-such-port", dir + "/out"});
+    EXPECT_NE(r.err.find(diagnostic), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
 }
 
@@ -304,30 +344,58 @@ TEST_F(ovqctl_test, restore_verifies_what_it_wrote)
               hand_made({{"2:rec_mic_level=25", "2:rec_mic_level=30"}, {"5:rec_mic_level=25", "5:rec_mic_level=40"}}));
     write_all(dir + "/label.oVq", hand_made({{"9:mic_label=" + label, "9:mic_label=Other"}}));
     std::string label_lines;
-    for (int p = 1; p < NUM_PRESETS; ++p) label_lines += std::to_string(p) + ":mic_label: Other -> " + label + "\n";
+    for (int p = 1; p < NUM_PRESETS; ++p)
+        label_lines += std::to_string(p) + ":mic_label: Other -> " + label + " (not written: needs level 3)\n";
+    const std::string heading = "Values the device does not hold after the restore (preset:name: sent -> device):\n";
+    const std::string not_written_heading =
+        "ovqctl: values the account may not write, kept by the device as they were (preset:name: sent -> device):\n";
 
     struct {
         const char* what;
         std::vector<std::string> args;
         int code;
         std::string out;
+        std::string err;   // what standard error holds (a part of it)
     } cases[] = {
         {"linked files",
          {"--user", "boss", "--password-file", dir + "/boss", dir + "/linked.oVq"},
          1,
-         "2:rec_mic_level: 30 -> 40\n"},
+         heading + "2:rec_mic_level: 30 -> 40\n",
+         ""},
         {"linked files, unverified",
          {"--no-verify", "--user", "boss", "--password-file", dir + "/boss", dir + "/linked.oVq"},
          0,
+         "",
          ""},
-        {"refused writes", {"--user", "admin", "--password-file", dir + "/admin", dir + "/label.oVq"}, 1, label_lines},
+        // The account may not write them: apart, labelled, and no fault of the device.
+        {"refused writes",
+         {"--user", "admin", "--password-file", dir + "/admin", dir + "/label.oVq"},
+         0,
+         "",
+         not_written_heading + label_lines},
+        {"refused writes, as JSON",
+         {"--json", "--user", "admin", "--password-file", dir + "/admin", dir + "/label.oVq"},
+         0,
+         "{\"verified\":true,\"differences\":[{\"preset\":1,\"name\":\"mic_label\",\"sent\":\"Other\",\"device\":\"" +
+             label + "\",\"needs_level\":3}",
+         ""},
+        {"linked files, as JSON",
+         {"--json", "--user", "boss", "--password-file", dir + "/boss", dir + "/linked.oVq"},
+         1,
+         "{\"verified\":true,\"differences\":[{\"preset\":2,\"name\":\"rec_mic_level\",\"sent\":\"30\",\"device\":"
+         "\"40\",\"needs_level\":null}]}\n",
+         ""},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = {"restore", "--no-backup"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         const run_result r = run(args);
         EXPECT_EQ(r.code, c.code) << c.what << "\n" << r.err;
-        EXPECT_EQ(r.out, c.out) << c.what;
+        EXPECT_EQ(r.out.substr(0, c.out.size()), c.out) << c.what << "\n" << r.out;
+        if (std::string(c.what).find("JSON") == std::string::npos) {
+            EXPECT_EQ(r.out, c.out) << c.what;
+        }
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.what << "\n" << r.err;
     }
 }
 
@@ -388,6 +456,21 @@ TEST_F(ovqctl_test, diff_files_and_the_device)
     }
     ASSERT_EQ(run({"backup", dir + "/device"}).code, 0);
     EXPECT_EQ(run({"diff", dir + "/device.oVq", "--device"}).code, 0);
+
+    // A value the load replaces is the device's difference all the same:
+    // the device holds 99999, not the 48000 that the load puts in its place.
+    write_all(state + "/dorvax/settings/0/rec_sample_rate", "99999");
+    const run_result replaced = run({"diff", "--device", dir + "/device.oVq"});
+    EXPECT_EQ(replaced.code, 1) << replaced.err;
+    EXPECT_EQ(replaced.out, "0:rec_sample_rate: 99999 -> 48000\n");
+    EXPECT_NE(replaced.err.find("invalid_value: \"99999\""), std::string::npos) << "the load's report as well";
+    const run_result as_json = run({"diff", "--json", "--device", dir + "/device.oVq"});
+    EXPECT_EQ(as_json.code, 1);
+    EXPECT_EQ(as_json.out,
+              "{\"equal\":false,\"differences\":[{\"preset\":0,\"name\":\"rec_sample_rate\",\"a\":\"99999\",\"b\":"
+              "\"48000\"}]}\n");
+    EXPECT_EQ(run({"diff", "--json", dir + "/device.oVq", dir + "/device.oVq"}).out,
+              "{\"equal\":true,\"differences\":[]}\n");
 }
 
 // A port the account may not open: the tool says why and how to fix it.
@@ -440,4 +523,166 @@ TEST_F(ovqctl_test, standard_input_and_output)
             dir + "/password");
     EXPECT_EQ(restore.code, 0) << restore.err;
     EXPECT_EQ(read_all(state + "/dorvax/settings/4/rec_mic_level"), "40");
+}
+
+// On a line that loses replies: one summary line by default, the link's
+// diagnostics with --verbose or in the trace, nothing with --quiet.
+TEST_F(ovqctl_test, lost_replies_are_summed_up)
+{
+    const std::string diagnostic = "serial_link::protocol::recv_command 444 bytes expected, 0 bytes read\n";
+    const std::string trace = dir + "/link.trace";
+    struct {
+        std::vector<std::string> options;
+        bool summary;
+        bool diagnostics;
+    } cases[] = {
+        {{}, true, false},
+        {{"--verbose"}, true, true},
+        {{"--quiet", "--trace", trace}, false, false},
+    };
+    for (const auto& c : cases) {
+        // A fresh device each time: the same replies are lost.
+        sim_a.stop();
+        remove_tree(dir + "/state_a");
+        start(sim_a, dir + "/state_a", "drop=0.003");
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"backup", "--port", sim_a.port_path(), dir + "/saved"});
+        const run_result r = run(args);
+        EXPECT_EQ(r.code, 0) << r.err;
+        const size_t summary = r.err.find(" replies were lost and asked again\n");
+        EXPECT_EQ(summary != std::string::npos, c.summary) << r.err;
+        EXPECT_EQ(r.err.find(diagnostic) != std::string::npos, c.diagnostics) << r.err;
+        if (!c.diagnostics) {
+            EXPECT_EQ(r.err.find('\n'), r.err.empty() ? std::string::npos : r.err.size() - 1)
+                << "one line at most\n"
+                << r.err;
+        }
+        if (c.summary) {
+            EXPECT_EQ(r.err.rfind("ovqctl: ", summary), r.err.rfind('\n', summary) + 1) << r.err;
+        }
+    }
+    EXPECT_NE(read_all(trace).find(" # diagnostic: " + diagnostic), std::string::npos);
+}
+
+// The bash completion offers subcommands, their options and the COM names
+// that `ovqctl ports` lists.
+TEST_F(ovqctl_test, bash_completion)
+{
+    start(sim_a, dir + "/state_a");
+    const std::string script = std::string("cd '") + dir + "' && source '" OVQCTL_COMPLETION
+                               "' && offer() { COMP_WORDS=(\"$@\"); COMP_CWORD=$(($# - 1)); _ovqctl; "
+                               "echo \"${COMPREPLY[*]}\"; } && "
+                               "offer '" OVQCTL_PATH "' ba && "
+                               "offer '" OVQCTL_PATH "' --trace t.trace re && "
+                               "offer '" OVQCTL_PATH "' restore --no && "
+                               "offer '" OVQCTL_PATH "' diff --port C && "
+                               "offer '" OVQCTL_PATH "' help d && "
+                               "offer '" OVQCTL_PATH "' restore --active ''";
+    const std::string out_path = dir + "/completion.out", err_path = dir + "/completion.err";
+    const pid_t pid = start_tool({"bash", "-c", script}, dir + "/data", out_path, err_path);
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << read_all(err_path);
+    EXPECT_EQ(read_all(out_path),
+              "backup\n"
+              "restore\n"
+              "--no-backup --no-verify\n"
+              "COM1\n"
+              "dump diff\n"
+              "0 1 2 3 4 5 6 7 8 9\n");
+}
+
+// Progress goes to standard error while it is a terminal, one line
+// rewritten in place and cleared at the end; never into a file.
+TEST_F(ovqctl_test, progress_only_on_a_terminal)
+{
+    start(sim_a, dir + "/state_a");
+    const run_result to_file = run({"backup", "--port", sim_a.port_path(), dir + "/first"});
+    EXPECT_EQ(to_file.code, 0);
+    EXPECT_EQ(to_file.err, "");
+
+    int master = -1, terminal = -1;
+    char name[128];
+    ASSERT_EQ(openpty(&master, &terminal, name, nullptr, nullptr), 0);
+    const pid_t pid = start_tool({OVQCTL_PATH, "backup", "--port", sim_a.port_path(), dir + "/second"}, dir + "/data",
+                                 dir + "/stdout", name);
+    ASSERT_GT(pid, 0);
+    close(terminal);
+    std::string seen;
+    int status = 0;
+    for (;;) {
+        char buffer[4096];
+        const ssize_t n = read(master, buffer, sizeof buffer);   // ends with EIO once the child is gone
+        if (n <= 0) break;
+        seen.append(buffer, static_cast<size_t>(n));
+    }
+    waitpid(pid, &status, 0);
+    close(master);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << seen;
+    EXPECT_NE(seen.find("\r\033[Kovqctl: reading preset 1/10, 0/860 values"), std::string::npos) << seen.substr(0, 200);
+    EXPECT_NE(seen.find("\r\033[Kovqctl: reading preset 10/10, 859/860 values"), std::string::npos);
+    EXPECT_EQ(seen.substr(seen.size() - 4), "\r\033[K") << "the line is cleared at the end";
+    EXPECT_EQ(read_all(dir + "/second.oVq"), read_all(dir + "/first.oVq"));
+}
+
+// One value of a file, read and changed by the settings rules; the file is
+// saved again with its checksum, or left as it was when a value is refused.
+TEST_F(ovqctl_test, get_and_set_values)
+{
+    const std::string file = dir + "/set.oVq";
+    write_all(file, hand_made({}));
+    const run_result set = run({"set", file, "3:rec_mic_level=40", "7:mic_label=Gr\xC3\xBC\xC3\x9F" "e"});
+    EXPECT_EQ(set.code, 0) << set.err;
+    EXPECT_EQ(run({"check", file}).code, 0) << "sealed with its checksum";
+    EXPECT_EQ(run({"get", file, "3:rec_mic_level"}).out, "40\n");
+    EXPECT_EQ(run({"get", file, "7:mic_label"}).out, "Gr\xC3\xBC\xC3\x9F" "e\n");
+    EXPECT_EQ(run({"get", "--json", file, "3:rec_mic_level"}).out,
+              "{\"preset\":3,\"name\":\"rec_mic_level\",\"value\":\"40\"}\n");
+    EXPECT_EQ(run({"get", "-", "3:rec_mic_level"}, {}, file).out, "40\n");
+
+    const std::string before = read_all(file);
+    struct {
+        std::string assignment;
+        std::string reason;
+    } refused[] = {
+        {"3:rec_mic_level=999", "not a valid value (the settings rules would make it \"25\")"},
+        {"3:no_such_thing=1", "no setting named \"no_such_thing\""},
+        {"12:rec_mic_level=30", "not PRESET:NAME with a preset from 0 to 9"},
+        {"3:rec_mic_level", "not PRESET:NAME=VALUE"},
+        {"3:mic_label=\xE2\x82\xAC", "holds a character the device does not have"},
+        {"3:mic_label=" + std::string(60, 'x'), "longer than 59 characters"},
+    };
+    for (const auto& c : refused) {
+        // A valid change beside it is not saved either.
+        const run_result r = run({"set", file, "4:rec_mic_level=30", c.assignment});
+        EXPECT_EQ(r.code, 2) << c.assignment;
+        EXPECT_NE(r.err.find("ovqctl: " + c.assignment + ": " + c.reason + "\n"), std::string::npos) << r.err;
+        EXPECT_EQ(read_all(file), before) << c.assignment;
+    }
+    EXPECT_EQ(run({"get", file, "3:nothing"}).err, "ovqctl: 3:nothing: no setting named \"nothing\"\n");
+    ASSERT_EQ(symlink("/dev/null", (dir + "/null.oVq").c_str()), 0);
+    EXPECT_EQ(run({"set", dir + "/null.oVq", "3:rec_mic_level=30"}).err,
+              "ovqctl: " + dir + "/null.oVq: is a device, not a regular file\n");
+}
+
+TEST_F(ovqctl_test, info)
+{
+    const std::string state = dir + "/state_a";
+    start(sim_a, state);
+    write_all(state + "/dorvax/serialnumber", "SN-4711\n");
+    write_all(state + "/tmp/power_accu", "89");
+    const run_result text = run({"info", "--port", sim_a.port_path()});
+    EXPECT_EQ(text.code, 0) << text.err;
+    EXPECT_NE(text.out.find("serial number: SN-4711\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("internal battery (%): 89\n"), std::string::npos);
+    EXPECT_NE(text.out.find("active preset: "), std::string::npos);
+    const run_result json = run({"info", "--json", "--port", sim_a.port_path()});
+    EXPECT_EQ(json.code, 0);
+    EXPECT_EQ(json.out.rfind("{\"port\":\"" + sim_a.port_path() + "\",\"serial_number\":\"SN-4711\",", 0), 0u)
+        << json.out;
+    EXPECT_NE(json.out.find(",\"internal_battery\":\"89\","), std::string::npos);
+    EXPECT_NE(json.out.find(",\"hardware_type\":2,\"active_preset\":"), std::string::npos);
+    sim_a.stop();
+    EXPECT_EQ(run({"info"}).err, "ovqctl: COM1: no device found (ovqctl ports lists none)\n");
 }

@@ -35,6 +35,7 @@
 #include "settings/dorvax_settings.h"
 #include "settings/preset_transfer.h"
 #include "settings/report_presenter.h"
+#include "settings/settings_compare.h"
 #include "settings/settings_file.h"
 #include "settings/validation.h"
 #include "simulator_process.h"
@@ -42,6 +43,9 @@
 #include "trace_text.h"
 
 namespace {
+
+// What ovqctl says when a write of a restore went unanswered.
+const char kTransferFailed[] = "An error occurred while transferring settings to the device.";
 
 // The faults. kill_hard: the simulator gets SIGKILL in the middle of the
 // operation; gone: no operation can succeed under it.
@@ -413,7 +417,9 @@ TEST_P(fault_matrix, ends_reports_and_never_claims_too_much)
         change_device_values();
         connect_in_process();
         counting_observer observer;
-        run_in_process([&observer] { read_all_presets(observer); });
+        const std::unique_ptr<settings_snapshot> before(new settings_snapshot(take_settings_snapshot()));
+        read_progress outcome;
+        run_in_process([&observer, &outcome] { read_all_presets(observer, &outcome); });
         const std::vector<preset_setting> unread = device_read_unanswered();
         std::set<std::pair<int, int>> missing;
         for (const preset_setting& v : unread) missing.insert({v.preset, v.setting});
@@ -424,6 +430,13 @@ TEST_P(fault_matrix, ends_reports_and_never_claims_too_much)
         for (const preset_setting& v : unread) {
             const std::string line = report_line_start(v.preset, v.setting);
             EXPECT_NE(report.find(std::wstring(line.begin(), line.end())), std::wstring::npos) << line;
+        }
+        if (!outcome.complete()) {
+            // A read that did not end changed nothing.
+            EXPECT_TRUE(outcome.link_dead);
+            EXPECT_EQ(0, std::memcmp(current_settings, before->slots, sizeof before->slots))
+                << "the current settings are those before the read";
+            break;
         }
         for (int p = 0; p < NUM_PRESETS; ++p) {
             for (int s = 0; s < NUM_SETTINGS; ++s) {
@@ -557,10 +570,10 @@ TEST_P(fault_matrix, ends_reports_and_never_claims_too_much)
             const size_t at = r.err.find(part);
             if (at == std::string::npos) {
                 // Refused before any write: nothing reached the device.
-                EXPECT_EQ(r.err.find(TRANSFER_ERROR_MESSAGE), std::string::npos) << r.err;
+                EXPECT_EQ(r.err.find(kTransferFailed), std::string::npos) << r.err;
                 last = -1;
             } else {
-                EXPECT_NE(r.err.find(TRANSFER_ERROR_MESSAGE), std::string::npos) << r.err;
+                EXPECT_NE(r.err.find(kTransferFailed), std::string::npos) << r.err;
                 progress.failed_preset = std::atoi(r.err.c_str() + at + part.size());
                 const size_t name_at = r.err.find("(settings before ", at) + std::strlen("(settings before ");
                 const std::string name = r.err.substr(name_at, r.err.find(')', name_at) - name_at);

@@ -41,12 +41,27 @@ done
 appstreamcli validate --no-net "$usr"/share/metainfo/*.metainfo.xml >/dev/null ||
     fail "appstreamcli validate --no-net"
 
-# The manual pages format without a warning.
-for page in "$usr"/share/man/man1/*.1; do
-    warnings=$(groff -man -Tutf8 -ww -z "$page" 2>&1)
+# The manual pages are compressed as Debian keeps them, and format without a
+# warning; each program has one.
+for program in Varnock Pellitt ovqctl ovq-simulator; do
+    [ -f "$usr/share/man/man1/$program.1.gz" ] || fail "no manual page $program.1.gz"
+done
+for page in "$usr"/share/man/man1/*; do
+    case $page in *.1.gz) ;; *) fail "$(basename "$page") is not a compressed manual page" ;; esac
+    warnings=$(gzip -dc "$page" | groff -man -Tutf8 -ww -z 2>&1)
     [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"
     man -l "$page" >/dev/null 2>&1 </dev/null || fail "man -l $(basename "$page")"
 done
+
+# The udev rule gives the logged-in user the CDC-ACM ports the programs list
+# and keeps ModemManager away from them.
+rule="$usr/lib/udev/rules.d/70-ovq.rules"
+if [ -f "$rule" ]; then
+    line=$(grep -v '^#' "$rule" | grep 'SUBSYSTEM=="tty"')
+    for part in 'DRIVERS=="cdc_acm"' 'TAG+="uaccess"' 'ENV{ID_MM_DEVICE_IGNORE}="1"'; do
+        echo "$line" | grep -qF "$part" || fail "the udev rule lacks $part"
+    done
+fi
 
 # The programs look for their help in ../share/ovq/Doc beside their folder.
 [ -f "$usr/bin/../share/ovq/Doc/index.htm" ] || fail "no help document beside the installed programs"

@@ -203,3 +203,20 @@ TEST_F(Login, LostReplyIsAskedAgainWhileTheDeviceAnswers)
             EXPECT_STREQ(logins()[i].payload, "secret") << "every repeat carries the password";
     }
 }
+
+TEST(Passwords, OnlyDeviceCharactersAreValid)
+{
+    struct {
+        std::wstring password;
+        bool valid;
+    } cases[] = {
+        {L"Adm1n-pass", true},
+        {L"gr\u00FC\u00DFe \u00A7\u00B0\u00B4 (x)|{y}[z].,:;#!?%$<>'\"*+`^-&@~=/\\_", true},
+        {L"", true},
+        {L"\u20ACuro-p\u00E4ss\U0001F600" L"1", false},   // euro sign, emoji
+        {L"caf\u00E9", false},
+        {L"line\nbreak", false},
+        {L"tab\there", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(is_valid_password(c.password), c.valid) << host_to_utf8(c.password);
+}

@@ -61,6 +61,7 @@ TEST(FileExchange, LostRepliesAreAskedAgainWhileTheDeviceAnswers)
 
         T_COMMAND reply;
         file_exchange_result result = FILE_EXCHANGE_DONE;
+        const unsigned long asked_before = replies_asked_again();
         switch (c.what) {
         case READ: result = device_ask_file_repeated(PATH, &reply); break;
         case WRITE: result = device_write_file_repeated(PATH, "33"); break;
@@ -71,6 +72,8 @@ TEST(FileExchange, LostRepliesAreAskedAgainWhileTheDeviceAnswers)
         int requests = 0;
         for (const T_COMMAND& r : peer.requests()) requests += std::strcmp(r.name, PATH) == 0;
         EXPECT_EQ(requests, c.requests);
+        // Every request after the first is a lost reply asked again, and counted.
+        EXPECT_EQ(replies_asked_again() - asked_before, static_cast<unsigned long>(c.requests - 1));
         if (c.what == READ && result == FILE_EXCHANGE_DONE) {
             EXPECT_EQ(reply.code, c.refuses ? CMD_READ_FILE : CMD_ACK);
         }

@@ -251,6 +251,9 @@ TEST_F(TracedLink, WritesEverySentAndReceivedRecordAndWhatItDrops)
         "in code=2 name=\"/late\" value=6 (ack) [stale: discarded before sending]",
         "out code=0 name=\"/b\" text=\"new\" (write-file)",
         "# partial record of 100 bytes dropped after silence",
+        // The link's diagnostics of the two waits that ran out, as events.
+        "# diagnostic: serial_link::protocol::recv_command 444 bytes expected, 100 bytes read",
+        "# diagnostic: serial_link::protocol::recv_command 444 bytes expected, 0 bytes read",
         "# no record named \"/b\" within 2 attempts",
         "in code=19 name=\"/c\" text=\"line\\n\" (read-lines)",
     };

@@ -163,3 +163,36 @@ TEST_F(backups_test, only_the_newest_fifty_are_kept)
     EXPECT_EQ(names_in(folder).size(), 3u);
     EXPECT_EQ(prune_backups(dir + "/absent"), 0);
 }
+
+// A clock that ran ahead and was set back leaves backups whose names sort
+// after those written since: the time of writing decides what is kept, and
+// the backup just written is never the one removed.
+TEST_F(backups_test, pruning_goes_by_the_time_of_writing_and_spares_the_new_backup)
+{
+    const std::string folder = dir + "/backups/OVQ-7";
+    fs::create_directories(folder);
+    const std::time_t ahead = kWhen + 365 * 24 * 3600;
+    const auto now = fs::file_time_type::clock::now();
+    // Written long ago, under names from a clock a year ahead.
+    for (int i = 0; i < BACKUPS_KEPT; ++i) {
+        const std::string path = folder + "/" + backup_file_name(ahead + i * 60);
+        write_all(path, "old");
+        fs::last_write_time(path, now - std::chrono::hours(24 * 30) + std::chrono::minutes(i));
+    }
+    const backup_outcome outcome = save_settings_backup("OVQ-7", kWhen, dir + "/backups");
+    ASSERT_TRUE(outcome.saved) << outcome.error;
+    EXPECT_TRUE(fs::exists(outcome.path)) << "the backup just written stays";
+    EXPECT_FALSE(fs::exists(folder + "/" + backup_file_name(ahead))) << "the oldest written went";
+    EXPECT_TRUE(fs::exists(folder + "/" + backup_file_name(ahead + 60)));
+    EXPECT_EQ(names_in(folder).size(), static_cast<size_t>(BACKUPS_KEPT));
+
+    const std::vector<backup_entry> listed = list_backups(folder);
+    ASSERT_EQ(listed.size(), static_cast<size_t>(BACKUPS_KEPT));
+    EXPECT_EQ(listed.front().path, outcome.path) << "newest written first";
+    EXPECT_EQ(listed.back().name, backup_file_name(ahead + 60));
+    EXPECT_LE(std::abs(listed.front().written - std::time(nullptr)), 60) << "its time of writing";
+
+    // Even with room for none, the spared file stays.
+    EXPECT_EQ(prune_backups(folder, 0, fs::path(outcome.path).filename().string()), BACKUPS_KEPT - 1);
+    EXPECT_EQ(names_in(folder), std::vector<std::string>{fs::path(outcome.path).filename().string()});
+}

@@ -334,3 +334,121 @@ TEST_F(transfer_test, repeats_stop_at_a_gone_device)
     EXPECT_EQ(count_occurrences(trace(), "in code=0 name=\"/dorvax/settings/1/"), 100 - 2 - NUM_SETTINGS + 1)
         << "the write that found the device gone is not repeated";
 }
+
+namespace {
+
+// Stops the command at the exchange numbered stop_at (never when negative)
+// and records what it was told.
+struct stopping_observer : transfer_observer {
+    explicit stopping_observer(int at) : stop_at(at) {}
+    void progress(const transfer_position& at) override
+    {
+        if (at.done != static_cast<int>(steps.size())) order_kept = false;
+        steps.push_back(at);
+    }
+    bool stop_requested() override { return stop_at >= 0 && static_cast<int>(steps.size()) > stop_at; }
+    int stop_at;
+    std::vector<transfer_position> steps;
+    bool order_kept = true;
+};
+
+}   // namespace
+
+// The observer hears of every exchange, in order, with the preset it
+// belongs to; a stop ends the command there. A stopped read puts the
+// current settings back and presents no report; a stopped send says
+// what it wrote.
+TEST_F(transfer_test, observer_follows_and_stops_each_command)
+{
+    start();
+    auth_level = 3;
+    {
+        SCOPED_TRACE("complete read");
+        stopping_observer o(-1);
+        read_progress outcome;
+        read_all_presets(o, &outcome);
+        EXPECT_TRUE(outcome.complete());
+        EXPECT_EQ(outcome.presets_read, NUM_PRESETS);
+        ASSERT_EQ(o.steps.size(), static_cast<size_t>(NUM_PRESETS * NUM_SETTINGS));
+        EXPECT_TRUE(o.order_kept);
+        EXPECT_EQ(o.steps.back().total, NUM_PRESETS * NUM_SETTINGS);
+        EXPECT_EQ(o.steps[NUM_SETTINGS].preset, 1);
+        EXPECT_EQ(o.steps.back().preset, 9);
+    }
+    {
+        SCOPED_TRACE("read stopped in preset 4");
+        write_all(device_file(2, "preset_name"), "From_device\n");
+        set_value(preset_name, 2, "Window_value");
+        ASSERT_EQ(truncate((state + "/trace.txt").c_str(), 0), 0);
+        stopping_observer o(4 * NUM_SETTINGS + 7);
+        read_progress outcome;
+        EXPECT_EQ(read_all_presets(o, &outcome), 1);
+        EXPECT_TRUE(outcome.cancelled);
+        EXPECT_FALSE(outcome.link_dead);
+        EXPECT_EQ(outcome.presets_read, 4);
+        EXPECT_EQ(value(preset_name, 2), "Window_value") << "nothing read was kept";
+        EXPECT_EQ(count_occurrences(trace(), "in code=1 name=\"/dorvax/settings/4/"), 7);
+        EXPECT_EQ(count_occurrences(trace(), "in code=1 name=\"/dorvax/settings/5/"), 0);
+        EXPECT_EQ(read_stopped_text(outcome),
+                  "Loading from the device was cancelled. The window keeps the values it had; nothing read was taken "
+                  "into it.\nRead from the device: DEFAULT, PRESET 1, PRESET 2, PRESET 3.\nNot read: PRESET 4, "
+                  "PRESET 5, PRESET 6, PRESET 7, PRESET 8, PRESET 9.");
+    }
+    {
+        SCOPED_TRACE("send stopped in preset 2");
+        set_value(preset_name, 3, "Not_sent_3");
+        ASSERT_EQ(truncate((state + "/trace.txt").c_str(), 0), 0);
+        stopping_observer o(2 * NUM_SETTINGS + 5);
+        send_progress progress;
+        EXPECT_FALSE(send_all_presets(4, o, &progress));
+        EXPECT_EQ(observer.failures, 0) << "a stop is no failure";
+        EXPECT_TRUE(progress.cancelled);
+        EXPECT_EQ(progress.first_preset, 0);
+        EXPECT_EQ(progress.failed_preset, 2);
+        EXPECT_EQ(progress.failed_setting, 5);
+        const std::string t = trace();
+        EXPECT_EQ(count_occurrences(t, "in code=0 name=\"/dorvax/settings/2/") +
+                      count_occurrences(t, "in code=6 name=\"/dorvax/settings/2/"),
+                  5);
+        EXPECT_EQ(count_occurrences(t, "name=\"/dorvax/settings/3/"), 0);
+        EXPECT_NE(device_value(3, "preset_name"), "Not_sent_3");
+        EXPECT_EQ(trace().find("SETPRESET"), std::string::npos) << "the active preset stays";
+    }
+}
+
+// What a stopped send says, for the ways it can stop.
+TEST(send_progress_report, says_what_was_written_in_part_and_not)
+{
+    auto make = [](int first, int failed, int setting, bool cancelled) {
+        send_progress p;
+        p.first_preset = first;
+        p.failed_preset = failed;
+        p.failed_setting = setting;
+        p.cancelled = cancelled;
+        return p;
+    };
+    const std::string third = std::string("Preset written in part: 3 (settings before ") + setting_name(2) + ")";
+    const struct {
+        const char* name;
+        send_progress progress;
+        int last;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"all sent", make(1, -1, -1, false), 9, {}},
+        {"failed in the middle", make(1, 3, 2, false), 9,
+         {"Presets written completely: 1 2", third, "Presets not written: 4 5 6 7 8 9"}},
+        {"failed in the first", make(0, 0, 0, false), 9,
+         {std::string("Preset written in part: 0 (settings before ") + setting_name(0) + ")",
+          "Presets not written: 1 2 3 4 5 6 7 8 9"}},
+        {"failed in the last", make(1, 9, 2, false), 9,
+         {"Presets written completely: 1 2 3 4 5 6 7 8",
+          std::string("Preset written in part: 9 (settings before ") + setting_name(2) + ")"}},
+        {"cancelled between presets", make(1, 3, 0, true), 9,
+         {"Presets written completely: 1 2", "Presets not written: 3 4 5 6 7 8 9"}},
+        {"single preset cancelled before its first write", make(5, 5, 0, true), 5, {"Presets not written: 5"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(send_progress_lines(c.progress, c.last), c.lines);
+    }
+}

@@ -200,6 +200,11 @@ TEST_F(report_test, design_check_passes_on_the_defaults)
 TEST(design_check_death_test, broken_default_ends_the_program)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The program ends with exit(-1): status 255 where statuses are 8 bits
+    // (POSIX), -1 where they are 32 (Windows).
+    const auto ended_by_exit_minus_one = [](int status) {
+        return ::testing::ExitedWithCode(255)(status) || ::testing::ExitedWithCode(-1)(status);
+    };
     EXPECT_EXIT(
         {
             init_settings_mapping();
@@ -207,7 +212,7 @@ TEST(design_check_death_test, broken_default_ends_the_program)
             set_report_presenter(nullptr);   // the default presenter: standard error
             test_preset_backup();
         },
-        ::testing::ExitedWithCode(255),
+        ended_by_exit_minus_one,
         "DESIGN ERROR\nDear Developer,\nYour GUI doesn't match with your setting constraints !\n\n"
         "    parameter: \"rec_mic_level\" preset: #-1 invalid_value: \"99\" new value: \"0\"\n");
 }

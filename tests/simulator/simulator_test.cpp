@@ -2,6 +2,7 @@
 // its pseudo-terminal, with its state folder inspected from outside.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -806,6 +807,28 @@ TEST_F(Simulator, ScriptsChangeTheRunningConfiguration)
     EXPECT_EQ(read("/tmp/monitoring_state"), "off\n");
     EXPECT_EQ(run("/dorvax/scripts/set_mem_info", "RUNSCRIPT"), CMD_ACK);
     EXPECT_TRUE(is_whole_number(read("/tmp/mem_info_free")));
+}
+
+// Choosing a preset brings only the running values that differ in line: a
+// rewrite of every file of the preset made the reply wait on the machine's
+// file system, long enough on a busy machine for the link to give up.
+TEST_F(Simulator, ChoosingAPresetRewritesOnlyTheRunningValuesThatDiffer)
+{
+    start();
+    EXPECT_EQ(ask(CMD_WRITE_FILE, "/dorvax/settings/3/preset_name", "Studio").code, CMD_ACK);
+    const std::string running = state + "/dorvax/settings/current/";
+    const struct timespec long_ago[2] = {{1000000000, 0}, {1000000000, 0}};
+    for (const char* name : {"preset_name", "rec_mic_level"})
+        ASSERT_EQ(utimensat(AT_FDCWD, (running + name).c_str(), long_ago, 0), 0) << name;
+
+    EXPECT_EQ(run("/dorvax/scripts/set_preset 3", "SETPRESET"), CMD_ACK);
+    struct stat st;
+    ASSERT_EQ(stat((running + "preset_name").c_str(), &st), 0);
+    EXPECT_NE(st.st_mtim.tv_sec, long_ago[1].tv_sec) << "a value that differs is written";
+    EXPECT_EQ(read("/dorvax/settings/current/preset_name"), "Studio");
+    ASSERT_EQ(stat((running + "rec_mic_level").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtim.tv_sec, long_ago[1].tv_sec) << "the running value was the preset's already";
+    EXPECT_EQ(read("/dorvax/settings/current/rec_mic_level"), read("/dorvax/settings/3/rec_mic_level"));
 }
 
 TEST_F(Simulator, DeviceClockIsAnOffsetKeptByTheHardwareClock)

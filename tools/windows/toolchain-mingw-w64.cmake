@@ -35,6 +35,14 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# pkg-config answers for Windows libraries only, never with the host's.
+set(ovq_pkg_config_dirs "")
+foreach(prefix /usr/${OVQ_MINGW_TRIPLET} ${OVQ_WINDOWS_DEPS})
+  string(APPEND ovq_pkg_config_dirs "${prefix}/lib/pkgconfig:")
+endforeach()
+set(ENV{PKG_CONFIG_LIBDIR} "${ovq_pkg_config_dirs}")
+set(ENV{PKG_CONFIG_PATH} "")
+
 # wx-config is a host script, so the host's own (GTK) one would be found first:
 # take the one installed with the MSW build.
 foreach(prefix ${OVQ_WINDOWS_DEPS})

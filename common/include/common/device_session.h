@@ -61,17 +61,15 @@ public:
         LINK_IN_DOUBT,   // unanswered: maybe a reply lost on the line; the next step tells
         LINK_LOST,       // the link is gone
     };
-    // Unanswered handshakes in a row after which a device that still answers
-    // the quick probes counts as lost all the same.
-    enum { LINK_CHECKS_BEFORE_LOSS = 3 };
     // One keep-alive step under `tag`: the handshake again with auth_level kept,
     // then the date line and, when it was answered, a read of the date file.
-    // `time` is filled only when the date arrived. One unanswered handshake is
+    // `time` is filled only when the date arrived. An unanswered handshake is
     // not yet a lost link: the step answers LINK_IN_DOUBT, and the next step
     // first asks with quick probes (link_answers, a fraction of a handshake's
-    // wait) whether the device still answers: LINK_LOST when it does not, or
-    // after LINK_CHECKS_BEFORE_LOSS unanswered handshakes in a row. A
-    // successful connect starts the count afresh.
+    // wait) whether the device still answers: LINK_LOST when it does not. An
+    // answered probe proves the device is there, so the count of unanswered
+    // handshakes starts again: a lossy line that loses several handshakes in
+    // a row, with the device answering between them, is no lost link.
     keep_alive_result keep_alive(const char* tag, device_time_text* time, bool* time_read);
 
     // Sets the connect button's label and draws it at once, so that the
@@ -88,5 +86,5 @@ private:
     wxChoice* port_chooser_;
     wxToggleButton* connect_button_;
     wxString connect_tip_;
-    int unanswered_link_checks_ = 0;   // handshakes in a row left unanswered
+    int unanswered_link_checks_ = 0;   // handshakes left unanswered since the device last answered
 };

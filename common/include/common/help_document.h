@@ -7,11 +7,12 @@
 #include <vector>
 
 // Where the help document may lie, best first, for the running executable:
-//  1. "Doc/index.htm" three folders above the executable's folder (beside
-//     the application bundle on the desktop platforms that have one);
-//  2. "../share/ovq/Doc/index.htm" from the executable's folder (an installed
+//  1. "../share/ovq/Doc/index.htm" from the executable's folder (an installed
 //     tree: PREFIX/bin/Varnock, PREFIX/share/ovq/Doc/index.htm);
-//  3. the "Doc" folder of the source tree the program was built from.
+//  2. "Doc/index.htm" three folders above the executable's folder (beside
+//     the application bundle on the desktop platforms that have one);
+//  3. only for a program inside the build tree it was built in: the "Doc"
+//     folder of its source tree.
 std::vector<wxString> help_document_candidates(const wxString& executable_path);
 // The first candidate that exists; the first candidate when none does.
 wxString help_document_path(const wxString& executable_path);

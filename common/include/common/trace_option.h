@@ -8,10 +8,14 @@ class wxCmdLineParser;
 // options stay as they are).
 void add_trace_option(wxCmdLineParser& parser);
 
-// Starts the link's trace when the parsed command line names a file. A file
+// Starts the link's trace when the parsed command line names a file. From
+// here on the link's diagnostics go into the trace only (none to standard
+// output, none without a trace). A file
 // that cannot be opened is reported on standard error ("PROGRAM: cannot open
 // the trace FILE: REASON") and the program goes on without a trace.
 void start_trace_from_command_line(const wxCmdLineParser& parser, const char* program);
 
-// Ends the trace started above, if any.
+// Ends the trace started above, if any, and prints the program's one
+// summary line of the link on standard error when replies were lost and
+// asked again ("Varnock: 12 replies were lost and asked again").
 void stop_trace();

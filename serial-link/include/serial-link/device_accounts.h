@@ -18,6 +18,11 @@ bool is_valid_user_name(const std::wstring& name);
 // (' ', '\t', '\r', '\n') removed, then every character that is not a
 // user-name character replaced by "_". Empty when nothing else was typed.
 std::wstring clean_user_name(const std::wstring& typed);
+// A character a password may hold: one of the device character set (no line
+// end). The device would store any other as "_", which is another password.
+bool is_password_char(wchar_t c);
+// Every character a password character.
+bool is_valid_password(const std::wstring& password);
 // "service", "distributor", "controller" (exact, case-sensitive): the
 // device's reserved accounts, which the programs never list, create or change.
 bool is_reserved_user_name(const std::wstring& name);

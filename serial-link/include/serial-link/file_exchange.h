@@ -10,6 +10,8 @@
 // Each request takes COMPORT for itself, as the transactions do.
 #pragma once
 
+#include <string>
+
 #include "serial-link/protocol.h"
 
 // Requests per file exchange: the first and up to four repeats.
@@ -31,3 +33,23 @@ file_exchange_result device_write_file_repeated(const char* path, const char* te
 // link check tells UNANSWERED (the device is there, the message may or may
 // not have been kept) from LINK_DEAD. Never REFUSED.
 file_exchange_result device_send_message_checked(const char* name, const char* text);
+
+// Hears of every request sent again after a lost reply. While one is
+// installed, each repeat above calls asking_again() first (COMPORT released
+// unless the caller holds it).
+// One listener for the program: install it from the thread that exchanges.
+struct file_exchange_listener {
+    virtual ~file_exchange_listener() = default;
+    virtual void asking_again() = 0;
+};
+// Installs listener (nullptr: none) and returns the one installed before.
+file_exchange_listener* set_file_exchange_listener(file_exchange_listener* listener);
+
+// Lost replies that were asked again: every repeat above and every login
+// asked again (device_accounts.h), since the program started. Programs say
+// it in one summary line at the end.
+unsigned long replies_asked_again();
+// Counts one repeat and tells the listener (the repeats above and the login call it).
+void note_reply_asked_again();
+// "12 replies were lost and asked again" ("1 reply was ..."), "" for none.
+std::string asked_again_summary();

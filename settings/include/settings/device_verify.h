@@ -11,6 +11,8 @@ struct verify_outcome {
     // False when the device stopped answering during the read-back; the
     // differences then cover only what was read before.
     bool read = true;
+    // True when the observer stopped the read-back; read is then false too.
+    bool cancelled = false;
     // a: the value sent (as the send cleans it), b: what the device holds
     // (trimmed and cleaned as a load takes it; missing when the device did
     // not deliver the file). A value the account may not write (the send put
@@ -27,4 +29,9 @@ int level_needed_to_write(int setting, int auth_level);
 // the current settings taken before the send. A read whose reply was lost is
 // asked again while the device answers (device_ask_file_repeated); once the
 // link check fails, the read-back ends. The write rights are auth_level's.
-verify_outcome verify_device_holds(const settings_snapshot& sent, int first_preset, int last_preset);
+// observer, when given, is told of the progress before each exchange and
+// may stop the read-back there (stop_requested()); the caller brackets it
+// with busy().
+struct transfer_observer;
+verify_outcome verify_device_holds(const settings_snapshot& sent, int first_preset, int last_preset,
+                                   transfer_observer* observer = nullptr);

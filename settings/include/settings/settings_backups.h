@@ -7,6 +7,7 @@
 
 #include <ctime>
 #include <string>
+#include <vector>
 
 enum { BACKUPS_KEPT = 50 };
 
@@ -25,9 +26,27 @@ std::string backup_folder_name(const std::string& serial_number);
 std::string backup_file_name(std::time_t when, int sequence = 0);
 // True for names that backup_file_name makes; only those are ever pruned.
 bool is_backup_file_name(const std::string& name);
-// Removes the oldest backups (by name) in folder until `keep` are left;
-// other files are left alone. Returns how many were removed.
-int prune_backups(const std::string& folder, int keep = BACKUPS_KEPT);
+
+// The folder of one device's backups below root.
+std::string device_backups_folder(const std::string& serial_number, const std::string& root = backups_root());
+
+// One backup file of a folder.
+struct backup_entry {
+    std::string path;
+    std::string name;
+    std::time_t written = 0;      // its time of writing (seconds)
+    long long written_ns = 0;     // the same in nanoseconds, for the order
+};
+// The backups (regular files with backup names) in folder, newest first by
+// their time of writing; among equal times the later name first. A clock
+// that ran ahead and was set back leaves names that do not sort as the files
+// were written: the time of writing decides.
+std::vector<backup_entry> list_backups(const std::string& folder);
+// Removes the oldest backups (by time of writing, as list_backups orders
+// them) in folder until `keep` are left; the file named `spare` (the backup
+// just written) is never removed, whatever its name or time. Other files are
+// left alone. Returns how many were removed.
+int prune_backups(const std::string& folder, int keep = BACKUPS_KEPT, const std::string& spare = std::string());
 
 struct backup_outcome {
     bool saved = false;
@@ -38,7 +57,7 @@ struct backup_outcome {
 // Saves the current settings of all presets as a settings file in the
 // device's folder below root (folders created as needed), named for `when`
 // (the next free sequence number when that name is taken), then prunes the
-// folder to BACKUPS_KEPT.
+// folder to BACKUPS_KEPT, sparing the file just written.
 backup_outcome save_settings_backup(const std::string& serial_number, std::time_t when,
                                     const std::string& root = backups_root());
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Report state of the running load.
 extern std::wstring wxStrAction;    // "loading from device", "loading from file"
@@ -18,6 +19,17 @@ void write_setting_init(const char* action);
 //   "    parameter: \"NAME\" preset: #P -missing- new value: \"NEW\"\n"
 void write_setting_erradd(int setting, int preset, const char* invalid, const char* replacement);
 void write_setting_missadd(int setting, int preset, const char* replacement);
+// The report's lines as data, in their order: per line the setting, the
+// preset, whether the value was missing, the value found (device text, empty
+// when missing) and the one that replaced it. Emptied by write_setting_init.
+struct value_repair {
+    int setting;
+    int preset;
+    bool missing;
+    std::string invalid;
+    std::string replacement;
+};
+const std::vector<value_repair>& report_repairs();
 // Trims and cleans text in place (its length never grows), checks it against
 // the setting's type, range or choices and the rules that tie settings of one
 // preset together, stores it (or its replacement) with set_value and reports

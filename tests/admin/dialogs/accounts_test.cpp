@@ -157,15 +157,13 @@ const create_case kCreateCases[] = {
     {"administrator", L"newadmin", 0, "newadmin", 4},
     {"superadministrator", L"boss", 1, "boss", 3},
     {"superadmin is always level 3", L"superadmin", 0, "superadmin", 3},
-    {"trailing blank trimmed, leading blanks cleaned", L"  two ", 0, "__two", 4},
-    {"slash and dot cleaned", L"a/b.c", 0, "a_b_c", 4},
-    {"shell characters cleaned", L"x;rm *", 1, "x_rm__", 3},
+    {"trailing blank trimmed", L"two \t", 0, "two", 4},
     {"umlauts kept", L"M\u00fcller", 0, "M\xfcller", 4},
-    {"capital Service is not reserved", L"Service", 1, "Service", 3},
-    {"changing an existing account", L"admin", 1, "admin", 3},
+    {"capital Service is not reserved; its level change confirmed", L"Service", 1, "Service", 3},
+    {"changing an existing account's level, confirmed", L"admin", 1, "admin", 3},
 };
 
-TEST_F(CreateUserDlgTest, CreateOrChangeStoresCleanedNameAndLevel)
+TEST_F(CreateUserDlgTest, CreateOrChangeStoresTheNameAndLevel)
 {
     for (const create_case& c : kCreateCases) {
         SCOPED_TRACE(c.title);
@@ -174,7 +172,16 @@ TEST_F(CreateUserDlgTest, CreateOrChangeStoresCleanedNameAndLevel)
         std::wstring host_name;
         convert_device_to_host_string(c.stored, host_name);
         wxString pwd = wxString::FromUTF8("pw-\xc3\xa4") + wxString(host_name);
+        gui_test::prompts().reset();
+        gui_test::prompts().queue_message(wxYES);   // a change of level is asked about
         create(c.typed, pwd, pwd, c.level_choice);
+        const bool asked = !gui_test::prompts().messages().empty();
+        EXPECT_EQ(asked, std::string(c.title).find("confirmed") != std::string::npos);
+        if (asked) {
+            EXPECT_EQ(gui_test::prompts().last_message().message,
+                      wxT("Change the level of the account \"") + wxString(host_name) +
+                          wxT("\" to Superadministrator (3)?\n(Its level now: not known here.)"));
+        }
 
         EXPECT_TRUE(is_listed(host_name));
         EXPECT_EQ(listed().size(), was_listed ? before : before + 1);
@@ -212,15 +219,27 @@ struct refused_case {
     const wchar_t* repeat;
     bool name_marked;
     bool passwords_marked;
+    const char* caption;   // of the message that says why; "" for none
+    const char* says;      // a part of that message
 };
 
+// Names and passwords the device would store changed are refused with the
+// characters they may hold; a reserved name with the reason.
 const refused_case kRefusedCases[] = {
-    {"empty name", L"", L"pw", L"pw", true, false},
-    {"reserved service", L"service", L"pw", L"pw", true, false},
-    {"reserved distributor", L"distributor ", L"pw", L"pw", true, false},
-    {"reserved controller", L"controller", L"pw", L"pw", true, false},
-    {"empty password", L"fresh", L"", L"", false, true},
-    {"passwords differ", L"fresh", L"pw1", L"pw2", false, true},
+    {"empty name", L"", L"pw", L"pw", true, false, "", ""},
+    {"reserved service", L"service", L"pw", L"pw", true, false, "Reserved user name", "reserved account"},
+    {"reserved distributor", L"distributor ", L"pw", L"pw", true, false, "Reserved user name", "reserved account"},
+    {"reserved controller", L"controller", L"pw", L"pw", true, false, "Reserved user name", "reserved account"},
+    {"empty password", L"fresh", L"", L"", false, true, "", ""},
+    {"passwords differ", L"fresh", L"pw1", L"pw2", false, true, "", ""},
+    {"leading blanks", L"  two", L"pw", L"pw", true, false, "Invalid user name", "the digits 0-9 and \"_\""},
+    {"slash and dots", L"../pwn", L"pw", L"pw", true, false, "Invalid user name", "a-z and A-Z"},
+    {"shell characters", L"x;rm *", L"pw", L"pw", true, false, "Invalid user name", "a-z and A-Z"},
+    {"emoji name", L"\U0001F600\U0001F600", L"pw", L"pw", true, false, "Invalid user name", "a-z and A-Z"},
+    {"euro sign and emoji in the password", L"fresh", L"\u20ACuro-p\u00E4ss\U0001F600" L"1",
+     L"\u20ACuro-p\u00E4ss\U0001F600" L"1", false, true, "Invalid password", "these signs"},
+    {"emoji password", L"fresh", L"\U0001F600\U0001F600\U0001F600", L"\U0001F600\U0001F600\U0001F600", false,
+     true, "Invalid password", "these signs"},
 };
 
 TEST_F(CreateUserDlgTest, RefusedInputIsMarkedAndNothingIsSent)
@@ -237,10 +256,23 @@ TEST_F(CreateUserDlgTest, RefusedInputIsMarkedAndNothingIsSent)
         EXPECT_EQ(dlg->Pwd->GetBackgroundColour(), c.passwords_marked ? kLightRed : kWhite);
         EXPECT_EQ(dlg->RepeatPwd->GetBackgroundColour(), c.passwords_marked ? kLightRed : kWhite);
         EXPECT_EQ(listed().size(), before);
-        EXPECT_TRUE(gui_test::prompts().messages().empty()) << "no message box";
+        if (!*c.caption) {
+            EXPECT_TRUE(gui_test::prompts().messages().empty()) << "no message box";
+            continue;
+        }
+        ASSERT_EQ(gui_test::prompts().messages().size(), 1u);
+        const gui_test::prompt_record said = gui_test::prompts().last_message();
+        EXPECT_EQ(said.caption, wxString::FromUTF8(c.caption));
+        EXPECT_NE(said.message.Find(wxString::FromUTF8(c.says)), wxNOT_FOUND) << said.message;
+        EXPECT_NE(dlg->UserName->GetValue(), wxT("___pwn")) << "a refused name is never changed unseen";
     }
+    // The signs a password may hold are named, the space among them.
+    create(wxT("fresh"), wxT("\u20AC"), wxT("\u20AC"), 0);
+    EXPECT_NE(gui_test::prompts().last_message().message.Find(wxT("\u00df \u00a7 \u00b0 \u00b4 space / \\")), wxNOT_FOUND)
+        << gui_test::prompts().last_message().message;
     EXPECT_EQ(count_in_trace("/dorvax/users/"), sent_before);
     EXPECT_FALSE(state_file_exists("dorvax/users/fresh"));
+    EXPECT_FALSE(state_file_exists("dorvax/users/___pwn"));
     std::string service_after;
     ASSERT_TRUE(read_state_file("dorvax/users/service", &service_after));
     EXPECT_EQ(service_after, service_before);
@@ -251,24 +283,53 @@ TEST_F(CreateUserDlgTest, RefusedInputIsMarkedAndNothingIsSent)
     EXPECT_TRUE(state_file_exists("dorvax/users/fresh"));
 }
 
-TEST_F(CreateUserDlgTest, SelectingCopiesTheNameButNotTheLevel)
+// The device does not tell an account's level: a password change keeps it
+// unless another level is chosen, and a change of level is asked about by name.
+TEST_F(CreateUserDlgTest, SelectingShowsTheLevelAndAChangeOfLevelIsAskedByName)
 {
-    dlg->UserLevel->SetSelection(1);
+    dlg->UserLevel->SetSelection(CreateUserDlg::LEVEL_SUPERADMINISTRATOR);
     dlg->Pwd->SetValue(wxT("typed"));
     dlg->RepeatPwd->SetValue(wxT("typed"));
     ASSERT_TRUE(select(wxT("admin")));
     EXPECT_EQ(dlg->UserName->GetValue(), wxT("admin"));
     EXPECT_EQ(dlg->Pwd->GetValue(), wxEmptyString);
     EXPECT_EQ(dlg->RepeatPwd->GetValue(), wxEmptyString);
-    EXPECT_EQ(dlg->UserLevel->GetSelection(), 1);
+    EXPECT_EQ(dlg->UserLevel->GetSelection(), CreateUserDlg::LEVEL_KEEP) << "not the level the choice happened to show";
+    EXPECT_EQ(dlg->CurrentLevel->GetLabel(), wxT("Its level: not known here"));
 
-    // "Create / change" then stores the level the choice shows.
-    dlg->Pwd->SetValue(wxT("Adm1n-pass"));
-    dlg->RepeatPwd->SetValue(wxT("Adm1n-pass"));
+    // A new password only: the level stays, nothing is asked.
+    dlg->Pwd->SetValue(wxT("N3w-pass"));
+    dlg->RepeatPwd->SetValue(wxT("N3w-pass"));
     gui_test::click(dlg->CreateButton);
+    EXPECT_TRUE(gui_test::prompts().messages().empty());
+    EXPECT_EQ(sent_level("admin"), -1) << "no level sent";
     int level = -1;
-    EXPECT_TRUE(device_accepts("admin", "Adm1n-pass", &level));
+    EXPECT_TRUE(device_accepts("admin", "N3w-pass", &level));
+    EXPECT_EQ(level, 4);
+
+    // Another level: asked by name; No sends nothing, Yes stores it.
+    for (int answer : {wxNO, wxYES}) {
+        ASSERT_TRUE(select(wxT("admin")));
+        dlg->UserLevel->SetSelection(CreateUserDlg::LEVEL_SUPERADMINISTRATOR);
+        dlg->Pwd->SetValue(wxT("N3w-pass"));
+        dlg->RepeatPwd->SetValue(wxT("N3w-pass"));
+        gui_test::prompts().reset();
+        gui_test::prompts().queue_message(answer);
+        gui_test::click(dlg->CreateButton);
+        ASSERT_EQ(gui_test::prompts().messages().size(), 1u);
+        EXPECT_NE(gui_test::prompts().last_message().message.Find(wxT("\"admin\"")), wxNOT_FOUND);
+        EXPECT_TRUE(gui_test::prompts().last_message().style & wxNO_DEFAULT);
+        EXPECT_EQ(sent_level("admin"), answer == wxYES ? 3 : -1);
+    }
+    EXPECT_TRUE(device_accepts("admin", "N3w-pass", &level));
     EXPECT_EQ(level, 3);
+
+    // What this window stored, it shows.
+    ASSERT_TRUE(select(wxT("admin")));
+    EXPECT_EQ(dlg->UserLevel->GetSelection(), CreateUserDlg::LEVEL_SUPERADMINISTRATOR);
+    EXPECT_EQ(dlg->CurrentLevel->GetLabel(), wxT("Its level: Superadministrator (3)"));
+    ASSERT_TRUE(select(wxT("superadmin")));
+    EXPECT_EQ(dlg->CurrentLevel->GetLabel(), wxT("Its level: Superadministrator (3)"));
 }
 
 TEST_F(CreateUserDlgTest, DeleteAsksAndRemovesTheAccountFile)
@@ -280,7 +341,7 @@ TEST_F(CreateUserDlgTest, DeleteAsksAndRemovesTheAccountFile)
     gui_test::prompts().queue_message(wxNO);
     gui_test::click(dlg->DeleteButton);
     gui_test::prompt_record asked = gui_test::prompts().last_message();
-    EXPECT_EQ(asked.message, wxT("This deletes the selected user.\nAre you sure?"));
+    EXPECT_EQ(asked.message, wxT("This deletes the user \"admin\".\nAre you sure?"));
     EXPECT_EQ(asked.caption, wxT("Confirm action"));
     EXPECT_TRUE((asked.style & wxYES_NO) == wxYES_NO);
     EXPECT_TRUE(asked.style & wxNO_DEFAULT);

@@ -249,23 +249,32 @@ TEST_F(FrameTest, ControlsStartWithTheirRangesAndStates)
 TEST_F(FrameTest, MenusHoldTheirItemsInOrder)
 {
     struct item_case {
-        const char* label;
+        const char* label;   // "" for a separator
         int id;
         bool check;
+        const char* shortcut = "";
     };
     struct menu_case {
         const char* title;
         std::vector<item_case> items;
     };
+    const item_case separator = {"", wxID_SEPARATOR, false};
     const std::vector<menu_case> menus = {
         {"File",
          {{"Offline mode", 1014, true},
-          {"Load settings from device", 1015, false},
-          {"Send settings to device", 1016, false},
-          {"Load settings from computer", 1018, false},
-          {"Save settings to computer", 1017, false},
+          {"Load settings from device", 1015, false, "Ctrl+R"},
+          {"Send settings to device", 1016, false, "Ctrl+U"},
+          {"Load settings from computer", 1018, false, "Ctrl+O"},
+          {"Save settings to computer", 1017, false, "Ctrl+S"},
+          separator,
           {"Compare with settings file...", 1460, false},
-          {"Open backups folder", 1461, false}}},
+          {"Compare with device...", 1464, false},
+          {"Compare two settings files...", 1465, false},
+          separator,
+          {"Restore backup...", 1463, false},
+          {"Open backups folder", 1461, false},
+          separator,
+          {"Quit", 1466, false, "Ctrl+Q"}}},
         {"Preset",
          {{"Enable/disable presets", 1019, true},
           {"Send single preset to device", 1020, false},
@@ -279,7 +288,7 @@ TEST_F(FrameTest, MenusHoldTheirItemsInOrder)
           {"Read and write serial number", 1031, false},
           {"Read production test results", 1032, false},
           {"Store and read service notes", 1033, false}}},
-        {"Help", {{"oVq administration help", 1034, false}, {"About", 1036, false}}},
+        {"Help", {{"oVq administration help", 1034, false, "F1"}, {"About", 1036, false}}},
     };
     wxMenuBar* bar = frame->GetMenuBar();
     ASSERT_EQ(menus.size(), bar->GetMenuCount());
@@ -289,9 +298,18 @@ TEST_F(FrameTest, MenusHoldTheirItemsInOrder)
         ASSERT_EQ(menus[m].items.size(), menu->GetMenuItemCount()) << menus[m].title;
         for (size_t i = 0; i < menus[m].items.size(); ++i) {
             wxMenuItem* item = menu->FindItemByPosition(i);
-            EXPECT_EQ(wxString::FromAscii(menus[m].items[i].label), item->GetItemLabelText());
-            EXPECT_EQ(menus[m].items[i].id, item->GetId()) << menus[m].items[i].label;
-            EXPECT_EQ(menus[m].items[i].check, item->IsCheckable()) << menus[m].items[i].label;
+            const item_case& want = menus[m].items[i];
+            if (want.id == wxID_SEPARATOR) {
+                EXPECT_TRUE(item->IsSeparator()) << menus[m].title << " position " << i;
+                continue;
+            }
+            // A disabled item's label goes on with the reason in brackets.
+            const wxString text = item->GetItemLabelText();
+            EXPECT_TRUE(text == want.label || text.StartsWith(wxString::FromAscii(want.label) + wxT("  (")))
+                << text;
+            EXPECT_EQ(want.id, item->GetId()) << want.label;
+            EXPECT_EQ(want.check, item->IsCheckable()) << want.label;
+            EXPECT_EQ(wxString::FromAscii(want.shortcut), item->GetItemLabel().AfterFirst('\t')) << want.label;
             if (item->IsCheckable()) {
                 EXPECT_FALSE(item->IsChecked());
             }

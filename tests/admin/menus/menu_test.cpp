@@ -44,15 +44,15 @@ protected:
 
 }   // namespace
 
-TEST(HelpPath, ThreeFoldersAboveTheExecutableFirst)
+TEST(HelpPath, InstalledLocationFirstAndTheSourceTreeOnlyForTheBuildTree)
 {
     const std::vector<wxString> c = help_document_candidates(wxT("/opt/a/b/c/Varnock"));
-    ASSERT_GE(c.size(), 3u);
-    EXPECT_EQ(c[0], wxT("/opt/Doc/index.htm"));
-    EXPECT_EQ(c[1], wxT("/opt/a/b/share/ovq/Doc/index.htm")) << "installed tree: PREFIX/bin, PREFIX/share/ovq/Doc";
-    // Nothing exists there: the rule's path is used, and the browser reports it.
-    EXPECT_EQ(help_document_path(wxT("/nonexistent/x/y/z/Varnock")).StartsWith(wxT("/nonexistent")), false)
-        << "the source tree's document exists in a build";
+    ASSERT_EQ(c.size(), 2u) << "a program outside the build tree never reads the source tree's document";
+    EXPECT_EQ(c[0], wxT("/opt/a/b/share/ovq/Doc/index.htm")) << "installed tree: PREFIX/bin, PREFIX/share/ovq/Doc";
+    EXPECT_EQ(c[1], wxT("/opt/Doc/index.htm"));
+    // Nothing exists there: the installed location is used, and the browser reports it.
+    EXPECT_EQ(help_document_path(wxT("/nonexistent/x/y/z/Varnock")),
+              wxT("/nonexistent/x/y/share/ovq/Doc/index.htm"));
 }
 
 TEST(HelpPath, TheDocumentOfThisTreeIsFound)
@@ -62,13 +62,19 @@ TEST(HelpPath, TheDocumentOfThisTreeIsFound)
     EXPECT_TRUE(path.EndsWith(wxT("/Doc/index.htm"))) << path;
 }
 
-TEST(HelpPath, InstalledTreeIsPreferredOverTheSourceTree)
+// An installed program, PREFIX/bin/Varnock: a "Doc" folder three folders
+// above its folder (for /usr/bin that is /Doc, anyone's folder) does not win
+// over the document installed with it.
+TEST(HelpPath, AnInstalledProgramOpensTheInstalledDocument)
 {
     const std::string root = make_temp_dir("ovq-help");
     ASSERT_FALSE(root.empty());
-    ASSERT_TRUE(wxFileName::Mkdir(wxString(root) + "/usr/share/ovq/Doc", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
-    write_text_file(root + "/usr/share/ovq/Doc/index.htm", "<html></html>");
-    EXPECT_EQ(help_document_path(wxString(root) + "/usr/bin/Varnock"), wxString(root) + "/usr/share/ovq/Doc/index.htm");
+    for (const char* folder : {"/opt/ovq/share/ovq/Doc", "/Doc"}) {
+        ASSERT_TRUE(wxFileName::Mkdir(wxString(root) + folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+        write_text_file(root + folder + "/index.htm", "<html></html>");
+    }
+    EXPECT_EQ(help_document_path(wxString(root) + "/opt/ovq/bin/Varnock"),
+              wxString(root) + "/opt/ovq/share/ovq/Doc/index.htm");
     remove_tree(root);
 }
 

@@ -3,10 +3,14 @@
 #include <wx/button.h>
 #include <wx/textctrl.h>
 
+#include <signal.h>
+
 #include "FirmwareUpdateDlg.h"
+#include "common/transfer_progress.h"
 #include "UpdateAndUpgrade.h"
 #include "service_fixture.h"
 #include "settings/dorvax_settings.h"
+#include "settings/settings_file.h"
 
 using gui_test::prompts;
 using namespace service_test;
@@ -57,6 +61,64 @@ TEST_F(FirmwareTest, WindowShowsTheWarningAndCancelHidesIt)
     EXPECT_TRUE(prompts().log().empty());
 }
 
+// The update erases the device: it starts after a backup saved from this
+// window, or when the user answers, in words, that it goes on without one.
+// A read that the device stopped answering offers nothing for saving.
+TEST_F(FirmwareTest, UpdateWaitsForAGoodBackupOrTheUsersChoice)
+{
+    put_device_file("/mnt/ovq/firmware.fwp", "2.5.0\nfirmware image\n");
+    FirmwareUpdateDlg* dialog = frame->FirmwareUpdate;
+    const std::string folder = make_temp_dir("fw-backup");
+    const std::string backup = folder + "/before-update.oVq";
+
+    // No backup, and the user does not go on: nothing reaches the device.
+    prompts().queue_message(wxNO);
+    gui_test::menu_command(frame, VarnockFrm::ID_MNU_UPDATE_FIRMWARE);
+    ASSERT_TRUE(gui_test::wait_shown(dialog));
+    gui_test::click(dialog->FWUpdateBtn);
+    ASSERT_EQ(1u, prompts().messages().size());
+    const gui_test::prompt_record asked = prompts().last_message();
+    EXPECT_EQ(wxString(FirmwareUpdateDlg::NO_BACKUP_CAPTION), asked.caption);
+    EXPECT_NE(asked.message.Find(wxT("Update without a backup?")), wxNOT_FOUND) << asked.message;
+    EXPECT_EQ(long(wxYES_NO | wxNO_DEFAULT | wxICON_WARNING), asked.style);
+    EXPECT_TRUE(dialog->IsShown());
+    EXPECT_FALSE(trace_has("SYSTEMCALL_UPDATECHECK"));
+
+    // The device stops answering midway through the backup's read: no file
+    // chooser, no file, and still no backup.
+    prompts().reset();
+    bool stopped = false;
+    set_transfer_progress_watcher([&](transfer_progress& progress) {
+        if (!stopped && progress.position().done == 300) stopped = kill(simulator_.pid(), SIGSTOP) == 0;
+    });
+    prompts().queue_file(wxString::FromUTF8(backup.c_str()));
+    gui_test::click(dialog->FWSaveButton);
+    set_transfer_progress_watcher(nullptr);
+    ASSERT_TRUE(stopped);
+    kill(simulator_.pid(), SIGCONT);
+    ASSERT_EQ(1u, prompts().log().size()) << "the read's own message, and no file chooser";
+    EXPECT_EQ(gui_test::prompt_record::message_box, prompts().log()[0].kind);
+    EXPECT_NE(prompts().log()[0].message.Find(wxT("stopped answering")), wxNOT_FOUND) << prompts().log()[0].message;
+    EXPECT_FALSE(wxFileExists(wxString::FromUTF8(backup.c_str())));
+    EXPECT_FALSE(dialog->BackupSaved());
+    EXPECT_TRUE(dialog->FWUpdateBtn->IsEnabled());
+
+    // A complete read saved to a file: the update asks nothing more than its
+    // own confirmation.
+    prompts().reset();
+    prompts().queue_file(wxString::FromUTF8(backup.c_str()));
+    gui_test::click(dialog->FWSaveButton);
+    ASSERT_TRUE(dialog->BackupSaved());
+    EXPECT_TRUE(wxFileExists(wxString::FromUTF8(backup.c_str())));
+    EXPECT_EQ(SETTINGS_FILE_LOADED, load_settings_file(backup));
+    prompts().reset();
+    prompts().queue_message(wxNO);
+    gui_test::click(dialog->FWUpdateBtn);
+    ASSERT_EQ(1u, prompts().messages().size());
+    EXPECT_EQ("Confirm firmware update", prompts().last_message().caption);
+    remove_tree(folder);
+}
+
 struct install_case {
     const char* name;
     bool package_placed;
@@ -74,6 +136,7 @@ TEST_P(FirmwareUpdateFlow, ChecksThenAsksThenInstallsAndDisconnects)
 {
     const install_case& c = GetParam();
     if (c.package_placed) put_device_file("/mnt/ovq/firmware.fwp", "2.5.0\nfirmware image\n");
+    prompts().queue_message(wxYES);   // to go on without a backup
     prompts().queue_message(c.answer);
 
     gui_test::menu_command(frame, VarnockFrm::ID_MNU_UPDATE_FIRMWARE);
@@ -88,8 +151,10 @@ TEST_P(FirmwareUpdateFlow, ChecksThenAsksThenInstallsAndDisconnects)
                   "/tmp/update_check\""));
     EXPECT_TRUE(trace_has("in code=1 name=\"/tmp/update_check\""));
 
-    const auto boxes = prompts().messages();
-    ASSERT_EQ(1u, boxes.size());
+    auto boxes = prompts().messages();
+    ASSERT_EQ(2u, boxes.size());
+    EXPECT_EQ("No backup saved", boxes[0].caption);
+    boxes.erase(boxes.begin());
     if (c.package_placed) {
         EXPECT_EQ("Confirm firmware update", boxes[0].caption);
         EXPECT_EQ(FIRMWARE_CONFIRM, boxes[0].message);

@@ -1,0 +1,40 @@
+#include "toolkit_pass.h"
+
+#include <wx/app.h>
+#include <wx/apptrait.h>
+#include <wx/evtloop.h>
+#include <wx/toplevel.h>
+#include <wx/window.h>
+
+#include <memory>
+
+bool toolkit_pass(long categories)
+{
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    if (loop && loop->IsYielding()) return false;
+    std::unique_ptr<wxEventLoopBase> own;
+    if (!loop && wxTheApp && wxTheApp->GetTraits()) {
+        own.reset(wxTheApp->GetTraits()->CreateEventLoop());
+        loop = own.get();
+    }
+    if (!loop) return false;
+    loop->YieldFor(categories);
+    return true;
+}
+
+int accepted_input_only::FilterEvent(wxEvent& event)
+{
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_CLOSE_WINDOW || type == wxEVT_QUERY_END_SESSION || type == wxEVT_END_SESSION)
+        return Event_Ignore;
+    switch (event.GetEventCategory()) {
+    case wxEVT_CATEGORY_UI: return Event_Skip;
+    case wxEVT_CATEGORY_USER_INPUT: {
+        auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+        if (accepted_ && window && (window == accepted_ || wxGetTopLevelParent(window) == accepted_)) return Event_Skip;
+        // Handled here: neither a handler nor the toolkit acts on it.
+        return Event_Processed;
+    }
+    default: return Event_Ignore;
+    }
+}
