@@ -1,11 +1,10 @@
 #include "commands.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -21,6 +20,7 @@
 #include "serial-link/device_accounts.h"
 #include "serial-link/protocol.h"
 #include "serial-link/string_conversion.h"
+#include "serial-link/system_shims.h"
 #include "serial-link/utils.h"
 #include "settings/device_verify.h"
 #include "settings/dorvax_settings.h"
@@ -37,7 +37,8 @@ namespace {
 // What became of a backup that could not be made.
 void print_backup_not_saved(const std::string& target)
 {
-    if (target != STANDARD_STREAM_PATH && ::access(target.c_str(), F_OK) == 0)
+    std::error_code ec;
+    if (target != STANDARD_STREAM_PATH && std::filesystem::exists(file_path(target), ec))
         print_error("the backup was not saved; " + target + " is left as it was");
     else
         print_error("the backup was not saved");
@@ -125,7 +126,7 @@ int diff_side(const std::string& path, const std::string& port, settings_snapsho
         const int code = snapshot_of_settings_input(path, out);
         return code == EXIT_REFUSED ? EXIT_REFUSED : EXIT_CLEAN;
     }
-    if (!connect_device(port)) return EXIT_REFUSED;
+    if (!connect_device(port)) return connect_failure_code();
     const bool read = read_device_settings(out, stderr);
     disconnect_device();
     if (!read) return EXIT_REFUSED;
@@ -152,8 +153,8 @@ int cmd_ports()
         for (int i = 0; i < count; ++i) {
             const port_details details = details_of_port(bsdDevicePaths[i]);
             auto text_or_null = [](const std::string& text) { return text.empty() ? "null" : json_string(text); };
-            list += std::string(i ? "," : "") + "{\"port\":\"COM" + std::to_string(i + 1) +
-                    "\",\"path\":" + json_string(bsdDevicePaths[i]) +
+            list += std::string(i ? "," : "") + "{\"port\":" + json_string(port_label(i)) +
+                    ",\"path\":" + json_string(bsdDevicePaths[i]) +
                     ",\"simulator\":" + (details.simulator ? "true" : "false") +
                     ",\"usb_serial\":" + text_or_null(details.usb_serial) +
                     ",\"vendor_id\":" + text_or_null(details.vendor_id) +
@@ -161,7 +162,7 @@ int cmd_ports()
         }
         std::printf("{\"ports\":[%s]}\n", list.c_str());
     } else {
-        for (int i = 0; i < count; ++i) std::fprintf(stdout, "COM%d %s\n", i + 1, bsdDevicePaths[i]);
+        for (int i = 0; i < count; ++i) std::fprintf(stdout, "%s %s\n", port_label(i).c_str(), bsdDevicePaths[i]);
     }
     if (count == 0) {
         print_error("no device found");
@@ -211,7 +212,7 @@ int cmd_backup(const std::string& port, const std::string& file, bool name_by_se
             return EXIT_REFUSED;
         }
     }
-    if (!connect_device(port)) return EXIT_REFUSED;
+    if (!connect_device(port)) return connect_failure_code();
     if (name_by_serial) {
         std::string serial;
         read_device_serial_number(&serial);
@@ -282,7 +283,7 @@ int cmd_restore(const restore_request& request)
 
     if (!connect_device(request.port)) {
         wipe_secret(password);
-        return EXIT_REFUSED;
+        return connect_failure_code();
     }
     if (!login(request.port, request.user, password)) {
         disconnect_device();
@@ -309,8 +310,8 @@ int cmd_restore(const restore_request& request)
 int cmd_diff(const std::string& a, const std::string& b, const std::string& port)
 {
     std::unique_ptr<settings_snapshot> first(new settings_snapshot), second(new settings_snapshot);
-    if (diff_side(a, port, first.get()) != EXIT_CLEAN) return EXIT_REFUSED;
-    if (diff_side(b, port, second.get()) != EXIT_CLEAN) return EXIT_REFUSED;
+    if (const int failed = diff_side(a, port, first.get())) return failed;
+    if (const int failed = diff_side(b, port, second.get())) return failed;
     const std::vector<setting_difference> differences = compare_settings(*first, *second);
     if (output.json)
         std::printf("{\"equal\":%s,\"differences\":%s}\n", differences.empty() ? "true" : "false",

@@ -116,14 +116,18 @@ void draw_progress(const std::vector<fleet_device>& devices, const std::vector<m
     std::fflush(stderr);
 }
 
-// Every line of text opened by "NAME: ".
-void print_prefixed(FILE* stream, const std::string& name, const std::string& text)
+// Every line of text opened by "NAME: " (results) or, for messages,
+// "ovqctl: NAME: " in place of the run's own "ovqctl: ".
+void print_prefixed(FILE* stream, const std::string& name, const std::string& text, bool messages)
 {
+    const std::string tool = "ovqctl: ";
     size_t at = 0;
     while (at < text.size()) {
         size_t end = text.find('\n', at);
         if (end == std::string::npos) end = text.size() - 1;
-        std::fprintf(stream, "%s: %s", name.c_str(), text.substr(at, end + 1 - at).c_str());
+        std::string line = text.substr(at, end + 1 - at);
+        if (messages && line.compare(0, tool.size(), tool) == 0) line.erase(0, tool.size());
+        std::fprintf(stream, "%s%s: %s", messages ? tool.c_str() : "", name.c_str(), line.c_str());
         if (text[end] != '\n') std::fputc('\n', stream);
         at = end + 1;
     }
@@ -250,7 +254,7 @@ int run_fleet(const std::vector<fleet_device>& devices, const std::vector<std::v
             const std::string& a = members[i].out_text;
             if (a.compare(0, 6, "saved ") != 0 || a != members[j].out_text) continue;
             for (member* m : {&members[i], &members[j]}) {
-                m->err_text += "ovqctl: another device has the same serial number: " + a.substr(6, a.size() - 7) +
+                m->err_text += "another device has the same serial number: " + a.substr(6, a.size() - 7) +
                                " holds the backup of one of them\n";
                 m->code = EXIT_REFUSED;
             }
@@ -259,9 +263,9 @@ int run_fleet(const std::vector<fleet_device>& devices, const std::vector<std::v
     int worst = EXIT_CLEAN;
     for (size_t i = 0; i < devices.size(); ++i) {
         const member& m = members[i];
-        print_prefixed(stdout, devices[i].name, m.out_text);
+        print_prefixed(stdout, devices[i].name, m.out_text, false);
         std::fflush(stdout);
-        print_prefixed(stderr, devices[i].name, m.err_text);
+        print_prefixed(stderr, devices[i].name, m.err_text, true);
         worst = std::max(worst, m.code);
     }
     for (size_t i = 0; i < devices.size(); ++i) {

@@ -16,6 +16,8 @@
 
 #include "common/program_version.h"
 #include "ovqctl_fixture.h"
+#include "serial-link/serial_port.h"
+#include "serial-link/utils.h"
 
 
 TEST_F(ovqctl_test, usage)
@@ -496,6 +498,42 @@ TEST_F(ovqctl_test, a_port_refused_for_its_permissions_is_explained)
         << r.err;
     EXPECT_NE(r.err.find("the port belongs to the group " + group), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("sudo adduser $USER " + group), std::string::npos) << r.err;
+}
+
+// A port another program holds: every command that needs the device says so
+// and exits with its own status, writes nothing, and the port stays listed;
+// once the holder lets go, the same command works.
+TEST_F(ovqctl_test, a_port_held_by_another_program_is_said_to_be_in_use)
+{
+    start(sim_a, dir + "/state_a");
+    write_all(dir + "/clean.oVq", hand_made({}));
+    write_all(dir + "/password", "s3cret pass\n");
+    ASSERT_EQ(chmod((dir + "/password").c_str(), 0600), 0);
+    ASSERT_GE(open_port_at(sim_a.port_path()), 0);
+    serial_port* holder = exchange_current_port(nullptr);   // held as another program would
+    const std::vector<std::vector<std::string>> commands = {
+        {"backup", "--port", "COM1", dir + "/out"},
+        {"backup", "--port", sim_a.port_path(), dir + "/out"},
+        {"restore", "--port", "COM1", "--user", "boss", "--password-file", dir + "/password", dir + "/clean.oVq"},
+        {"diff", "--port", "COM1", "--device", dir + "/clean.oVq"},
+    };
+    for (const auto& args : commands) {
+        SCOPED_TRACE(args[0] + " " + args[2]);
+        const run_result r = run(args);
+        EXPECT_EQ(r.code, 3) << r.err;
+        EXPECT_NE(r.err.find("ovqctl: " + args[2] + ": could not open the port: Device or resource busy\n"
+                             "ovqctl: The device is in use by another program\n"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(r.err.find("could not establish a link"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_FALSE(std::ifstream(dir + "/out.oVq").good()) << "nothing saved";
+    EXPECT_EQ(run({"ports"}).out, "COM1 " + sim_a.port_path() + "\n");
+
+    EXPECT_EQ(serial_port_close(holder), 0);
+    const run_result r = run({"backup", "--port", "COM1", dir + "/out"});
+    EXPECT_EQ(r.code, 0) << r.err;
 }
 
 // "-" for standard input and output: a pipe of scripts.
