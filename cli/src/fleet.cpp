@@ -15,7 +15,6 @@
 #include "exit_codes.h"
 #include "messages.h"
 #include "serial-link/utils.h"
-#include "serial-link/whole_number.h"
 
 extern char** environ;
 
@@ -140,22 +139,22 @@ bool fleet_devices(bool all, const std::vector<std::string>& ports, std::vector<
     out->clear();
     const int count = get_num_ports();
     if (all) {
-        for (int i = 0; i < count; ++i) out->push_back({"COM" + std::to_string(i + 1), bsdDevicePaths[i]});
+        for (int i = 0; i < count; ++i) out->push_back({port_label(i), bsdDevicePaths[i]});
         if (out->empty()) print_error("no device found");
         return !out->empty();
     }
     for (const std::string& port : ports) {
-        long long number = 0;
-        if (port.size() > 3 && port.compare(0, 3, "COM") == 0 &&
-            port.find_first_not_of("0123456789", 3) == std::string::npos) {
-            if (!parse_whole_number(port.c_str() + 3, WHOLE_NUMBER_EXACT, 1, count, &number)) {
-                print_refusal(port, count > 0 ? "no such port" : "no device found");
-                return false;
-            }
-            out->push_back({port, bsdDevicePaths[number - 1]});
-        } else {
+        if (!is_port_label(port)) {
             out->push_back({port, port});
+            continue;
         }
+        int slot = 0;
+        while (slot < count && port_label(slot) != port) ++slot;
+        if (slot == count) {
+            print_refusal(port, count > 0 ? "no such port" : "no device found");
+            return false;
+        }
+        out->push_back({port, bsdDevicePaths[slot]});
     }
     return true;
 }
