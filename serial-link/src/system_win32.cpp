@@ -77,3 +77,20 @@ std::FILE* open_private_for_append(const std::string& utf8_name, std::string* re
     if (!file) *refusal = std::strerror(errno);
     return file;
 }
+
+std::FILE* open_memory_stream(std::string& bytes)
+{
+    if (bytes.empty()) return nullptr;
+    wchar_t folder[MAX_PATH], name[MAX_PATH];
+    if (!GetTempPathW(MAX_PATH, folder) || !GetTempFileNameW(folder, L"ovq", 0, name)) return nullptr;
+    // "T": kept in memory where it can be, "D": gone when closed.
+    std::FILE* file = _wfopen(name, L"w+bTD");
+    if (!file) return nullptr;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || std::fseek(file, 0, SEEK_SET) != 0) {
+        std::fclose(file);
+        return nullptr;
+    }
+    return file;
+}
+
+void keep_running_past_file_size_limit() {}
