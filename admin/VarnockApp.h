@@ -3,9 +3,11 @@
 
 #include <wx/app.h>
 
+#include "common/input_guard.h"
+
 class VarnockFrm;
 
-class VarnockFrmApp : public wxApp {
+class VarnockFrmApp : public input_guarded_app {
 public:
     void OnInitCmdLine(wxCmdLineParser& parser) override;
     bool OnCmdLineParsed(wxCmdLineParser& parser) override;
@@ -14,4 +16,5 @@ public:
 
 private:
     VarnockFrm* frame_ = nullptr;   // owned by the window hierarchy once created
+    wxString settings_file_;        // given on the command line, "" for none
 };

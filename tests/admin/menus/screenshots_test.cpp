@@ -6,6 +6,8 @@
 // Disabled in the normal test run; tools/screenshots runs it.
 #include <gtest/gtest.h>
 
+#include <wx/listbox.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,6 +34,8 @@
 #include "TestresultsDlg.h"
 #include "VarnockFrm.h"
 #include "common/ProtocolGuardDlg.h"
+#include "common/draw_now.h"
+#include "common/transfer_progress.h"
 #include "gui_test.h"
 #include "menus_fixture.h"
 #include "micsettings.h"
@@ -77,6 +81,15 @@ public:
     void take(const char* name)
     {
         gui_test::pump_for(0.3);   // let GTK draw
+        const wxString path = wxString::Format(wxT("%s/%02d-%s.png"), dir_, ++count_, name);
+        EXPECT_TRUE(gui_test::save_screen(path)) << path;
+        std::printf("  %s\n", static_cast<const char*>(path.utf8_str()));
+    }
+
+    // In the middle of a transfer: the windows are drawn, no event handled.
+    void take_now(wxWindow* window, const char* name)
+    {
+        draw_now(window);
         const wxString path = wxString::Format(wxT("%s/%02d-%s.png"), dir_, ++count_, name);
         EXPECT_TRUE(gui_test::save_screen(path)) << path;
         std::printf("  %s\n", static_cast<const char*>(path.utf8_str()));
@@ -141,6 +154,17 @@ TEST(Screenshots, DISABLED_EveryPageAndWindow)
     pictures.take("main-window-at-start");
     // A disabled control says why.
     picture_with_tooltip(pictures, frame->ActivePresetChooser, "tooltip-not-connected");
+    // So does a disabled menu item, in its label: the File menu opened by a click on its title.
+    {
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(frame->WxMenuBar1->GetScreenPosition() + wxPoint(18, 10));
+        mouse.MouseClick();
+        gui_test::pump_for(0.5);
+        pictures.take("menu-file-reasons");
+        wxUIActionSimulator keys;
+        keys.Char(WXK_ESCAPE);
+        gui_test::pump_for(0.3);
+    }
 
     // Connect as the user does, then log in.
     frame->ConnectButton->SetValue(true);
@@ -156,12 +180,17 @@ TEST(Screenshots, DISABLED_EveryPageAndWindow)
     gui_test::click(frame->AuthDlg->auth_btn);
     ASSERT_EQ(auth_level, admin.level);
 
-    // Load the settings; the protocol guard lists the repaired value.
+    // Load the settings; the progress window shows how far the load is, and
+    // then the protocol guard lists the repaired value.
+    set_transfer_progress_watcher([&](transfer_progress& progress) {
+        if (progress.position().done == 4 * NUM_SETTINGS + 20) pictures.take_now(progress.window(), "progress-load");
+    });
     gui_test::queue_dialog_action([&](wxDialog* dialog) {
         pictures.take("protocol-guard");
         dialog->EndModal(wxID_OK);
     });
     gui_test::menu_command(frame, VarnockFrm::ID_MNU_LOAD_FROM_DEVICE);
+    set_transfer_progress_watcher(nullptr);
     EXPECT_FALSE(gui_test::shown_dialogs().empty()) << "the protocol guard was shown";
 
     const char* const pages[VarnockFrm::NUM_PAGES] = {"page-user-software", "page-record",    "page-encoding",
@@ -184,6 +213,19 @@ TEST(Screenshots, DISABLED_EveryPageAndWindow)
     frame->WxNotebook1->SetSelection(VarnockFrm::PAGE_USER_SOFTWARE);
 
     picture_of(pictures, frame, VarnockFrm::ID_MNU_EDIT_USERS, frame->CreateUser, "edit-users");
+    // An account chosen: its level as far as the window knows it.
+    gui_test::menu_command(frame, VarnockFrm::ID_MNU_EDIT_USERS);
+    ASSERT_TRUE(gui_test::wait_shown(frame->CreateUser));
+    if (frame->CreateUser->listBox->GetCount() > 0) {
+        frame->CreateUser->listBox->SetSelection(0);
+        wxCommandEvent chosen(wxEVT_LISTBOX, frame->CreateUser->listBox->GetId());
+        chosen.SetEventObject(frame->CreateUser->listBox);
+        chosen.SetInt(0);
+        frame->CreateUser->ExistingUsersSelected(chosen);
+    }
+    pictures.take("edit-users-account-chosen");
+    frame->CreateUser->Hide();
+    gui_test::pump_events();
     picture_of(pictures, frame, VarnockFrm::ID_MNU_MIC_TYPE_A, frame->MicSettingsDlg, "microphone-settings");
     picture_of(pictures, frame, VarnockFrm::ID_MNU_UPDATE_FIRMWARE, frame->FirmwareUpdate, "firmware-update");
     picture_of(pictures, frame, VarnockFrm::ID_MNU_DEVICE_INFO, frame->DevInfo, "device-information");
@@ -206,14 +248,19 @@ TEST(Screenshots, DISABLED_EveryPageAndWindow)
 
     // The about box is a real message box: shown, pictured, closed with Enter.
     set_ui_prompt_answerer(nullptr);
-    gui_test::queue_dialog_action([&](wxDialog*) {
+    gui_test::queue_dialog_action([&](wxDialog* dialog) {
         pictures.take("about");
-        wxUIActionSimulator keys;
-        keys.Char(WXK_RETURN);
-        gui_test::pump_for(0.2);
+        dialog->EndModal(wxID_OK);
     });
     gui_test::menu_command(frame, VarnockFrm::ID_MNU_ABOUT);
     set_ui_prompt_answerer(&gui_test::prompts());
+
+    // "Restore backup...": the load above left a backup of the device.
+    gui_test::queue_dialog_action([&](wxDialog* dialog) {
+        pictures.take("restore-backup");
+        dialog->EndModal(wxID_CANCEL);
+    });
+    gui_test::menu_command(frame, VarnockFrm::ID_MNU_RESTORE_BACKUP);
 
     // "Compare with settings file...": a file whose preset 3 and 6 differ.
     const std::string compared = state + "/compare.oVq";
@@ -247,6 +294,26 @@ TEST(Screenshots, DISABLED_EveryPageAndWindow)
     });
     gui_test::menu_command(frame, VarnockFrm::ID_MNU_SEND_TO_DEVICE);
     pictures.take("main-window-backup-status");
+    frame->WxMenuBar1->Check(VarnockFrm::ID_MNU_VERIFY_AFTER_SEND, false);
+    gui_test::menu_command(frame, VarnockFrm::ID_MNU_SEND_SINGLE_PRESET);
+    pictures.take("main-window-single-preset-sent");
+
+    // A send cancelled in preset 4: the window says what reached the device.
+    frame->WxMenuBar1->Check(VarnockFrm::ID_MNU_VERIFY_AFTER_SEND, false);
+    set_transfer_progress_watcher([&](transfer_progress& progress) {
+        if (progress.position().done != 3 * NUM_SETTINGS + 30 || progress.cancelled()) return;
+        gui_test::click(gui_test::find_named("ProgressCancel", progress.window()));
+        pictures.take_now(progress.window(), "progress-send-cancelling");
+    });
+    set_ui_prompt_answerer(nullptr);
+    gui_test::queue_dialog_answer(wxID_YES);   // the confirmation
+    gui_test::queue_dialog_action([&](wxDialog* dialog) {
+        pictures.take("send-cancelled");
+        dialog->EndModal(wxID_OK);
+    });
+    gui_test::menu_command(frame, VarnockFrm::ID_MNU_SEND_TO_DEVICE);
+    set_ui_prompt_answerer(&gui_test::prompts());
+    set_transfer_progress_watcher(nullptr);
 
     frame->AbruptDisconnect();
     frame->Destroy();
