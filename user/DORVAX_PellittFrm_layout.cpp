@@ -500,7 +500,12 @@ void build_rows(F& frame, int panel_index, wxWindow* panel, wxGridBagSizer* grid
         // Several controls in one cell share it (one of them shown at a time).
         if (wxGBSizerItem* item = grid->FindItemAtPosition(wxGBPosition(r.row, r.col))) {
             if (wxSizer* shared = item->GetSizer()) {
-                shared->Add(w, 0, wxEXPAND);
+                // Above the centring space below a choice.
+                const size_t n = shared->GetItemCount();
+                if (n && shared->GetItem(n - 1)->IsSpacer())
+                    shared->Insert(n - 1, w, 0, wxEXPAND);
+                else
+                    shared->Add(w, 0, wxEXPAND);
             } else {
                 wxWindow* first = item->GetWindow();
                 const int flags = item->GetFlag();
@@ -510,6 +515,16 @@ void build_rows(F& frame, int panel_index, wxWindow* panel, wxGridBagSizer* grid
                 box->Add(w, 0, wxEXPAND);
                 grid->Add(box, wxGBPosition(r.row, r.col), wxGBSpan(r.rowspan, r.colspan), flags);
             }
+            continue;
+        }
+        if (r.kind == ROW_CHOICE) {
+            // A choice fills its column but keeps its own height in a taller
+            // row, centred: stretched, Windows draws it taller than the fields.
+            auto* centre = new wxBoxSizer(wxVERTICAL);
+            centre->AddStretchSpacer();
+            centre->Add(w, 0, wxEXPAND);
+            centre->AddStretchSpacer();
+            grid->Add(centre, wxGBPosition(r.row, r.col), wxGBSpan(r.rowspan, r.colspan), wxEXPAND);
             continue;
         }
         grid->Add(w, wxGBPosition(r.row, r.col), wxGBSpan(r.rowspan, r.colspan), sizer_flags(r.kind, r.flags));
