@@ -6,7 +6,9 @@
 #include <chrono>
 #include <climits>
 #include <cstring>
+#include <map>
 
+#include "serial-link/posix/serial_port_descriptor.h"
 #include "serial-link/utils.h"
 #include "serial-link/whole_number.h"
 #include "simulator_process.h"
@@ -19,22 +21,25 @@ bool start_echo_peer(peer_process* peer)
     });
 }
 
+namespace {
+// The ports taken from the link, by their descriptors.
+std::map<int, serial_port*> own_ports;
+}   // namespace
+
 int open_own_port(const std::string& path)
 {
     if (open_port_at(path) < 0) return -1;
-    const int fd = serial_device;
-    serial_device = -1;
+    serial_port* port = exchange_current_port(nullptr);
+    const int fd = serial_port_descriptor(port);
+    own_ports[fd] = port;
     return fd;
 }
 
-link_port_scope::link_port_scope(int fd) : saved_(serial_device)
-{
-    serial_device = fd;
-}
+link_port_scope::link_port_scope(int fd) : saved_(exchange_current_port(own_ports[fd])) {}
 
 link_port_scope::~link_port_scope()
 {
-    serial_device = saved_;
+    exchange_current_port(saved_);
 }
 
 bool bare_exchange(int fd)

@@ -10,6 +10,8 @@
 
 #include "peer_process.h"
 
+struct serial_port;
+
 // Exchanges per round of the interleaved measurements.
 enum { ROUND_EXCHANGES = 100 };
 
@@ -21,7 +23,8 @@ bool start_echo_peer(peer_process* peer);
 // port open afterwards. -1 when it cannot be opened.
 int open_own_port(const std::string& path);
 
-// Lends the link the port fd for one scope, then gives it back its own.
+// Lends the link the port of fd (one open_own_port gave) for one scope, then
+// gives it back its own.
 class link_port_scope {
 public:
     explicit link_port_scope(int fd);
@@ -30,7 +33,7 @@ public:
     link_port_scope& operator=(const link_port_scope&) = delete;
 
 private:
-    int saved_;
+    serial_port* saved_;
 };
 
 // One bare exchange on fd: a loopback record written in its wire form, a

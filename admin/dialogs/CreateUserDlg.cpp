@@ -22,6 +22,7 @@
 #include "serial-link/device_accounts.h"
 #include "serial-link/protocol.h"
 #include "serial-link/string_conversion.h"
+#include "serial-link/system_shims.h"
 #include "serial-link/transactions.h"
 #include "service_text.h"
 
@@ -416,7 +417,7 @@ void CreateUserDlg::CreateButtonClick(wxCommandEvent& WXUNUSED(event))
         password_stored = device_create_account(path, device_secret);
         if (password_stored && level >= 0) level_stored = device_set_account_level(path, level);
     }
-    explicit_bzero(device_secret, sizeof device_secret);
+    wipe_memory(device_secret, sizeof device_secret);
     Pwd->ChangeValue(wxEmptyString);
     RepeatPwd->ChangeValue(wxEmptyString);
     const bool answered = password_stored && (level < 0 || level_stored);

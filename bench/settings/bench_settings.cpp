@@ -22,6 +22,7 @@
 #include "floor.h"
 #include "memory_peer.h"
 #include "serial-link/comport.h"
+#include "serial-link/posix/serial_port_descriptor.h"
 #include "serial-link/protocol.h"
 #include "serial-link/transactions.h"
 #include "serial-link/utils.h"
@@ -81,7 +82,7 @@ bool measure_turn(int exchanges, const std::function<bool()>& path, paired_figur
         return with_intervals(
             peer,
             [&] {
-                floor_us = mean_exchange_us(exchanges, [](int) { return bare_exchange(serial_device); });
+                floor_us = mean_exchange_us(exchanges, [](int) { return bare_exchange(serial_port_descriptor(current_port())); });
                 return floor_us >= 0;
             },
             &into->floor_intervals_us);
@@ -214,7 +215,7 @@ int main(int argc, char** argv)
         setting_path(path, RECORD_NAME_SIZE, value / NUM_SETTINGS, value % NUM_SETTINGS);
     };
     const std::function<bool(int)> bare[] = {
-        [](int) { return bare_exchange(serial_device); },
+        [](int) { return bare_exchange(serial_port_descriptor(current_port())); },
         [&](int i) {
             char path[RECORD_NAME_SIZE];
             value_path(i, path);

@@ -32,11 +32,14 @@ const std::vector<subcommand_usage>& subcommand_usages()
         {"ports", "ovqctl ports [--json]"},
         {"check", "ovqctl check [--json] FILE"},
         {"dump", "ovqctl dump [--json] FILE"},
-        {"backup", "ovqctl backup [--port PORT] FILE"},
+        {"backup", "ovqctl backup [--port PORT ... | --all] FILE"},
         {"restore",
-         "ovqctl restore [--port PORT] --user NAME [--password-file FILE] [--insecure-password-file] [--active N] "
+         "ovqctl restore [--port PORT ... | --all] --user NAME [--password-file FILE] [--insecure-password-file] [--active N] "
          "[--no-backup] [--no-verify] [--force] [--json] FILE"},
-        {"diff", "ovqctl diff [--port PORT] [--json] {A|--device} {B|--device}"},
+        {"diff", "ovqctl diff [--port PORT ... | --all] [--json] {A|--device} {B|--device}"},
+        {"get", "ovqctl get [--json] FILE PRESET:NAME"},
+        {"set", "ovqctl set FILE PRESET:NAME=VALUE ..."},
+        {"info", "ovqctl info [--port PORT] [--json]"},
         {"version", "ovqctl version"},
         {"help", "ovqctl help [SUBCOMMAND]"},
     };

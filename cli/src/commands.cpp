@@ -1,17 +1,17 @@
 #include "commands.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "device_link.h"
 #include "exit_codes.h"
 #include "file_guards.h"
+#include "fleet.h"
 #include "messages.h"
 #include "output_json.h"
 #include "password_input.h"
@@ -20,6 +20,7 @@
 #include "serial-link/device_accounts.h"
 #include "serial-link/protocol.h"
 #include "serial-link/string_conversion.h"
+#include "serial-link/system_shims.h"
 #include "serial-link/utils.h"
 #include "settings/device_verify.h"
 #include "settings/dorvax_settings.h"
@@ -36,7 +37,8 @@ namespace {
 // What became of a backup that could not be made.
 void print_backup_not_saved(const std::string& target)
 {
-    if (target != STANDARD_STREAM_PATH && ::access(target.c_str(), F_OK) == 0)
+    std::error_code ec;
+    if (target != STANDARD_STREAM_PATH && std::filesystem::exists(file_path(target), ec))
         print_error("the backup was not saved; " + target + " is left as it was");
     else
         print_error("the backup was not saved");
@@ -124,7 +126,7 @@ int diff_side(const std::string& path, const std::string& port, settings_snapsho
         const int code = snapshot_of_settings_input(path, out);
         return code == EXIT_REFUSED ? EXIT_REFUSED : EXIT_CLEAN;
     }
-    if (!connect_device(port)) return EXIT_REFUSED;
+    if (!connect_device(port)) return connect_failure_code();
     const bool read = read_device_settings(out, stderr);
     disconnect_device();
     if (!read) return EXIT_REFUSED;
@@ -151,8 +153,8 @@ int cmd_ports()
         for (int i = 0; i < count; ++i) {
             const port_details details = details_of_port(bsdDevicePaths[i]);
             auto text_or_null = [](const std::string& text) { return text.empty() ? "null" : json_string(text); };
-            list += std::string(i ? "," : "") + "{\"port\":\"COM" + std::to_string(i + 1) +
-                    "\",\"path\":" + json_string(bsdDevicePaths[i]) +
+            list += std::string(i ? "," : "") + "{\"port\":" + json_string(port_label(i)) +
+                    ",\"path\":" + json_string(bsdDevicePaths[i]) +
                     ",\"simulator\":" + (details.simulator ? "true" : "false") +
                     ",\"usb_serial\":" + text_or_null(details.usb_serial) +
                     ",\"vendor_id\":" + text_or_null(details.vendor_id) +
@@ -160,7 +162,7 @@ int cmd_ports()
         }
         std::printf("{\"ports\":[%s]}\n", list.c_str());
     } else {
-        for (int i = 0; i < count; ++i) std::fprintf(stdout, "COM%d %s\n", i + 1, bsdDevicePaths[i]);
+        for (int i = 0; i < count; ++i) std::fprintf(stdout, "%s %s\n", port_label(i).c_str(), bsdDevicePaths[i]);
     }
     if (count == 0) {
         print_error("no device found");
@@ -199,18 +201,32 @@ int cmd_dump(const std::string& file)
     return code;
 }
 
-int cmd_backup(const std::string& port, const std::string& file)
+int cmd_backup(const std::string& port, const std::string& file, bool name_by_serial)
 {
-    const bool to_stdout = file == STANDARD_STREAM_PATH;
-    const std::string target = to_stdout ? file : settings_file_name_with_extension(file);
+    const bool to_stdout = file == STANDARD_STREAM_PATH && !name_by_serial;
+    std::string target = to_stdout ? file : settings_file_name_with_extension(file);
     if (!to_stdout) {
+        const std::string refusal = name_by_serial ? folder_refusal(file) : save_target_refusal(target);
+        if (!refusal.empty()) {
+            print_refusal(name_by_serial ? file : target, refusal + "; the device was not read");
+            return EXIT_REFUSED;
+        }
+    }
+    if (!connect_device(port)) return connect_failure_code();
+    if (name_by_serial) {
+        std::string serial;
+        read_device_serial_number(&serial);
+        // A device without a serial number is named by its port as well.
+        std::string name = backup_folder_name(serial);
+        if (name == UNKNOWN_SERIAL_FOLDER) name += "-" + backup_folder_name(port.substr(port.rfind('/') + 1));
+        target = file + "/" + name + SETTINGS_FILE_EXTENSION;
         const std::string refusal = save_target_refusal(target);
         if (!refusal.empty()) {
+            disconnect_device();
             print_refusal(target, refusal + "; the device was not read");
             return EXIT_REFUSED;
         }
     }
-    if (!connect_device(port)) return EXIT_REFUSED;
     stream_presenter presenter(stderr);
     set_report_presenter(&presenter);
     progress_line observer("reading");
@@ -235,11 +251,12 @@ int cmd_backup(const std::string& port, const std::string& file)
         }
     } else {
         std::string error;
-        if (save_settings_file(file, nullptr, &error) != SETTINGS_FILE_SAVED) {
+        if (save_settings_file_as(target, &error) != SETTINGS_FILE_SAVED) {
             print_refusal(target, "could not save the settings file: " + error);
             print_backup_not_saved(target);
             return EXIT_REFUSED;
         }
+        if (name_by_serial) std::printf("saved %s\n", target.c_str());
     }
     return reported ? EXIT_REPORTED : EXIT_CLEAN;
 }
@@ -266,7 +283,7 @@ int cmd_restore(const restore_request& request)
 
     if (!connect_device(request.port)) {
         wipe_secret(password);
-        return EXIT_REFUSED;
+        return connect_failure_code();
     }
     if (!login(request.port, request.user, password)) {
         disconnect_device();
@@ -293,8 +310,8 @@ int cmd_restore(const restore_request& request)
 int cmd_diff(const std::string& a, const std::string& b, const std::string& port)
 {
     std::unique_ptr<settings_snapshot> first(new settings_snapshot), second(new settings_snapshot);
-    if (diff_side(a, port, first.get()) != EXIT_CLEAN) return EXIT_REFUSED;
-    if (diff_side(b, port, second.get()) != EXIT_CLEAN) return EXIT_REFUSED;
+    if (const int failed = diff_side(a, port, first.get())) return failed;
+    if (const int failed = diff_side(b, port, second.get())) return failed;
     const std::vector<setting_difference> differences = compare_settings(*first, *second);
     if (output.json)
         std::printf("{\"equal\":%s,\"differences\":%s}\n", differences.empty() ? "true" : "false",
@@ -302,4 +319,32 @@ int cmd_diff(const std::string& a, const std::string& b, const std::string& port
     else
         for (const setting_difference& d : differences) std::fprintf(stdout, "%s\n", difference_line(d).c_str());
     return differences.empty() ? EXIT_CLEAN : EXIT_REPORTED;
+}
+
+int cmd_fleet(const std::string& subcommand, const std::vector<std::string>& args,
+              const std::vector<fleet_device>& devices, const restore_request& request)
+{
+    std::vector<std::string> extra;
+    std::string input;
+    if (subcommand == "backup") {
+        const std::string refusal = folder_refusal(request.file);
+        if (!refusal.empty()) {
+            print_refusal(request.file, refusal + " (the folder for the backups); no device was read");
+            return EXIT_REFUSED;
+        }
+        extra = {"--name-by-serial"};
+    } else if (subcommand == "restore") {
+        const bool have_password = request.password_file.empty()
+                                       ? password_from_terminal(&input)
+                                       : password_from_file(request.password_file, request.insecure_password_file,
+                                                            &input);
+        if (!have_password) return EXIT_REFUSED;
+        input += "\n";
+        extra = {"--password-file", STANDARD_STREAM_PATH};
+    }
+    std::vector<std::vector<std::string>> member_args;
+    for (const fleet_device& d : devices) member_args.push_back(fleet_member_args(args, subcommand, d.path, extra));
+    const int code = run_fleet(devices, member_args, input);
+    wipe_secret(input);
+    return code;
 }

@@ -1,8 +1,10 @@
 #include "device_link.h"
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
 
+#include "exit_codes.h"
 #include "messages.h"
 #include "progress_line.h"
 #include "serial-link/comport.h"
@@ -10,41 +12,40 @@
 #include "serial-link/protocol.h"
 #include "serial-link/string_conversion.h"
 #include "serial-link/utils.h"
-#include "serial-link/whole_number.h"
 #include "settings/validation.h"
 
 namespace {
 
-bool is_port_number(const std::string& port)
-{
-    return port.size() > 3 && port.compare(0, 3, "COM") == 0 &&
-           port.find_first_not_of("0123456789", 3) == std::string::npos;
-}
+int connect_failure = EXIT_REFUSED;
 
 bool open_device_port(const std::string& port)
 {
-    int fd = -1;
+    connect_failure = EXIT_REFUSED;
+    int opened = -1;
     std::string tried = port;   // the path whose refusal is explained
-    if (is_port_number(port)) {
+    if (is_port_label(port)) {
         const int count = get_num_ports();
         if (count <= 0) {
             print_refusal(port, "no device found (ovqctl ports lists none)");
             return false;
         }
-        long long number = 0;
-        if (!parse_whole_number(port.c_str() + 3, WHOLE_NUMBER_EXACT, 1, count, &number)) {
+        int slot = 0;
+        while (slot < count && port_label(slot) != port) ++slot;
+        if (slot == count) {
             print_refusal(port, "no such port: ovqctl ports lists " + std::to_string(count) +
                                     (count == 1 ? " port" : " ports"));
             return false;
         }
-        fd = open_port(static_cast<int>(number - 1));
-        tried = bsdDevicePaths[number - 1];
+        opened = open_port(slot);
+        tried = bsdDevicePaths[slot];
     } else {
-        fd = open_port_path(port);
+        opened = open_port_path(port);
     }
-    if (fd < 0) {
-        print_refusal(port, std::string("could not open the port: ") + std::strerror(last_port_open_error()));
-        const std::string advice = port_permission_advice(tried, last_port_open_error());
+    if (opened < 0) {
+        const int error = last_port_open_error();
+        if (error == EBUSY) connect_failure = EXIT_PORT_IN_USE;
+        print_refusal(port, std::string("could not open the port: ") + std::strerror(error));
+        const std::string advice = port_open_advice(tried, error);
         if (!advice.empty()) print_error(advice);
         return false;
     }
@@ -62,12 +63,18 @@ bool connect_device(const std::string& port)
         linked = establish_link() != 0;
     }
     if (!linked) {
+        connect_failure = EXIT_REFUSED;
         print_refusal(port, "could not establish a link with the device");
         close_port();
         auth_level = AUTH_LEVEL_NO_LINK;
         return false;
     }
     return true;
+}
+
+int connect_failure_code()
+{
+    return connect_failure;
 }
 
 void disconnect_device()

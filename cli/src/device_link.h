@@ -8,11 +8,16 @@
 #include "settings/preset_transfer.h"
 #include "settings/settings_compare.h"
 
-// Opens the port given as COM<n> (the n-th enumerated port) or as a path and
+// Opens the port given by its name (port_label: on Linux COM<n>, the n-th
+// enumerated port; on Windows the system's port name) or as a path and
 // runs the handshake. False (message printed, naming the port and why) when
 // no device was found, the port could not be opened or the device did not
 // answer.
 bool connect_device(const std::string& port);
+// The exit status of the last connect_device that failed: EXIT_PORT_IN_USE
+// when another program holds the port ("The device is in use by another
+// program" was printed), else EXIT_REFUSED.
+int connect_failure_code();
 void disconnect_device();
 
 // Logs in with the account; auth_level takes the device's level. False

@@ -80,8 +80,15 @@ std::string save_target_refusal(const std::string& path)
     }
     const size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
-    if (::stat(folder.c_str(), &st) != 0) return "its folder " + folder + ": " + std::strerror(errno);
-    if (!S_ISDIR(st.st_mode)) return "its folder " + folder + ": " + std::strerror(ENOTDIR);
-    if (::access(folder.c_str(), W_OK | X_OK) != 0) return "its folder " + folder + ": " + std::strerror(errno);
+    const std::string refusal_of_folder = folder_refusal(folder);
+    return refusal_of_folder.empty() ? "" : "its folder " + folder + ": " + refusal_of_folder;
+}
+
+std::string folder_refusal(const std::string& path)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return std::strerror(errno);
+    if (!S_ISDIR(st.st_mode)) return std::strerror(ENOTDIR);
+    if (::access(path.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
     return "";
 }

@@ -21,3 +21,6 @@ bool read_bounded_file(const std::string& path, size_t limit, const char* too_la
 // existing path that is not a regular file or a link to one, and a folder
 // that is missing or may not be written ("its folder F: reason").
 std::string save_target_refusal(const std::string& path);
+
+// Why path is no folder that new files can be saved in: "" when it is one.
+std::string folder_refusal(const std::string& path);

@@ -14,12 +14,15 @@
 #include "commands.h"
 #include "common/program_version.h"
 #include "exit_codes.h"
+#include "fleet.h"
+#include "info_command.h"
 #include "messages.h"
 #include "serial-link/file_exchange.h"
 #include "serial-link/link_diagnostics.h"
 #include "serial-link/link_trace.h"
 #include "settings/dorvax_settings.h"
 #include "settings/validation.h"
+#include "value_commands.h"
 
 namespace {
 
@@ -97,11 +100,22 @@ int main(int argc, char** argv)
                                       "Print results and errors only: no report lines, progress or summary");
     app.add_flag("-v,--verbose", output.verbose, "Also print the link's diagnostics on standard error")
         ->excludes(quiet);
-    app.add_flag("--json", output.json, "Results as JSON (ports, check, dump, diff, restore's verify)");
+    app.add_flag("--json", output.json, "Results as JSON (ports, check, dump, diff, restore's verify, get, info)");
+    app.add_flag(FLEET_MEMBER_OPTION, output.fleet_member)->group("");
 
     std::string port = "COM1";
     auto add_port = [&port](CLI::App* sub, const char* what) {
         sub->add_option("--port", port, what)->type_name("PORT")->capture_default_str();
+    };
+    // backup, restore and diff --device: one device, or several at once.
+    std::vector<std::string> port_list;
+    bool all_ports = false;
+    auto add_ports = [&port_list, &all_ports](CLI::App* sub, const char* what) {
+        sub->add_option("--port", port_list, what)
+            ->type_name("PORT")
+            ->expected(1)
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+        sub->add_flag("--all", all_ports, "Every device that ports lists, all at once");
     };
     std::string file;
     auto add_file = [&file](CLI::App* sub, const char* what) {
@@ -115,13 +129,17 @@ int main(int argc, char** argv)
     add_file(dump, "Settings file (.oVq); - reads standard input");
 
     CLI::App* backup = app.add_subcommand("backup", "Read all presets from the device and save them to FILE");
-    add_port(backup, "COM<n> or a device path");
-    add_file(backup, "Settings file; .oVq is appended when missing; - writes standard output");
+    add_ports(backup, "COM<n> or a device path (default COM1); several at once, each after --port");
+    add_file(backup,
+             "Settings file; .oVq is appended when missing; - writes standard output; with several devices a folder "
+             "that takes SERIAL.oVq for each");
+    bool name_by_serial = false;
+    backup->add_flag("--name-by-serial", name_by_serial)->group("");
 
     restore_request request;
     CLI::App* restore =
         app.add_subcommand("restore", "Load FILE, back the device up, send the presets to it and verify what it holds");
-    add_port(restore, "COM<n> or a device path");
+    add_ports(restore, "COM<n> or a device path (default COM1); several at once, each after --port");
     restore->add_option("--user", request.user, "Account name on the device")->type_name("NAME")->required();
     restore->add_option("--password-file", request.password_file,
                         "File holding the password on one line (- reads standard input); "
@@ -147,10 +165,23 @@ int main(int argc, char** argv)
         app.add_subcommand("diff",
                            "Compare two settings sets A and B, each a settings file or --device; one line per "
                            "differing value: preset:name: A -> B");
-    add_port(diff, "COM<n> or a device path (with --device)");
+    add_ports(diff, "COM<n> or a device path (with --device; default COM1); several at once, each after --port");
     CLI::Option* device_flag = diff->add_flag("--device", diff_devices, "The connected device in this place");
     CLI::Option* a_operand = diff->add_option("A", side_a, "Settings file (.oVq), or --device")->type_name("");
     CLI::Option* b_operand = diff->add_option("B", side_b, "Settings file (.oVq), or --device")->type_name("");
+
+    std::string reference;
+    CLI::App* get = app.add_subcommand("get", "Print one value of a settings file");
+    add_file(get, "Settings file (.oVq); - reads standard input");
+    get->add_option("PRESET:NAME", reference, "The preset (0-9) and the setting's name")->type_name("")->required();
+    std::vector<std::string> assignments;
+    CLI::App* set = app.add_subcommand(
+        "set", "Change values of a settings file, each checked by the settings rules, and save it with its checksum");
+    add_file(set, "Settings file (.oVq), changed in place");
+    set->add_option("PRESET:NAME=VALUE", assignments, "The values to set")->type_name("")->required();
+
+    CLI::App* info = app.add_subcommand("info", "Print what the connected device says about itself");
+    add_port(info, "COM<n> or a device path");
 
     CLI::App* version = app.add_subcommand("version", "Print the version of the tool");
     std::string help_topic;
@@ -195,6 +226,14 @@ int main(int argc, char** argv)
         }
     }
 
+    if (!port_list.empty()) port = port_list.front();
+    if ((all_ports || port_list.size() > 1) && (*backup || *restore || *diff)) {
+        std::vector<fleet_device> devices;
+        if (!fleet_devices(all_ports, port_list, &devices)) return finish(EXIT_REFUSED, trace_file);
+        request.file = file;
+        return finish(cmd_fleet(named, args, devices, request), trace_file);
+    }
+
     int code = EXIT_REFUSED;
     if (*ports) {
         code = cmd_ports();
@@ -203,7 +242,13 @@ int main(int argc, char** argv)
     } else if (*dump) {
         code = cmd_dump(file);
     } else if (*backup) {
-        code = cmd_backup(port, file);
+        code = cmd_backup(port, file, name_by_serial);
+    } else if (*get) {
+        code = cmd_get(file, reference);
+    } else if (*set) {
+        code = cmd_set(file, assignments);
+    } else if (*info) {
+        code = cmd_info(port);
     } else if (*restore) {
         request.port = port;
         request.file = file;

@@ -13,6 +13,7 @@ struct output_mode {
     bool quiet = false;     // no report lines, progress or summary on standard error; errors stay
     bool verbose = false;   // the link's diagnostics on standard error too
     bool json = false;      // results on standard output as JSON (output_json.h)
+    bool fleet_member = false;   // one device of a fleet: progress goes to the run that started it (fleet.h)
 };
 extern output_mode output;
 

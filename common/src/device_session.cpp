@@ -39,7 +39,7 @@ void device_session::refresh_ports(bool force)
     if (count < 1) {
         port_chooser_->Append(NO_DEVICE_FOUND);
     } else {
-        for (int i = 1; i <= count; ++i) port_chooser_->Append(wxString::Format(wxT("COM%d"), i));
+        for (int i = 0; i < count; ++i) port_chooser_->Append(wxString::FromUTF8(port_label(i)));
     }
     const int remembered = get_default_port();
     port_chooser_->SetSelection(remembered >= 0 && remembered < static_cast<int>(port_chooser_->GetCount()) ? remembered
@@ -53,7 +53,7 @@ device_session::connect_result device_session::connect()
     if (open_port(port) <= 0) {
         const bool listed = port >= 0 && port < bsdNumPaths && port < MAX_PORTS;
         const std::string advice =
-            listed ? port_permission_advice(bsdDevicePaths[port], last_port_open_error()) : std::string();
+            listed ? port_open_advice(bsdDevicePaths[port], last_port_open_error()) : std::string();
         if (!advice.empty()) std::fprintf(stderr, "%s\n", advice.c_str());
         set_connect_tip(wxString::FromUTF8(advice));
         connect_button_->SetValue(false);

@@ -5,7 +5,6 @@
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/log.h>
-#include <wx/stdpaths.h>
 #include <wx/utils.h>
 
 #include "serial-link/utils.h"
@@ -16,23 +15,13 @@ const char* const file_name = "oVq.cfg";
 const char* const last_port_key = "/Global/LastCOMPort";
 const char* const verify_after_send_key = "/Global/VerifyAfterSend";
 
-// The maker's folder in this user's data area.
+// The maker's folder in this user's data area, as the link library finds it
+// for the port folder and the backups (UTF-8, as every file name here).
+// (wxStandardPaths::GetUserDataDir() gives ~/.program on Linux, which would
+// put the file straight into the home folder.)
 wxString maker_folder()
 {
-#if defined(__WXMAC__) || defined(__WXMSW__)
-    const char* const maker_dir = "Tandrivel";
-    // The program's own data folder, minus its last component (the program's
-    // name), then the maker's folder.
-    wxFileName dir = wxFileName::DirName(wxStandardPaths::Get().GetUserDataDir());
-    if (dir.GetDirCount() > 0) dir.RemoveLastDir();
-    dir.AppendDir(maker_dir);
-    return dir.GetPath();
-#else
-    // The XDG data home, as the link library finds it for the port folder.
-    // (wxStandardPaths::GetUserDataDir() gives ~/.program here, which would
-    // put the file straight into the home folder.)
-    return wxString(maker_data_dir().c_str(), *wxConvFileName);
-#endif
+    return wxString::FromUTF8(maker_data_dir());
 }
 
 // The current configuration, created by the framework when none is installed.

@@ -10,6 +10,7 @@
 #include "serial-link/file_exchange.h"
 #include "serial-link/protocol.h"
 #include "serial-link/string_conversion.h"
+#include "serial-link/system_shims.h"
 #include "serial-link/transactions.h"
 
 const wchar_t SUPERADMIN_USER_NAME[] = L"superadmin";
@@ -84,7 +85,7 @@ void wipe_secret(std::wstring& text)
 
 void wipe_secret(std::string& text)
 {
-    if (!text.empty()) explicit_bzero(&text[0], text.size());
+    if (!text.empty()) wipe_memory(&text[0], text.size());
     text.clear();
 }
 
@@ -122,6 +123,6 @@ login_result account_login(const std::wstring& name, std::wstring& password, int
         if (!link_answers()) break;
         if (attempt + 1 < FILE_EXCHANGE_TRIES) note_reply_asked_again();
     }
-    explicit_bzero(device_password, sizeof device_password);
+    wipe_memory(device_password, sizeof device_password);
     return result;
 }

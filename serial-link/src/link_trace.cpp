@@ -2,14 +2,13 @@
 #include "serial-link/link_trace.h"
 
 #include <errno.h>
-#include <fcntl.h>
 #include <time.h>
-#include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 
 #include "serial-link/device_paths.h"
-#include "serial-link/regular_file.h"
+#include "serial-link/system_shims.h"
 
 const char TRACE_IN[] = "in";
 const char TRACE_OUT[] = "out";
@@ -56,13 +55,17 @@ bool payload_is_secret(const T_COMMAND& record)
 // "2026-02-01T10:00:00.123", local time.
 std::string time_stamp()
 {
-    struct timespec now;
-    clock_gettime(CLOCK_REALTIME, &now);
+    using std::chrono::system_clock;
+    const system_clock::time_point now = system_clock::now();
+    const time_t seconds = system_clock::to_time_t(now);
+    long milliseconds = static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(now - system_clock::from_time_t(seconds)).count());
+    if (milliseconds < 0) milliseconds = 0;   // to_time_t may round up
     struct tm local;
-    localtime_r(&now.tv_sec, &local);
+    local_time(seconds, &local);
     char text[40];
     size_t n = strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
-    snprintf(text + n, sizeof text - n, ".%03ld", now.tv_nsec / 1000000L);
+    snprintf(text + n, sizeof text - n, ".%03ld", milliseconds % 1000);
     return text;
 }
 
@@ -71,7 +74,7 @@ std::string utc_offset()
 {
     time_t now = time(nullptr);
     struct tm local;
-    localtime_r(&now, &local);
+    local_time(now, &local);
     char zone[8];   // "+0100"
     if (strftime(zone, sizeof zone, "%z", &local) != 5) return "UTC";
     return std::string("UTC") + zone[0] + zone[1] + zone[2] + ":" + zone[3] + zone[4];
@@ -152,24 +155,13 @@ bool link_trace::open(const std::string& path, const std::string& writer, std::s
     if (file_) fclose(file_);
     file_ = nullptr;
     write_error_ = 0;
-    // Nothing is appended to what is not a file: a device, a FIFO (whose
-    // open would wait for a reader), a folder, a link to nothing.
-    std::string refusal = regular_file_refusal(path, true);
-    if (refusal.empty()) {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600);
-        if (fd < 0) {
-            refusal = strerror(errno);
-        } else if (!(refusal = open_file_refusal(fd)).empty() ||
-                   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 || !(file_ = fdopen(fd, "a"))) {
-            if (refusal.empty()) refusal = strerror(errno);
-            ::close(fd);
-        }
-    }
+    std::string refusal;
+    file_ = open_private_for_append(path, &refusal);
     if (!file_) {
         if (error) *error = refusal;
         return false;
     }
-    write_line("# trace opened by " + writer + " (pid " + std::to_string(getpid()) + "), times are local, " +
+    write_line("# trace opened by " + writer + " (pid " + std::to_string(process_id()) + "), times are local, " +
                utc_offset());
     return true;
 }

@@ -2,13 +2,8 @@
 // the loopback handshake.
 #include "serial-link/protocol.h"
 
-#include <errno.h>
-#include <poll.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/ioctl.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -16,6 +11,8 @@
 #include "serial-link/comport.h"
 #include "serial-link/link_diagnostics.h"
 #include "serial-link/link_trace.h"
+#include "serial-link/serial_port.h"
+#include "serial-link/system_shims.h"
 #include "serial-link/utils.h"
 
 int auth_level = AUTH_LEVEL_NO_LINK;
@@ -69,26 +66,18 @@ void mark_link_lost()
     if (link_trace* trace = active_link_trace()) trace->event("the port is gone (hang-up or I/O error)");
 }
 
-// A read returned 0 or failed: tell a pulled cable from plain silence.
-void check_port_gone(int fd, int read_errno, bool read_failed)
+// A read returned 0 or a call failed: tell a pulled cable from plain silence.
+void check_port_gone(serial_port* port)
 {
-    if (read_failed) {
-        if (read_errno == EIO || read_errno == EBADF || read_errno == ENXIO) mark_link_lost();
-        return;
-    }
-    struct pollfd pfd = {fd, POLLIN, 0};
-    if (poll(&pfd, 1, 0) > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL))) mark_link_lost();
+    if (serial_port_gone(port)) mark_link_lost();
 }
 
 // With a trace open, input about to be discarded before a request is read
 // and traced first: whole records as they came, anything else as a count.
-void trace_stale_input(link_trace* trace, int pending)
+void trace_stale_input(serial_port* port, link_trace* trace, long pending)
 {
     std::vector<unsigned char> bytes(static_cast<size_t>(pending));
-    ssize_t got;
-    do {
-        got = read(serial_device, bytes.data(), bytes.size());   // returns at once: the bytes are there
-    } while (got < 0 && errno == EINTR);
+    const long got = serial_port_read(port, bytes.data(), bytes.size());   // returns at once: the bytes are there
     if (got <= 0) return;
     const size_t count = static_cast<size_t>(got);
     if (count % RECORD_SIZE != 0) {
@@ -98,10 +87,10 @@ void trace_stale_input(link_trace* trace, int pending)
             T_COMMAND stale;
             record_from_wire(bytes.data() + at, &stale);
             trace->record(TRACE_IN, stale, "stale: discarded before sending");
-            explicit_bzero(&stale, sizeof stale);
+            wipe_memory(&stale, sizeof stale);
         }
     }
-    explicit_bzero(bytes.data(), bytes.size());
+    wipe_memory(bytes.data(), bytes.size());
 }
 
 }   // namespace
@@ -173,24 +162,20 @@ int send_command(const T_COMMAND* record)
     // cannot be taken for the answer to this request. After a complete
     // exchange nothing is on its way, and the flush (which on a pty also
     // wakes the far end) is only needed when input is already there.
-    if (serial_device >= 0) {
-        int pending = 0;
-        const bool ask = ioctl(serial_device, FIONREAD, &pending) == -1;
-        if (ask && errno == EIO) mark_link_lost();
+    serial_port* port = current_port();
+    if (port) {
+        const long pending = serial_port_bytes_waiting(port);
+        const bool ask = pending < 0;
+        if (ask) check_port_gone(port);
         if (!ask && pending > 0) {
-            if (link_trace* trace = active_link_trace()) trace_stale_input(trace, pending);
+            if (link_trace* trace = active_link_trace()) trace_stale_input(port, trace, pending);
         }
-        if ((ask || pending > 0 || stale_input_possible) && tcflush(serial_device, TCIFLUSH) == -1 && errno == EIO)
-            mark_link_lost();
+        if ((ask || pending > 0 || stale_input_possible) && !serial_port_flush_input(port)) check_port_gone(port);
         stale_input_possible = false;
     }
 
-    ssize_t written;
-    do {
-        written = write(serial_device, wire, RECORD_SIZE);
-    } while (written < 0 && errno == EINTR);
-    int write_errno = errno;
-    explicit_bzero(wire, sizeof wire);   // the copy may hold a password
+    const long written = port ? serial_port_write(port, wire, RECORD_SIZE) : -1;
+    wipe_memory(wire, sizeof wire);   // the copy may hold a password
 
     if (link_trace* trace = active_link_trace()) {
         if (written == RECORD_SIZE) {
@@ -202,7 +187,7 @@ int send_command(const T_COMMAND* record)
         }
     }
     if (written != RECORD_SIZE) {
-        if (written < 0 && (write_errno == EIO || write_errno == ENXIO)) mark_link_lost();
+        if (written < 0 && port) check_port_gone(port);
         link_diagnostic("serial_link::protocol::send_command %ld bytes expected, %d bytes written\n",
                         static_cast<long>(RECORD_SIZE), static_cast<int>(written));
         return 0;
@@ -218,15 +203,16 @@ int receive_record(T_COMMAND* record)
 {
     unsigned char wire[RECORD_SIZE];
     int got = 0;
+    serial_port* port = current_port();
+    if (!link_lost && !port) mark_link_lost();   // nothing to read from
     if (!link_lost) {
         while (got < RECORD_SIZE) {
-            ssize_t n = read(serial_device, wire + got, RECORD_SIZE - got);
+            const long n = serial_port_read(port, wire + got, RECORD_SIZE - got);
             if (n > 0) {
                 got += static_cast<int>(n);
                 continue;
             }
-            if (n < 0 && errno == EINTR) continue;
-            check_port_gone(serial_device, errno, n < 0);
+            check_port_gone(port);
             break;
         }
     }
@@ -241,7 +227,7 @@ int receive_record(T_COMMAND* record)
         return 0;
     }
     record_from_wire(wire, record);
-    explicit_bzero(wire, sizeof wire);
+    wipe_memory(wire, sizeof wire);
     return 1;
 }
 

@@ -41,9 +41,50 @@ bool device_char_valid(unsigned char c, int limit)
     return POSITIONS.rank[c] != 0 && POSITIONS.rank[c] <= limit;
 }
 
-bool host_char_valid(wchar_t c, int limit)
+// Host text is wchar_t: one code point each where wchar_t has 32 bits
+// (Linux), UTF-16 where it has 16 (Windows), a character beyond U+FFFF then
+// taking a surrogate pair. Code that walks host text goes by code points.
+constexpr bool HOST_TEXT_IS_UTF16 = sizeof(wchar_t) == 2;
+
+bool is_high_surrogate(uint32_t c)
 {
-    const uint32_t code = static_cast<uint32_t>(c);
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+
+bool is_low_surrogate(uint32_t c)
+{
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+// The code point at text[*at], moving *at past it. A surrogate that is not
+// half of a pair is returned as it is (no character).
+uint32_t next_code_point(const std::wstring& text, size_t* at)
+{
+    const uint32_t c = static_cast<uint32_t>(text[*at]) & (HOST_TEXT_IS_UTF16 ? 0xFFFFu : 0xFFFFFFFFu);
+    ++*at;
+    if (HOST_TEXT_IS_UTF16 && is_high_surrogate(c) && *at < text.size()) {
+        const uint32_t low = static_cast<uint32_t>(text[*at]) & 0xFFFFu;
+        if (is_low_surrogate(low)) {
+            ++*at;
+            return 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+        }
+    }
+    return c;
+}
+
+void append_code_point(std::wstring& out, uint32_t c)
+{
+    if (HOST_TEXT_IS_UTF16 && c >= 0x10000) {
+        c -= 0x10000;
+        out.push_back(static_cast<wchar_t>(0xD800 + (c >> 10)));
+        out.push_back(static_cast<wchar_t>(0xDC00 + (c & 0x3FF)));
+    } else {
+        out.push_back(static_cast<wchar_t>(c));
+    }
+}
+
+bool code_point_valid(uint32_t code, int limit)
+{
     return code < 256 && device_char_valid(static_cast<unsigned char>(code), limit);
 }
 
@@ -69,8 +110,13 @@ void clean_device_string(char* text, bool strict)
 void clean_host_string(std::wstring& text, bool strict)
 {
     int limit = strict ? NUM_STRICT_CHARS : NUM_VALID_CHARS;
-    for (wchar_t& c : text)
-        if (!host_char_valid(c, limit)) c = REPLACEMENT;
+    std::wstring cleaned;
+    cleaned.reserve(text.size());
+    for (size_t at = 0; at < text.size();) {
+        const uint32_t c = next_code_point(text, &at);
+        cleaned.push_back(code_point_valid(c, limit) ? static_cast<wchar_t>(c) : static_cast<wchar_t>(REPLACEMENT));
+    }
+    text.swap(cleaned);
 }
 
 void trim_device_string(char* text)
@@ -99,9 +145,10 @@ void convert_host_to_device_string(const std::wstring& text, char* out, bool sub
 {
     if (!out || out_size <= 0) return;
     int n = 0;
-    for (wchar_t c : text) {
+    for (size_t at = 0; at < text.size();) {
+        const uint32_t c = next_code_point(text, &at);
         if (n >= out_size - 1) break;
-        if (host_char_valid(c, NUM_VALID_CHARS))
+        if (code_point_valid(c, NUM_VALID_CHARS))
             out[n++] = static_cast<char>(static_cast<unsigned char>(c));
         else if (subst)
             out[n++] = REPLACEMENT;
@@ -156,8 +203,8 @@ std::string host_to_utf8(const std::wstring& text)
 {
     std::string out;
     out.reserve(text.size());
-    for (wchar_t wc : text) {
-        uint32_t c = static_cast<uint32_t>(wc);
+    for (size_t at = 0; at < text.size();) {
+        uint32_t c = next_code_point(text, &at);
         if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
         if (c < 0x80) {
             out.push_back(static_cast<char>(c));
@@ -222,7 +269,7 @@ std::wstring utf8_to_host(const std::string& text)
             i = j;
             continue;
         }
-        out.push_back(static_cast<wchar_t>(c));
+        append_code_point(out, c);
         i = j;
     }
     return out;

@@ -8,6 +8,7 @@
 
 #include "serial-link/comport.h"
 #include "serial-link/string_conversion.h"
+#include "serial-link/system_shims.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ bool device_login(const char* account_path, const char* password, int* level, bo
     bool other_code = false;
     const bool ok =
         send_command(&request) && recv_command_safer(&reply, CMD_ACK, request.name, LOGIN_ATTEMPTS, &other_code) == 1;
-    explicit_bzero(&request, sizeof request);
+    wipe_memory(&request, sizeof request);
     if (answered) *answered = ok || other_code;
     // The level is an integer reply; anything else is not a valid login.
     if (!ok || reply.is_text != 0) return false;
@@ -151,7 +152,7 @@ bool device_create_account(const char* account_path, const char* password)
         comport_lock lock;
         ok = exchange(&request, &reply, -1, RECV_ATTEMPTS);
     }
-    explicit_bzero(&request, sizeof request);
+    wipe_memory(&request, sizeof request);
     return ok;
 }
 

@@ -10,6 +10,7 @@
 
 #include "serial-link/device_paths.h"
 #include "serial-link/protocol.h"
+#include "serial-link/system_shims.h"
 #include "serial-link/transactions.h"
 #include "serial-link/utils.h"
 #include "settings/settings_file.h"
@@ -64,7 +65,7 @@ std::string backup_folder_name(const std::string& serial_number)
 std::string backup_file_name(std::time_t when, int sequence)
 {
     std::tm utc{};
-    gmtime_r(&when, &utc);
+    utc_time(when, &utc);
     char text[64];
     std::strftime(text, sizeof text, "%Y-%m-%dT%H-%M-%SZ", &utc);
     std::string name = text;
@@ -93,14 +94,14 @@ std::vector<backup_entry> list_backups(const std::string& folder)
 {
     std::vector<backup_entry> entries;
     std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+    for (fs::directory_iterator it(file_path(folder), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = utf8_file_name(it->path().filename());
         std::error_code entry_ec;
         if (!is_backup_file_name(name) || !it->is_regular_file(entry_ec)) continue;
         const fs::file_time_type written = fs::last_write_time(it->path(), entry_ec);
         if (entry_ec) continue;
         backup_entry entry;
-        entry.path = it->path().string();
+        entry.path = utf8_file_name(it->path());
         entry.name = name;
         entry.written_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(written.time_since_epoch()).count();
         // The file clock's time on the system clock, as both stand now.
@@ -130,7 +131,7 @@ int prune_backups(const std::string& folder, int keep, const std::string& spare)
     int removed = 0;
     std::error_code ec;
     for (size_t i = first_removed; i < entries.size(); ++i)
-        if (fs::remove(entries[i].path, ec)) ++removed;
+        if (fs::remove(file_path(entries[i].path), ec)) ++removed;
     return removed;
 }
 
@@ -139,15 +140,15 @@ backup_outcome save_settings_backup(const std::string& serial_number, std::time_
     backup_outcome outcome;
     const std::string folder = device_backups_folder(serial_number, root);
     std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec || !fs::is_directory(folder, ec)) {
+    fs::create_directories(file_path(folder), ec);
+    if (ec || !fs::is_directory(file_path(folder), ec)) {
         outcome.error = "Could not create the backup folder " + folder + (ec ? ": " + ec.message() : "") + ".";
         return outcome;
     }
     std::string path;
     for (int sequence = 0; sequence <= MAX_SEQUENCE; ++sequence) {
         path = folder + "/" + backup_file_name(when, sequence);
-        if (!fs::exists(path, ec)) break;
+        if (!fs::exists(file_path(path), ec)) break;
         path.clear();
     }
     if (path.empty()) {
@@ -160,7 +161,7 @@ backup_outcome save_settings_backup(const std::string& serial_number, std::time_
     }
     outcome.saved = true;
     outcome.path = path;
-    prune_backups(folder, BACKUPS_KEPT, fs::path(path).filename().string());
+    prune_backups(folder, BACKUPS_KEPT, utf8_file_name(file_path(path).filename()));
     return outcome;
 }
 

@@ -2,10 +2,7 @@
 // line per setting and preset.
 #include "settings/settings_file.h"
 
-#include <fcntl.h>
 #include <limits.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cinttypes>
@@ -17,7 +14,8 @@
 #include "serial-link/string_conversion.h"
 #include "serial-link/whole_number.h"
 #include "settings/dorvax_settings.h"
-#include "settings/save_leftovers.h"
+#include "file_replace.h"
+#include "serial-link/system_shims.h"
 #include "settings/validation.h"
 
 const char SETTINGS_FILE_SAVE_PROMPT[] = "Choose a name for settings file";
@@ -35,93 +33,6 @@ enum {
     MAX_FIELD = SETTINGS_FILE_FIELD_SIZE - 1,   // 60
     FORMAT_SIZE = 512,                          // a formatted line before escaping
 };
-
-// Writes all of data to fd; false on any error.
-bool write_all(int fd, const char* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-std::string folder_of(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-std::string base_of(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The mode of a new settings file: the existing file's, else what fopen would give.
-mode_t file_mode_for(const std::string& target)
-{
-    struct stat st;
-    if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-// The file that a save replaces: a symbolic link is followed, so that the
-// link stays and the file it names is replaced.
-std::string replacement_target(const std::string& path)
-{
-    struct stat st;
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        char resolved[PATH_MAX];
-        if (::realpath(path.c_str(), resolved)) return resolved;
-    }
-    return path;
-}
-
-// On failure *error (when given) receives the system's reason of the first
-// step that failed.
-bool save_atomically(const std::string& target, const std::string& text, std::string* error)
-{
-    auto failed = [error](int code) {
-        if (error) *error = std::strerror(code);
-        return false;
-    };
-    const std::string folder = folder_of(target);
-    remove_save_leftovers(folder, std::time(nullptr));
-    std::string temp = folder + "/." + base_of(target) + ".XXXXXX";
-    if (temp.size() >= PATH_MAX) return failed(ENAMETOOLONG);
-    std::vector<char> name(temp.begin(), temp.end());
-    name.push_back('\0');
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0) return failed(errno);
-    temp = name.data();
-
-    int code = 0;
-    if (::fchmod(fd, file_mode_for(target)) != 0 || !write_all(fd, text.data(), text.size()) || ::fsync(fd) != 0)
-        code = errno;
-    if (::close(fd) != 0 && code == 0) code = errno;
-    if (code == 0 && ::rename(temp.c_str(), target.c_str()) != 0) code = errno;
-    if (code != 0) {
-        ::unlink(temp.c_str());
-        return failed(code);
-    }
-    // Make the rename itself durable; the new file is complete either way.
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
-}
 
 int setting_by_name(const char* name, int from)
 {
@@ -255,10 +166,15 @@ std::string build_settings_file_text()
 
 settings_file_result save_settings_file(const std::string& path, std::string* saved_path, std::string* error)
 {
-    const std::string target = settings_file_name_with_extension(path);
+    const std::string target = path.empty() ? path : settings_file_name_with_extension(path);
     if (saved_path) *saved_path = target;
-    if (path.empty() || target.size() >= PATH_MAX) {
-        if (error) *error = std::strerror(path.empty() ? ENOENT : ENAMETOOLONG);
+    return save_settings_file_as(target, error);
+}
+
+settings_file_result save_settings_file_as(const std::string& target, std::string* error)
+{
+    if (target.empty() || target.size() >= PATH_MAX) {
+        if (error) *error = std::strerror(target.empty() ? ENOENT : ENAMETOOLONG);
         return SETTINGS_FILE_COULD_NOT_SAVE;
     }
 
@@ -270,7 +186,7 @@ settings_file_result save_settings_file(const std::string& path, std::string* sa
 settings_file_result load_settings_file(const std::string& path)
 {
     if (path.empty() || path.size() >= PATH_MAX) return SETTINGS_FILE_COULD_NOT_OPEN;
-    FILE* file = std::fopen(path.c_str(), "rb");
+    FILE* file = open_file(path, "rb");
     if (!file) return SETTINGS_FILE_COULD_NOT_OPEN;
     const settings_file_result result = load_settings_stream(file);
     std::fclose(file);

@@ -16,6 +16,8 @@
 
 #include "common/program_version.h"
 #include "ovqctl_fixture.h"
+#include "serial-link/serial_port.h"
+#include "serial-link/utils.h"
 
 
 TEST_F(ovqctl_test, usage)
@@ -37,7 +39,7 @@ TEST_F(ovqctl_test, usage)
         {{"restore", "--help"}, 0, "--no-verify", ""},
         {{"diff", "--help"}, 0, "Usage: ovqctl diff [OPTIONS] [A] [B]", ""},
         {{"diff"}, 2, "", "ovqctl: diff compares two settings sets: two files, or a file and --device\n"
-                          "Usage: ovqctl diff [--port PORT] [--json] {A|--device} {B|--device}\n"},
+                          "Usage: ovqctl diff [--port PORT ... | --all] [--json] {A|--device} {B|--device}\n"},
         {{}, 2, "", "Usage: ovqctl [--trace FILE]"},
         {{"check"}, 2, "", "ovqctl: FILE is required\nUsage: ovqctl check [--json] FILE\n"},
         {{"check", "--bogus", "f.oVq"}, 2, "", "Usage: ovqctl check"},
@@ -498,6 +500,42 @@ TEST_F(ovqctl_test, a_port_refused_for_its_permissions_is_explained)
     EXPECT_NE(r.err.find("sudo adduser $USER " + group), std::string::npos) << r.err;
 }
 
+// A port another program holds: every command that needs the device says so
+// and exits with its own status, writes nothing, and the port stays listed;
+// once the holder lets go, the same command works.
+TEST_F(ovqctl_test, a_port_held_by_another_program_is_said_to_be_in_use)
+{
+    start(sim_a, dir + "/state_a");
+    write_all(dir + "/clean.oVq", hand_made({}));
+    write_all(dir + "/password", "s3cret pass\n");
+    ASSERT_EQ(chmod((dir + "/password").c_str(), 0600), 0);
+    ASSERT_GE(open_port_at(sim_a.port_path()), 0);
+    serial_port* holder = exchange_current_port(nullptr);   // held as another program would
+    const std::vector<std::vector<std::string>> commands = {
+        {"backup", "--port", "COM1", dir + "/out"},
+        {"backup", "--port", sim_a.port_path(), dir + "/out"},
+        {"restore", "--port", "COM1", "--user", "boss", "--password-file", dir + "/password", dir + "/clean.oVq"},
+        {"diff", "--port", "COM1", "--device", dir + "/clean.oVq"},
+    };
+    for (const auto& args : commands) {
+        SCOPED_TRACE(args[0] + " " + args[2]);
+        const run_result r = run(args);
+        EXPECT_EQ(r.code, 3) << r.err;
+        EXPECT_NE(r.err.find("ovqctl: " + args[2] + ": could not open the port: Device or resource busy\n"
+                             "ovqctl: The device is in use by another program\n"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(r.err.find("could not establish a link"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_FALSE(std::ifstream(dir + "/out.oVq").good()) << "nothing saved";
+    EXPECT_EQ(run({"ports"}).out, "COM1 " + sim_a.port_path() + "\n");
+
+    EXPECT_EQ(serial_port_close(holder), 0);
+    const run_result r = run({"backup", "--port", "COM1", dir + "/out"});
+    EXPECT_EQ(r.code, 0) << r.err;
+}
+
 // "-" for standard input and output: a pipe of scripts.
 TEST_F(ovqctl_test, standard_input_and_output)
 {
@@ -624,4 +662,65 @@ TEST_F(ovqctl_test, progress_only_on_a_terminal)
     EXPECT_NE(seen.find("\r\033[Kovqctl: reading preset 10/10, 859/860 values"), std::string::npos);
     EXPECT_EQ(seen.substr(seen.size() - 4), "\r\033[K") << "the line is cleared at the end";
     EXPECT_EQ(read_all(dir + "/second.oVq"), read_all(dir + "/first.oVq"));
+}
+
+// One value of a file, read and changed by the settings rules; the file is
+// saved again with its checksum, or left as it was when a value is refused.
+TEST_F(ovqctl_test, get_and_set_values)
+{
+    const std::string file = dir + "/set.oVq";
+    write_all(file, hand_made({}));
+    const run_result set = run({"set", file, "3:rec_mic_level=40", "7:mic_label=Gr\xC3\xBC\xC3\x9F" "e"});
+    EXPECT_EQ(set.code, 0) << set.err;
+    EXPECT_EQ(run({"check", file}).code, 0) << "sealed with its checksum";
+    EXPECT_EQ(run({"get", file, "3:rec_mic_level"}).out, "40\n");
+    EXPECT_EQ(run({"get", file, "7:mic_label"}).out, "Gr\xC3\xBC\xC3\x9F" "e\n");
+    EXPECT_EQ(run({"get", "--json", file, "3:rec_mic_level"}).out,
+              "{\"preset\":3,\"name\":\"rec_mic_level\",\"value\":\"40\"}\n");
+    EXPECT_EQ(run({"get", "-", "3:rec_mic_level"}, {}, file).out, "40\n");
+
+    const std::string before = read_all(file);
+    struct {
+        std::string assignment;
+        std::string reason;
+    } refused[] = {
+        {"3:rec_mic_level=999", "not a valid value (the settings rules would make it \"25\")"},
+        {"3:no_such_thing=1", "no setting named \"no_such_thing\""},
+        {"12:rec_mic_level=30", "not PRESET:NAME with a preset from 0 to 9"},
+        {"3:rec_mic_level", "not PRESET:NAME=VALUE"},
+        {"3:mic_label=\xE2\x82\xAC", "holds a character the device does not have"},
+        {"3:mic_label=" + std::string(60, 'x'), "longer than 59 characters"},
+    };
+    for (const auto& c : refused) {
+        // A valid change beside it is not saved either.
+        const run_result r = run({"set", file, "4:rec_mic_level=30", c.assignment});
+        EXPECT_EQ(r.code, 2) << c.assignment;
+        EXPECT_NE(r.err.find("ovqctl: " + c.assignment + ": " + c.reason + "\n"), std::string::npos) << r.err;
+        EXPECT_EQ(read_all(file), before) << c.assignment;
+    }
+    EXPECT_EQ(run({"get", file, "3:nothing"}).err, "ovqctl: 3:nothing: no setting named \"nothing\"\n");
+    ASSERT_EQ(symlink("/dev/null", (dir + "/null.oVq").c_str()), 0);
+    EXPECT_EQ(run({"set", dir + "/null.oVq", "3:rec_mic_level=30"}).err,
+              "ovqctl: " + dir + "/null.oVq: is a device, not a regular file\n");
+}
+
+TEST_F(ovqctl_test, info)
+{
+    const std::string state = dir + "/state_a";
+    start(sim_a, state);
+    write_all(state + "/dorvax/serialnumber", "SN-4711\n");
+    write_all(state + "/tmp/power_accu", "89");
+    const run_result text = run({"info", "--port", sim_a.port_path()});
+    EXPECT_EQ(text.code, 0) << text.err;
+    EXPECT_NE(text.out.find("serial number: SN-4711\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("internal battery (%): 89\n"), std::string::npos);
+    EXPECT_NE(text.out.find("active preset: "), std::string::npos);
+    const run_result json = run({"info", "--json", "--port", sim_a.port_path()});
+    EXPECT_EQ(json.code, 0);
+    EXPECT_EQ(json.out.rfind("{\"port\":\"" + sim_a.port_path() + "\",\"serial_number\":\"SN-4711\",", 0), 0u)
+        << json.out;
+    EXPECT_NE(json.out.find(",\"internal_battery\":\"89\","), std::string::npos);
+    EXPECT_NE(json.out.find(",\"hardware_type\":2,\"active_preset\":"), std::string::npos);
+    sim_a.stop();
+    EXPECT_EQ(run({"info"}).err, "ovqctl: COM1: no device found (ovqctl ports lists none)\n");
 }

@@ -70,7 +70,7 @@ void reopen_line()
 int pending_on_port()
 {
     int n = 0;
-    FUZZ_CHECK(ioctl(serial_device, FIONREAD, &n) == 0, "the port tells what is pending");
+    FUZZ_CHECK(ioctl(kept_slave, FIONREAD, &n) == 0, "the port tells what is pending");
     return n;
 }
 
@@ -88,7 +88,7 @@ void write_master(const std::string& bytes)
 // Until the port holds this many bytes (the pty hands them over in the background).
 void wait_pending(int bytes)
 {
-    struct pollfd p = {serial_device, POLLIN, 0};
+    struct pollfd p = {kept_slave, POLLIN, 0};
     while (pending_on_port() < bytes) {
         if (pending_on_port() == 0) FUZZ_CHECK(poll(&p, 1, WAIT_MS) == 1, "the pty delivers");
         sched_yield();
@@ -116,10 +116,10 @@ std::string read_master(size_t size)
 struct termios make_silence_immediate()
 {
     struct termios saved;
-    FUZZ_CHECK(tcgetattr(serial_device, &saved) == 0, "the port's settings can be read");
+    FUZZ_CHECK(tcgetattr(kept_slave, &saved) == 0, "the port's settings can be read");
     struct termios immediate = saved;
     immediate.c_cc[VTIME] = 0;
-    FUZZ_CHECK(tcsetattr(serial_device, TCSANOW, &immediate) == 0, "the port's settings can be set");
+    FUZZ_CHECK(tcsetattr(kept_slave, TCSANOW, &immediate) == 0, "the port's settings can be set");
     return saved;
 }
 
@@ -319,7 +319,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(pending_on_port() == static_cast<int>(stream.size() - expected.consumed),
                "the receiver takes no byte beyond the records it examined");
     if (in.line_end == LINE_END_SILENCE)
-        FUZZ_CHECK(tcsetattr(serial_device, TCSANOW, &port_settings) == 0, "the port's settings can be put back");
+        FUZZ_CHECK(tcsetattr(kept_slave, TCSANOW, &port_settings) == 0, "the port's settings can be put back");
     check_next_exchange();
     return 0;
 }

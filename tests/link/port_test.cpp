@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "port_descriptor.h"
 #include "pty_peer.h"
+#include "serial-link/serial_port.h"
 #include "serial-link/utils.h"
 #include "simulator_process.h"
 
@@ -196,9 +198,9 @@ TEST(OpenPort, RawModeWhileOpenOldSettingsBackOnClose)
     ASSERT_EQ(tcsetattr(pty.slave, TCSANOW, &before), 0);
     ASSERT_EQ(tcgetattr(pty.slave, &before), 0);
 
-    int fd = open_link_on(pty);
+    ASSERT_GE(open_link_on(pty), 0);
+    const int fd = link_port_descriptor({pty.slave});
     ASSERT_GE(fd, 0);
-    EXPECT_EQ(fd, serial_device);
     EXPECT_TRUE(port_is_open());
     struct termios now;
     ASSERT_EQ(tcgetattr(fd, &now), 0);
@@ -291,6 +293,95 @@ TEST(OpenPort, PermissionRefusalIsExplained)
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// The group advice only where joining the group would help: the port's group
+// may read and write it. A port that only its owner may use, or nobody, is
+// refused by its permissions.
+TEST(OpenPort, PermissionAdviceNamesAFixThatWorks)
+{
+    const std::string dir = make_temp_dir("ovq-port-modes");
+    ASSERT_FALSE(dir.empty());
+    const std::string path = dir + "/ttyACM0";
+    ASSERT_TRUE(std::ofstream(path).good());
+    const struct group* g = getgrgid(getgid());
+    const std::string group = g ? g->gr_name : "dialout";
+    struct mode_case {
+        mode_t mode;
+        bool group_advice;
+    };
+    const mode_case cases[] = {{0660, true}, {0666, true}, {0600, false}, {0000, false}, {0640, false}, {0620, false}};
+    for (const mode_case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+        for (int error : {EACCES, EPERM}) {
+            const std::string advice = port_permission_advice(path, error);
+            EXPECT_EQ(advice.find("Permission denied opening " + path + ": "), 0u) << advice;
+            const bool adduser = advice.find("sudo adduser $USER " + group + ")") != std::string::npos;
+            EXPECT_EQ(adduser, c.group_advice) << advice;
+            if (!c.group_advice) {
+                EXPECT_NE(advice.find("the port's permissions forbid it"), std::string::npos) << advice;
+                EXPECT_EQ(advice.find("adduser"), std::string::npos) << advice;
+            }
+        }
+        EXPECT_EQ(port_permission_advice(path, EBUSY), "");
+        EXPECT_EQ(port_open_advice(path, EBUSY), "The device is in use by another program");
+        EXPECT_EQ(port_open_advice(path, EACCES), port_permission_advice(path, EACCES));
+        EXPECT_EQ(port_open_advice(path, ENOENT), "");
+    }
+    remove_tree(dir);
+}
+
+// A port held by one program is refused to every other, root included (root
+// passes over the terminal's exclusive flag; the lock stops it), and free
+// again once the holder closes it, though another descriptor (here the
+// test's own, as a simulator's) keeps the terminal open meanwhile.
+TEST(OpenPort, HeldPortIsRefusedToOtherPrograms)
+{
+    pty_pair pty;
+    ASSERT_TRUE(pty.open_pair());
+    ASSERT_EQ(fchmod(pty.slave, 0666), 0);
+    // What a second program gets: the open's errno, from a child as root and
+    // as an ordinary account. The child forgets the holder's port without closing it.
+    const auto other_program_opens = [&](bool as_root) {
+        const pid_t child = fork();
+        if (child == 0) {
+            exchange_current_port(nullptr);
+            if (!as_root && getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
+            testing::internal::CaptureStdout();
+            const int opened = open_port_path(pty.path);
+            testing::internal::GetCapturedStdout();
+            const int error = opened >= 0 ? 0 : last_port_open_error();
+            close_port();
+            _exit(error);
+        }
+        int status = 0;
+        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+        return WEXITSTATUS(status);
+    };
+
+    ASSERT_GE(open_link_on(pty), 0);
+    for (bool as_root : {true, false}) {
+        SCOPED_TRACE(as_root ? "as root" : "as another account");
+        EXPECT_EQ(other_program_opens(as_root), EBUSY);
+    }
+    EXPECT_EQ(close_port(), 0);
+    for (bool as_root : {true, false}) {
+        SCOPED_TRACE(as_root ? "as root, after the holder closed" : "as another account, after the holder closed");
+        EXPECT_EQ(other_program_opens(as_root), 0);
+    }
+    // The refusal is said the same way everywhere it is shown.
+    ASSERT_GE(open_link_on(pty), 0);
+    serial_port* holder = exchange_current_port(nullptr);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(open_link_on(pty), -1);
+    const std::string diagnostics = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(last_port_open_error(), EBUSY);
+    EXPECT_NE(diagnostics.find("Device or resource busy"), std::string::npos) << diagnostics;
+    EXPECT_FALSE(port_is_open());
+    EXPECT_EQ(serial_port_close(holder), 0);
+    EXPECT_GE(open_link_on(pty), 0);
+    EXPECT_EQ(close_port(), 0);
 }
 
 }   // namespace

@@ -8,8 +8,10 @@
 #include <string>
 
 #include "file_text.h"
+#include "port_descriptor.h"
 #include "pty_peer.h"
 #include "serial-link/protocol.h"
+#include "serial-link/serial_port.h"
 #include "serial-link/utils.h"
 
 namespace {
@@ -155,7 +157,7 @@ TEST_F(LinkOnPty, FilteringReceivers)
     };
     for (const receiver_case& c : cases) {
         SCOPED_TRACE(c.what);
-        tcflush(serial_device, TCIFLUSH);
+        serial_port_flush_input(current_port());
         feed(c.fed);
         T_COMMAND out;
         memset(&out, 0, sizeof out);
@@ -167,7 +169,7 @@ TEST_F(LinkOnPty, FilteringReceivers)
         }
         int left = 0;
         for (int i = 0; i < c.left_over + 1; ++i) {
-            struct pollfd p = {serial_device, POLLIN, 0};
+            struct pollfd p = {link_port_descriptor({pty.slave}), POLLIN, 0};
             if (poll(&p, 1, 0) <= 0) break;
             T_COMMAND drain;
             if (recv_command(&drain)) ++left;

@@ -22,7 +22,9 @@
 
 #include "append_rules.h"
 #include "file_text.h"
+#include "port_descriptor.h"
 #include "serial-link/protocol.h"
+#include "serial-link/serial_port.h"
 #include "serial-link/string_conversion.h"
 #include "serial-link/transactions.h"
 #include "serial-link/utils.h"
@@ -1067,15 +1069,15 @@ TEST_F(Simulator, TracesResendsAndDropsPartialRecords)
     make_text_record(&request, CMD_READ_FILE, "/tmp/hw_type", "");
     unsigned char wire[RECORD_SIZE];
     record_to_wire(&request, wire);
-    ASSERT_EQ(write(serial_device, wire, 100), 100);
+    ASSERT_EQ(serial_port_write(current_port(), wire, 100), 100);
     std::this_thread::sleep_for(std::chrono::milliseconds(350));
     EXPECT_EQ(read("/tmp/hw_type"), "0");
     EXPECT_NE(trace().find("# partial record of 100 bytes dropped"), std::string::npos);
 
     // A record that arrives in two parts with a short pause is one record.
-    ASSERT_EQ(write(serial_device, wire, 200), 200);
+    ASSERT_EQ(serial_port_write(current_port(), wire, 200), 200);
     std::this_thread::sleep_for(std::chrono::milliseconds(80));
-    ASSERT_EQ(write(serial_device, wire + 200, RECORD_SIZE - 200), RECORD_SIZE - 200);
+    ASSERT_EQ(serial_port_write(current_port(), wire + 200, RECORD_SIZE - 200), RECORD_SIZE - 200);
     T_COMMAND reply;
     ASSERT_TRUE(recv_command_safe(&reply, "/tmp/hw_type", 10));
     EXPECT_EQ(reply.code, CMD_ACK);
@@ -1086,11 +1088,13 @@ TEST_F(Simulator, PulledCableEndsTheDevice)
 {
     options.faults = "die-after=1";
     start();
+    const int port_fd = link_port_descriptor();
+    ASSERT_GE(port_fd, 0);
     EXPECT_EQ(read("/tmp/hw_type"), "0");
     T_COMMAND request;
     make_text_record(&request, CMD_READ_FILE, "/tmp/hw_type", "");
     send_command(&request);
-    struct pollfd p = {serial_device, POLLIN, 2000};
+    struct pollfd p = {port_fd, POLLIN, 2000};
     ASSERT_EQ(poll(&p, 1, 2000), 1);
     EXPECT_NE(p.revents & (POLLHUP | POLLERR), 0) << "the client sees the hang-up";
     EXPECT_TRUE(wait_until([&] { return !fs::exists(fs::symlink_status(sim.port_path())); }));
@@ -1104,6 +1108,8 @@ TEST_F(Simulator, FirmwareInstallationRestartsWithFactorySettings)
     with_trace();
     options.extra_args = {"--reboot-ms", "100"};
     start();
+    const int port_fd = link_port_descriptor();
+    ASSERT_GE(port_fd, 0);
     ASSERT_EQ(ask(CMD_LOGIN, "/dorvax/users/superadmin", "T0p-Secret!").value, 3);
     EXPECT_EQ(run("/dorvax/scripts/run_upgrade", "/tmp/upgrade_check"), kFailed) << "no package: nothing happens";
     EXPECT_EQ(ask(CMD_WRITE_FILE, "/dorvax/settings/2/preset_name", "Custom").code, CMD_ACK);
@@ -1114,7 +1120,7 @@ TEST_F(Simulator, FirmwareInstallationRestartsWithFactorySettings)
     T_COMMAND request;
     make_text_record(&request, CMD_RUN_COMMAND, "/tmp/update_check", "/dorvax/scripts/update_firmware");
     ASSERT_EQ(send_command(&request), 1);
-    struct pollfd p = {serial_device, POLLIN, 0};
+    struct pollfd p = {port_fd, POLLIN, 0};
     ASSERT_EQ(poll(&p, 1, 3000), 1);
     EXPECT_NE(p.revents & (POLLHUP | POLLERR), 0) << "the link drops instead of answering";
     ASSERT_TRUE(wait_until([&] { return trace().find("# device is back") != std::string::npos; }));

@@ -28,24 +28,28 @@ public:
     device_session(wxChoice* port_chooser, wxToggleButton* connect_button);
 
     // Rebuilds the chooser from a fresh enumeration when the number of ports
-    // changed (force: always): "no device found", or "COM1" ... "COMn", then
-    // selects the remembered port. A failing enumeration counts as no port.
+    // changed (force: always): "no device found", or the ports' labels
+    // (port_label: "COM1" ... "COMn" on Linux, the system's port names on
+    // Windows), then selects the remembered port. A failing enumeration counts as no port.
     void refresh_ports(bool force);
 
     enum connect_result {
         CONNECT_OK,             // port open, handshake done, port remembered
         CONNECT_NO_PORT,        // the selected port did not open: button released, "Connect"
-                                // (refused for its permissions: the reason on the button, see below)
+                                // (refused for its permissions or in use by another program:
+                                // the reason on the button, see below)
         CONNECT_NO_HANDSHAKE,   // the device did not answer: port closed, button released, "Reconnect"
     };
     // The pressed connect button: "Waiting for device" is drawn before the
     // port is opened, then the chooser's port is opened and the handshake
     // run. On success the port is remembered as the default; the label is
     // left to the caller.
-    // A port refused for its permissions shows no message box: the reason
-    // and the fix (port_permission_advice) become the connect button's
-    // tooltip and go to standard error. The next attempt whose port opens,
-    // or fails for another reason, takes that tooltip away again.
+    // A port refused for its permissions, or because another program has it
+    // open, shows no message box: the reason and the fix (port_open_advice:
+    // "The device is in use by another program", or the permission advice)
+    // become the connect button's tooltip and go to standard error. The next
+    // attempt whose port opens, or fails for another reason, takes that
+    // tooltip away again.
     connect_result connect();
     // The connect button's own tooltip: the last refusal's reason, or "".
     const wxString& connect_tip() const { return connect_tip_; }

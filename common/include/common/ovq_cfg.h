@@ -1,7 +1,8 @@
 // The programs' own configuration: the last used port (and whether the
 // administration program verifies its sends), in "oVq.cfg" in the
 // user's data area under the maker's folder "Tandrivel", shared by both
-// programs (on Linux ~/.local/share/Tandrivel/oVq.cfg, or under $XDG_DATA_HOME).
+// programs (on Linux ~/.local/share/Tandrivel/oVq.cfg, or under $XDG_DATA_HOME;
+// on Windows %APPDATA%\Tandrivel\oVq.cfg).
 #pragma once
 
 #include <wx/string.h>

@@ -4,8 +4,6 @@
 // file. The next save into the same folder removes them.
 #pragma once
 
-#include <sys/types.h>
-
 #include <ctime>
 #include <string>
 

@@ -49,6 +49,8 @@ std::string settings_file_name_with_extension(const std::string& path);
 // error, when given, receives the system's reason of a COULD_NOT_SAVE.
 settings_file_result save_settings_file(const std::string& path, std::string* saved_path = nullptr,
                                         std::string* error = nullptr);
+// The same to exactly path: no extension is appended.
+settings_file_result save_settings_file_as(const std::string& path, std::string* error = nullptr);
 
 // Loads a settings file into the current values of all presets: token line,
 // checksum over at most SETTINGS_FILE_MAX_CONTENT bytes (more is refused as

@@ -18,6 +18,7 @@
 #include "common/permission_tip.h"
 #include "frame_fixture.h"
 #include "refused_port.h"
+#include "serial-link/serial_port.h"
 
 using namespace frame_test;
 using gui_test::prompts;
@@ -334,4 +335,34 @@ TEST_F(FrameTest, RefusedPortIsExplainedOnTheConnectButton)
     EXPECT_EQ(tip_of(frame->ConnectButton), wxT(""));
     toggle_connect(frame, false);
     EXPECT_EQ(tip_of(frame->ConnectButton), wxT(""));
+}
+
+// A port another program holds: no message box and no "could not establish a
+// link"; the connect button says that the device is in use, standard error
+// too, the chooser keeps the port, and a connect after the other program let
+// go works and takes the tooltip away.
+TEST_F(FrameTest, PortHeldByAnotherProgramIsSaidToBeInUse)
+{
+    auto sim = start_device();
+    ASSERT_TRUE(sim);
+    ASSERT_TRUE(wait_until([&] { return frame->PortChoice->GetStringSelection() == wxT("COM1"); }, 3));
+    ASSERT_GE(open_port_at(sim->port_path()), 0);
+    serial_port* holder = exchange_current_port(nullptr);   // held as another program would
+    testing::internal::CaptureStderr();
+    toggle_connect(frame, true);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(last_port_open_error(), EBUSY);
+    EXPECT_NE(err.find("The device is in use by another program\n"), std::string::npos) << err;
+    EXPECT_TRUE(connect_button_is(frame, wxT("Connect"), false));
+    EXPECT_FALSE(frame->connected);
+    EXPECT_TRUE(prompts().messages().empty());
+    EXPECT_TRUE(gui_test::shown_dialogs().empty());
+    EXPECT_EQ(tip_of(frame->ConnectButton), wxT("The device is in use by another program"));
+    EXPECT_EQ(frame->PortChoice->GetStringSelection(), wxT("COM1"));
+
+    EXPECT_EQ(serial_port_close(holder), 0);
+    toggle_connect(frame, true);
+    ASSERT_TRUE(frame->connected);
+    EXPECT_EQ(tip_of(frame->ConnectButton), wxT(""));
+    toggle_connect(frame, false);
 }

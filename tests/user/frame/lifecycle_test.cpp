@@ -18,6 +18,7 @@
 #include "frame_fixture.h"
 #include "status_rules.h"
 #include "refused_port.h"
+#include "serial-link/serial_port.h"
 #include "settings/report_presenter.h"
 
 using namespace pellitt_test;
@@ -423,6 +424,31 @@ TEST_F(FrameTest, RefusedPortIsExplainedOnTheConnectButton)
     EXPECT_TRUE(gui_test::shown_dialogs().empty());
     EXPECT_EQ(wxString::FromUTF8(advice), tip_of(frame->ConnectButton));
 
+    toggle_connect(frame, true);
+    ASSERT_TRUE(frame->connected);
+    EXPECT_EQ(wxT(""), tip_of(frame->ConnectButton));
+}
+
+// A port another program holds (Varnock, ovqctl): the connect button and
+// standard error say that the device is in use; a connect after the other
+// program let go works.
+TEST_F(FrameTest, PortHeldByAnotherProgramIsSaidToBeInUse)
+{
+    start_device();
+    ASSERT_GE(bsdNumPaths, 1);
+    ASSERT_GE(open_port_path(bsdDevicePaths[0]), 0);
+    serial_port* holder = exchange_current_port(nullptr);   // held as another program would
+    testing::internal::CaptureStderr();
+    toggle_connect(frame, true);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("The device is in use by another program\n"), std::string::npos) << err;
+    EXPECT_TRUE(connect_button_is(frame, wxT("Connect"), false));
+    EXPECT_FALSE(frame->connected);
+    EXPECT_TRUE(prompts().messages().empty());
+    EXPECT_TRUE(gui_test::shown_dialogs().empty());
+    EXPECT_EQ(wxT("The device is in use by another program"), tip_of(frame->ConnectButton));
+
+    EXPECT_EQ(serial_port_close(holder), 0);
     toggle_connect(frame, true);
     ASSERT_TRUE(frame->connected);
     EXPECT_EQ(wxT(""), tip_of(frame->ConnectButton));

@@ -1,0 +1,40 @@
+// The few system calls whose form differs between the platforms, one small
+// shim each (system_posix.cpp, system_win32.cpp; the build picks one).
+//
+// File names: every file name in the programs is a UTF-8 std::string. It is
+// converted where it reaches the system, never before: through file_path()
+// (a std::filesystem::path, which the standard library hands to the system
+// in its own form, UTF-16 on Windows) or open_file() for a C stream. The
+// serial port back ends convert their port names the same way.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+// Clears memory that held a secret in a way the compiler cannot leave out.
+void wipe_memory(void* bytes, size_t size);
+
+// The broken-down local time and UTC time of `when`; false when the system
+// cannot tell (out is then zeroed).
+bool local_time(std::time_t when, std::tm* out);
+bool utc_time(std::time_t when, std::tm* out);
+
+// This process's number, as the system's tools show it.
+long process_id();
+
+// A UTF-8 file name as the system's path type.
+std::filesystem::path file_path(const std::string& utf8_name);
+// A system path back as UTF-8.
+std::string utf8_file_name(const std::filesystem::path& path);
+// std::fopen for a UTF-8 file name (mode as for std::fopen).
+std::FILE* open_file(const std::string& utf8_name, const char* mode);
+// Opens a file for appending, created private to the user when it is new
+// (POSIX: mode 0600; Windows: the user's own folder's access rules); not
+// inherited by programs started later. Nothing is appended to what is not a
+// regular file (regular_file.h): a device, a FIFO (whose open would wait for
+// a reader), a folder, a link to nothing. nullptr when refused or failed,
+// *refusal then saying why.
+std::FILE* open_private_for_append(const std::string& utf8_name, std::string* refusal);
