@@ -3,9 +3,11 @@
 
 #include <wx/app.h>
 
+#include "common/input_guard.h"
+
 class VarnockFrm;
 
-class VarnockFrmApp : public wxApp {
+class VarnockFrmApp : public input_guarded_app {
 public:
     void OnInitCmdLine(wxCmdLineParser& parser) override;
     bool OnCmdLineParsed(wxCmdLineParser& parser) override;

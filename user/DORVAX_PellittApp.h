@@ -3,9 +3,11 @@
 
 #include <wx/app.h>
 
+#include "common/input_guard.h"
+
 class DORVAX_PellittFrm;
 
-class DORVAX_PellittFrmApp : public wxApp {
+class DORVAX_PellittFrmApp : public input_guarded_app {
 public:
     void OnInitCmdLine(wxCmdLineParser& parser) override;
     bool OnCmdLineParsed(wxCmdLineParser& parser) override;

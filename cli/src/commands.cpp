@@ -102,18 +102,8 @@ int verify_restore(const settings_snapshot& sent)
 // Says which presets a send that stopped wrote, in part, or not at all.
 void print_send_progress(const send_progress& progress)
 {
-    auto list = [](int from, int to) {
-        std::string text;
-        for (int p = from; p <= to; ++p) text += (text.empty() ? "" : " ") + std::to_string(p);
-        return text;
-    };
-    const int failed = progress.failed_preset;
-    if (failed < 0) return;
-    if (failed > progress.first_preset)
-        print_error("Presets written completely: " + list(progress.first_preset, failed - 1));
-    print_error("Preset written in part: " + std::to_string(failed) + " (settings before " +
-                setting_name(progress.failed_setting) + ")");
-    if (failed < NUM_PRESETS - 1) print_error("Presets not written: " + list(failed + 1, NUM_PRESETS - 1));
+    if (progress.failed_preset < 0) return;
+    for (const std::string& line : send_progress_lines(progress, NUM_PRESETS - 1)) print_error(line);
     if (progress.link_dead) print_error("connection to the device lost");
     print_error("The active preset was not changed.");
 }

@@ -15,7 +15,6 @@
 #include "exit_codes.h"
 #include "messages.h"
 #include "serial-link/utils.h"
-#include "serial-link/whole_number.h"
 
 extern char** environ;
 
@@ -116,14 +115,18 @@ void draw_progress(const std::vector<fleet_device>& devices, const std::vector<m
     std::fflush(stderr);
 }
 
-// Every line of text opened by "NAME: ".
-void print_prefixed(FILE* stream, const std::string& name, const std::string& text)
+// Every line of text opened by "NAME: " (results) or, for messages,
+// "ovqctl: NAME: " in place of the run's own "ovqctl: ".
+void print_prefixed(FILE* stream, const std::string& name, const std::string& text, bool messages)
 {
+    const std::string tool = "ovqctl: ";
     size_t at = 0;
     while (at < text.size()) {
         size_t end = text.find('\n', at);
         if (end == std::string::npos) end = text.size() - 1;
-        std::fprintf(stream, "%s: %s", name.c_str(), text.substr(at, end + 1 - at).c_str());
+        std::string line = text.substr(at, end + 1 - at);
+        if (messages && line.compare(0, tool.size(), tool) == 0) line.erase(0, tool.size());
+        std::fprintf(stream, "%s%s: %s", messages ? tool.c_str() : "", name.c_str(), line.c_str());
         if (text[end] != '\n') std::fputc('\n', stream);
         at = end + 1;
     }
@@ -136,22 +139,22 @@ bool fleet_devices(bool all, const std::vector<std::string>& ports, std::vector<
     out->clear();
     const int count = get_num_ports();
     if (all) {
-        for (int i = 0; i < count; ++i) out->push_back({"COM" + std::to_string(i + 1), bsdDevicePaths[i]});
+        for (int i = 0; i < count; ++i) out->push_back({port_label(i), bsdDevicePaths[i]});
         if (out->empty()) print_error("no device found");
         return !out->empty();
     }
     for (const std::string& port : ports) {
-        long long number = 0;
-        if (port.size() > 3 && port.compare(0, 3, "COM") == 0 &&
-            port.find_first_not_of("0123456789", 3) == std::string::npos) {
-            if (!parse_whole_number(port.c_str() + 3, WHOLE_NUMBER_EXACT, 1, count, &number)) {
-                print_refusal(port, count > 0 ? "no such port" : "no device found");
-                return false;
-            }
-            out->push_back({port, bsdDevicePaths[number - 1]});
-        } else {
+        if (!is_port_label(port)) {
             out->push_back({port, port});
+            continue;
         }
+        int slot = 0;
+        while (slot < count && port_label(slot) != port) ++slot;
+        if (slot == count) {
+            print_refusal(port, count > 0 ? "no such port" : "no device found");
+            return false;
+        }
+        out->push_back({port, bsdDevicePaths[slot]});
     }
     return true;
 }
@@ -250,7 +253,7 @@ int run_fleet(const std::vector<fleet_device>& devices, const std::vector<std::v
             const std::string& a = members[i].out_text;
             if (a.compare(0, 6, "saved ") != 0 || a != members[j].out_text) continue;
             for (member* m : {&members[i], &members[j]}) {
-                m->err_text += "ovqctl: another device has the same serial number: " + a.substr(6, a.size() - 7) +
+                m->err_text += "another device has the same serial number: " + a.substr(6, a.size() - 7) +
                                " holds the backup of one of them\n";
                 m->code = EXIT_REFUSED;
             }
@@ -259,9 +262,9 @@ int run_fleet(const std::vector<fleet_device>& devices, const std::vector<std::v
     int worst = EXIT_CLEAN;
     for (size_t i = 0; i < devices.size(); ++i) {
         const member& m = members[i];
-        print_prefixed(stdout, devices[i].name, m.out_text);
+        print_prefixed(stdout, devices[i].name, m.out_text, false);
         std::fflush(stdout);
-        print_prefixed(stderr, devices[i].name, m.err_text);
+        print_prefixed(stderr, devices[i].name, m.err_text, true);
         worst = std::max(worst, m.code);
     }
     for (size_t i = 0; i < devices.size(); ++i) {

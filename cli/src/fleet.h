@@ -26,7 +26,8 @@ std::vector<std::string> fleet_member_args(const std::vector<std::string>& args,
 // Runs the tool with each device's arguments, all at once, standard input of
 // each run fed with input (a password line; empty: /dev/null). Each run's
 // standard output and error are kept and printed when all are done, device
-// by device, every line opened by the device's name; then one result line
+// by device, every line opened by the device's name (standard error's as
+// "ovqctl: NAME: ..."); then one result line
 // per device on standard error ("ovqctl: COM1: done" / "ovqctl: COM2:
 // failed (exit status 2)"). While standard error is a terminal, one progress
 // line per device is kept up to date. Two runs that printed the same

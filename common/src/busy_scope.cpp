@@ -6,13 +6,13 @@
 
 namespace {
 int scopes_held = 0;
+}   // namespace
 
 void discard_queued_input()
 {
     accepted_input_only filter(nullptr);
     toolkit_pass(wxEVT_CATEGORY_UI | wxEVT_CATEGORY_USER_INPUT);
 }
-}   // namespace
 
 busy_scope::busy_scope(wxWindow* kept) : disabled_(new wxWindowDisabler(kept))
 {

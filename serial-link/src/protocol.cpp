@@ -152,8 +152,18 @@ void record_from_wire(const unsigned char wire[RECORD_SIZE], T_COMMAND* record)
         record->payload[RECORD_PAYLOAD_SIZE - 1] = '\0';
 }
 
+namespace {
+unsigned long requests_made = 0;
+}   // namespace
+
+unsigned long link_requests_made()
+{
+    return requests_made;
+}
+
 int send_command(const T_COMMAND* record)
 {
+    ++requests_made;
     unsigned char wire[RECORD_SIZE];
     record_to_wire(record, wire);
 

@@ -79,12 +79,16 @@ TEST_F(ovqctl_fleet_test, backup_restore_and_diff_on_every_device)
               std::string::npos)
         << mixed.err;
     EXPECT_EQ(count_occurrences(mixed.err, "): done\n"), 2) << mixed.err;
+    EXPECT_NE(mixed.err.find("ovqctl: " + dir + "/no-such-port: " + dir + "/no-such-port: could not open the port: "),
+              std::string::npos)
+        << "a run's messages open with the tool and the device\n"
+        << mixed.err;
 
     // Two devices of one serial number: one file, and both runs fail.
     write_all(state(3) + "/dorvax/serialnumber", "SN-1\n");
     const run_result twins = run({"backup", "--all", out});
     EXPECT_EQ(twins.code, 2);
-    EXPECT_EQ(count_occurrences(twins.err, "ovqctl: another device has the same serial number: " + out +
+    EXPECT_EQ(count_occurrences(twins.err, ": another device has the same serial number: " + out +
                                                "/SN-1.oVq holds the backup of one of them\n"),
               2)
         << twins.err;

@@ -30,6 +30,8 @@
 #include <mutex>
 #include <thread>
 
+#include "common/input_guard.h"
+
 namespace gui_test {
 namespace {
 
@@ -198,7 +200,7 @@ class per_test_listener : public ::testing::EmptyTestEventListener {
     }
 };
 
-class TestApp : public wxApp {
+class TestApp : public input_guarded_app {
 public:
     bool OnInit() override { return true; }   // no command-line parsing: gtest owns argv
 };

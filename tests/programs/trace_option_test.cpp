@@ -176,6 +176,46 @@ protected:
         gui_test::wait_until([&] { return wxTopLevelWindows.IsEmpty(); });
     }
 
+    // Starts the program with --trace and the simulator (with these faults),
+    // and presses "Connect" until the handshake's first record is in the trace.
+    void connect_with_trace(const std::string& trace, const std::string& faults = "")
+    {
+        wxPoint where;
+        wxString title;
+        wxSize size;
+        ASSERT_NO_FATAL_FAILURE(measure_connect_button(&where, &title, &size));
+
+        simulator_options options;
+        options.port_dir = default_ports_dir();   // where the program looks for devices
+        options.faults = faults;
+        ASSERT_TRUE(sim.start(options));
+        start_program({"--trace", trace});
+        const std::string window = program_window(title);
+        ASSERT_FALSE(window.empty()) << "the window of " << GetParam().name << " did not appear";
+        std::string shown_size;
+        const bool laid_out = gui_test::wait_until(
+            [&] {
+                shown_size = window_size(window);
+                return shown_size == size_text(size);
+            },
+            30.0);
+        ASSERT_TRUE(laid_out) << "the window of " << GetParam().name << " is " << shown_size
+                              << " on the display, the same window built here " << size_text(size);
+
+        // The program lists the device within a second of starting; until then
+        // a press does not connect, and the button is released again.
+        const std::string handshake_sent = " out code=4 name=\"LOOPBACKTEST\" value=";
+        bool connected = false;
+        for (int press = 0; press < 10 && !connected; ++press) {
+            const std::string click = "xdotool mousemove --window " + window + " " + std::to_string(where.x) + " " +
+                                      std::to_string(where.y) + " click 1";
+            ASSERT_EQ(system(click.c_str()), 0) << click;
+            connected =
+                gui_test::wait_until([&] { return read_all(trace).find(handshake_sent) != std::string::npos; }, 3.0);
+        }
+        ASSERT_TRUE(connected) << read_all(dir + "/stdout") << read_all(dir + "/stderr");
+    }
+
     std::string dir;
     simulator_process sim;
     pid_t pid = -1;
@@ -183,40 +223,8 @@ protected:
 
 TEST_P(StartedProgram, ConnectingWritesTheHandshakeToTheTrace)
 {
-    wxPoint where;
-    wxString title;
-    wxSize size;
-    ASSERT_NO_FATAL_FAILURE(measure_connect_button(&where, &title, &size));
-
-    simulator_options options;
-    options.port_dir = default_ports_dir();   // where the program looks for devices
-    ASSERT_TRUE(sim.start(options));
     const std::string trace = dir + "/trace";
-    start_program({"--trace", trace});
-    const std::string window = program_window(title);
-    ASSERT_FALSE(window.empty()) << "the window of " << GetParam().name << " did not appear";
-    std::string shown_size;
-    const bool laid_out = gui_test::wait_until(
-        [&] {
-            shown_size = window_size(window);
-            return shown_size == size_text(size);
-        },
-        30.0);
-    ASSERT_TRUE(laid_out) << "the window of " << GetParam().name << " is " << shown_size
-                          << " on the display, the same window built here " << size_text(size);
-
-    // The program lists the device within a second of starting; until then
-    // a press does not connect, and the button is released again.
-    const std::string handshake_sent = " out code=4 name=\"LOOPBACKTEST\" value=";
-    bool connected = false;
-    for (int press = 0; press < 10 && !connected; ++press) {
-        const std::string click = "xdotool mousemove --window " + window + " " + std::to_string(where.x) + " " +
-                                  std::to_string(where.y) + " click 1";
-        ASSERT_EQ(system(click.c_str()), 0) << click;
-        connected =
-            gui_test::wait_until([&] { return read_all(trace).find(handshake_sent) != std::string::npos; }, 3.0);
-    }
-    ASSERT_TRUE(connected) << read_all(dir + "/stdout") << read_all(dir + "/stderr");
+    ASSERT_NO_FATAL_FAILURE(connect_with_trace(trace));
     const std::string handshake_done = " in code=2 name=\"LOOPBACK_FINISHED\"";
     EXPECT_TRUE(gui_test::wait_until([&] { return read_all(trace).find(handshake_done) != std::string::npos; }, 10.0));
 
@@ -229,6 +237,21 @@ TEST_P(StartedProgram, ConnectingWritesTheHandshakeToTheTrace)
     struct stat st;
     ASSERT_EQ(stat(trace.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// A device that does not answer: the link's diagnostics of the waits go into
+// the trace, none to the program's standard output or error.
+TEST_P(StartedProgram, TheLinksDiagnosticsGoToTheTraceOnly)
+{
+    const std::string trace = dir + "/trace";
+    ASSERT_NO_FATAL_FAILURE(connect_with_trace(trace, "silent"));
+    const std::string diagnostic = "serial_link::protocol::recv_command 444 bytes expected, 0 bytes read";
+    EXPECT_TRUE(gui_test::wait_until(
+        [&] { return read_all(trace).find("# diagnostic: " + diagnostic) != std::string::npos; }, 10.0))
+        << read_all(trace);
+    end_program();
+    EXPECT_EQ(read_all(dir + "/stdout").find(diagnostic), std::string::npos) << read_all(dir + "/stdout");
+    EXPECT_EQ(read_all(dir + "/stderr").find(diagnostic), std::string::npos) << read_all(dir + "/stderr");
 }
 
 TEST_P(StartedProgram, ATraceThatCannotBeOpenedIsReportedAndTheProgramGoesOn)

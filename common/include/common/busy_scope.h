@@ -38,3 +38,6 @@ private:
 void handle_input_of(wxWindow* accepted);
 // The same without any input: only what changed is drawn.
 void draw_pending();
+// Takes the input the toolkit holds and discards it (drawing is handled):
+// neither a handler nor the toolkit acts on it.
+void discard_queued_input();

@@ -72,6 +72,9 @@ void record_from_wire(const unsigned char wire[RECORD_SIZE], T_COMMAND* record);
 // 1 when all 444 bytes went out in one write. Input still pending from an
 // earlier exchange is discarded first, so it cannot pass for this reply.
 int send_command(const T_COMMAND* record);
+// Records send_command was asked to send since the program started: a
+// caller compares two counts to know whether it waited for the device.
+unsigned long link_requests_made();
 // 1 when a whole record arrived; an attempt ends after 0.2 s of silence.
 int recv_command(T_COMMAND* record);
 // Up to count attempts for a record with this name (and code); records of

@@ -2,7 +2,8 @@
 // a regular file, or a symbolic link that ends at one. Device nodes, FIFOs,
 // folders, sockets, dangling links and link loops are refused by name, so
 // that nothing is written into (or waited for from) something that is not a
-// file.
+// file. One implementation per platform (regular_file_posix.cpp,
+// regular_file_win32.cpp); the build picks one.
 #pragma once
 
 #include <string>

@@ -83,6 +83,16 @@ protected:
         EXPECT_TRUE(frame->IsEnabled());
     }
 
+    // "Allow U-SW to set bitrate", on screen.
+    wxCheckBox* bitrate_box()
+    {
+        frame->WxNotebook1->SetSelection(VarnockFrm::PAGE_USER_SOFTWARE);
+        wxCheckBox* box = frame->allow_set_bitrate;
+        EXPECT_TRUE(gui_test::wait_until([&] { return box->IsShownOnScreen(); }));
+        gui_test::pump_for(0.3);
+        return box;
+    }
+
     bool stopped_ = false;
 };
 
@@ -94,10 +104,7 @@ protected:
 TEST_F(ProgressTest, ClickMadeDuringALoadNeverActsAfterIt)
 {
     ASSERT_TRUE(connect_device(4, "delay=1"));
-    frame->WxNotebook1->SetSelection(VarnockFrm::PAGE_USER_SOFTWARE);
-    wxCheckBox* box = frame->allow_set_bitrate;
-    ASSERT_TRUE(gui_test::wait_until([&] { return box->IsShownOnScreen(); }));
-    gui_test::pump_for(0.3);
+    wxCheckBox* box = bitrate_box();
     ASSERT_TRUE(box->GetValue()) << "the device's value";
 
     bool clicked = false;
@@ -252,4 +259,25 @@ TEST_F(ProgressTest, LostRepliesAreShownAsAskedAgain)
     EXPECT_TRUE(asking_shown);
     EXPECT_GT(repeats, 0);
     EXPECT_EQ(wxStrErrList.find(L"-missing-"), std::wstring::npos) << "every value came";
+}
+
+// A click queued while a command waits for the device (here the account
+// list of "Edit users") is discarded when the command returns; the same
+// click without a wait acts.
+TEST_F(ProgressTest, ClickQueuedWhileADialogReadsIsDiscarded)
+{
+    ASSERT_TRUE(connect_device(3, "delay=5"));
+    wxCheckBox* box = bitrate_box();
+    ASSERT_TRUE(box->GetValue());
+
+    real_click(box, 8);
+    ASSERT_TRUE(gui_test::wait_until([&] { return !box->GetValue(); })) << "a click without a wait acts";
+
+    clear_trace();
+    real_click(box, 8);   // queued: the program does not read its input before the command
+    gui_test::menu_command(frame, VarnockFrm::ID_MNU_EDIT_USERS);
+    EXPECT_NE(trace().find("/dorvax/users"), std::string::npos) << "the command waited for the device";
+    gui_test::pump_for(0.5);
+    EXPECT_FALSE(box->GetValue()) << "the click made while the command waited did not act";
+    EXPECT_STREQ(current_settings[allow_set_bitrate][frame->edited_preset], "0");
 }

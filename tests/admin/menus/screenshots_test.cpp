@@ -32,6 +32,8 @@
 #include "TestresultsDlg.h"
 #include "VarnockFrm.h"
 #include "common/ProtocolGuardDlg.h"
+#include "common/draw_now.h"
+#include "common/transfer_progress.h"
 #include "gui_test.h"
 #include "menus_fixture.h"
 #include "micsettings.h"
@@ -77,6 +79,15 @@ public:
     void take(const char* name)
     {
         gui_test::pump_for(0.3);   // let GTK draw
+        const wxString path = wxString::Format(wxT("%s/%02d-%s.png"), dir_, ++count_, name);
+        EXPECT_TRUE(gui_test::save_screen(path)) << path;
+        std::printf("  %s\n", static_cast<const char*>(path.utf8_str()));
+    }
+
+    // In the middle of a transfer: the windows are drawn, no event handled.
+    void take_now(wxWindow* window, const char* name)
+    {
+        draw_now(window);
         const wxString path = wxString::Format(wxT("%s/%02d-%s.png"), dir_, ++count_, name);
         EXPECT_TRUE(gui_test::save_screen(path)) << path;
         std::printf("  %s\n", static_cast<const char*>(path.utf8_str()));
@@ -156,12 +167,17 @@ TEST(Screenshots, DISABLED_EveryPageAndWindow)
     gui_test::click(frame->AuthDlg->auth_btn);
     ASSERT_EQ(auth_level, admin.level);
 
-    // Load the settings; the protocol guard lists the repaired value.
+    // Load the settings; the progress window shows how far the load is, and
+    // then the protocol guard lists the repaired value.
+    set_transfer_progress_watcher([&](transfer_progress& progress) {
+        if (progress.position().done == 4 * NUM_SETTINGS + 20) pictures.take_now(progress.window(), "progress-load");
+    });
     gui_test::queue_dialog_action([&](wxDialog* dialog) {
         pictures.take("protocol-guard");
         dialog->EndModal(wxID_OK);
     });
     gui_test::menu_command(frame, VarnockFrm::ID_MNU_LOAD_FROM_DEVICE);
+    set_transfer_progress_watcher(nullptr);
     EXPECT_FALSE(gui_test::shown_dialogs().empty()) << "the protocol guard was shown";
 
     const char* const pages[VarnockFrm::NUM_PAGES] = {"page-user-software", "page-record",    "page-encoding",
@@ -206,11 +222,9 @@ TEST(Screenshots, DISABLED_EveryPageAndWindow)
 
     // The about box is a real message box: shown, pictured, closed with Enter.
     set_ui_prompt_answerer(nullptr);
-    gui_test::queue_dialog_action([&](wxDialog*) {
+    gui_test::queue_dialog_action([&](wxDialog* dialog) {
         pictures.take("about");
-        wxUIActionSimulator keys;
-        keys.Char(WXK_RETURN);
-        gui_test::pump_for(0.2);
+        dialog->EndModal(wxID_OK);
     });
     gui_test::menu_command(frame, VarnockFrm::ID_MNU_ABOUT);
     set_ui_prompt_answerer(&gui_test::prompts());
@@ -247,6 +261,23 @@ TEST(Screenshots, DISABLED_EveryPageAndWindow)
     });
     gui_test::menu_command(frame, VarnockFrm::ID_MNU_SEND_TO_DEVICE);
     pictures.take("main-window-backup-status");
+
+    // A send cancelled in preset 4: the window says what reached the device.
+    frame->WxMenuBar1->Check(VarnockFrm::ID_MNU_VERIFY_AFTER_SEND, false);
+    set_transfer_progress_watcher([&](transfer_progress& progress) {
+        if (progress.position().done != 3 * NUM_SETTINGS + 30 || progress.cancelled()) return;
+        gui_test::click(gui_test::find_named("ProgressCancel", progress.window()));
+        pictures.take_now(progress.window(), "progress-send-cancelling");
+    });
+    set_ui_prompt_answerer(nullptr);
+    gui_test::queue_dialog_answer(wxID_YES);   // the confirmation
+    gui_test::queue_dialog_action([&](wxDialog* dialog) {
+        pictures.take("send-cancelled");
+        dialog->EndModal(wxID_OK);
+    });
+    gui_test::menu_command(frame, VarnockFrm::ID_MNU_SEND_TO_DEVICE);
+    set_ui_prompt_answerer(&gui_test::prompts());
+    set_transfer_progress_watcher(nullptr);
 
     frame->AbruptDisconnect();
     frame->Destroy();

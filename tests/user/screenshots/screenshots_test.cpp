@@ -13,8 +13,11 @@
 
 #include "../frame/frame_fixture.h"
 #include "DORVAX_PellittFrm.h"
+#include "common/draw_now.h"
+#include "common/transfer_progress.h"
 #include "gui_test.h"
 #include "serial-link/device_paths.h"
+#include "settings/dorvax_settings.h"
 
 namespace {
 
@@ -26,6 +29,16 @@ public:
     void take(const char* name)
     {
         gui_test::pump_for(0.4);   // let GTK draw, and the meter fall or rise
+        const wxString path =
+            wxString::Format(wxT("%s/pellitt-%02d-%s.png"), gui_test::screenshot_dir(), ++count_, name);
+        EXPECT_TRUE(gui_test::save_screen(path)) << path;
+        std::printf("  %s\n", static_cast<const char*>(path.utf8_str()));
+    }
+
+    // In the middle of a transfer: the windows are drawn, no event handled.
+    void take_now(wxWindow* window, const char* name)
+    {
+        draw_now(window);
         const wxString path =
             wxString::Format(wxT("%s/pellitt-%02d-%s.png"), gui_test::screenshot_dir(), ++count_, name);
         EXPECT_TRUE(gui_test::save_screen(path)) << path;
@@ -82,6 +95,14 @@ TEST_F(Screenshots, DISABLED_EveryState)
 
     start_device();
     pictures.take("at-start");
+    drop_device();
+
+    // "Fetching settings...": the progress window while the presets load.
+    set_transfer_progress_watcher([&](transfer_progress& progress) {
+        if (progress.position().done == 5 * NUM_SETTINGS + 10) pictures.take_now(progress.window(), "fetching-settings");
+    });
+    reconnect(device_options(), [](device& d) { status_files(d, "9000", "k"); });
+    set_transfer_progress_watcher(nullptr);
     drop_device();
 
     // The default preset: everything locked but the presets and the clock.

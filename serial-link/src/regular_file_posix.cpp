@@ -1,3 +1,4 @@
+// Regular files on POSIX systems: lstat follows what a name is, stat what a link ends at.
 #include "serial-link/regular_file.h"
 
 #include <sys/stat.h>
