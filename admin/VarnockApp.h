@@ -16,4 +16,5 @@ public:
 
 private:
     VarnockFrm* frame_ = nullptr;   // owned by the window hierarchy once created
+    wxString settings_file_;        // given on the command line, "" for none
 };

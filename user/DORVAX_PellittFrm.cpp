@@ -5,6 +5,7 @@
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/panel.h>
 #include <wx/slider.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -68,12 +69,23 @@ enum { LEVEL_READ_ATTEMPTS = 1 };
 // The floor of the meter while there is nothing to show.
 const float NO_LEVEL = -120.0f;
 
+// No window of this frame erases its own background: the theme draws it.
+// Said so, the toolkit does not set up a drawing context for an erase event
+// nobody handles on every repaint (the meter's 20 a second repaint every
+// panel around it).
+void paint_backgrounds_by_theme(wxWindow* window)
+{
+    if ((dynamic_cast<wxPanel*>(window) || window->IsTopLevel()) && window->GetBackgroundStyle() == wxBG_STYLE_ERASE)
+        window->SetBackgroundStyle(wxBG_STYLE_SYSTEM);
+    for (wxWindow* child : window->GetChildren()) paint_backgrounds_by_theme(child);
+}
+
 }  // namespace
 // clang-format on
 
 DORVAX_PellittFrm::DORVAX_PellittFrm(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& position,
                                      const wxSize& size, long style)
-    : wxFrame(parent, id, title, position, size, style)
+    : wxFrame(parent, id, title, position, size, style), default_attributes_(wxFrame::GetDefaultAttributes())
 {
     TheParent = this;
     // No window of this program handles idle or interface-update events
@@ -91,6 +103,7 @@ DORVAX_PellittFrm::DORVAX_PellittFrm(wxWindow* parent, wxWindowID id, const wxSt
     // Before any box is built: the theme's marks then come from its PNG pictures.
     prefer_rendered_check_marks();
     CreateGUIControls();
+    paint_backgrounds_by_theme(this);
     set_program_icon(this, wxT("org.tandrivel.Pellitt"));
     UpdateType(HW_TYPE_NO_DEVICE);
     StringSettingsToControls();
@@ -135,6 +148,27 @@ DORVAX_PellittFrm::~DORVAX_PellittFrm()
     if (TheParent == this) TheParent = nullptr;
     wxIdleEvent::SetMode(wxIDLE_PROCESS_ALL);
     wxUpdateUIEvent::SetMode(wxUPDATE_UI_PROCESS_ALL);
+}
+
+namespace {
+
+long long steady_ms()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}   // namespace
+
+bool DORVAX_PellittFrm::SendIdleEvents(wxIdleEvent& event)
+{
+    const long long now = steady_ms();
+    if (now - last_idle_walk_ < IDLE_WALK_MS) {
+        OnInternalIdle();
+        return false;
+    }
+    last_idle_walk_ = now;
+    return wxFrame::SendIdleEvents(event);
 }
 
 // ---- Closing ------------------------------------------------------------------------
@@ -250,7 +284,16 @@ void DORVAX_PellittFrm::LoseLink()
     UpdateType(HW_TYPE_NO_DEVICE);
     ShowNotCurrent();
     UpdateCapsulePic();
-    ovq_message_box(LOST_MESSAGE, LOST_CAPTION, wxOK | wxICON_ERROR, this);
+    ShowMessage(LOST_MESSAGE, LOST_CAPTION, wxOK | wxICON_ERROR);
+}
+
+int DORVAX_PellittFrm::ShowMessage(const wxString& message, const wxString& caption, long style)
+{
+    const bool outer = !message_open;
+    message_open = true;
+    const int answer = ovq_message_box(message, caption, style, this);
+    if (outer) message_open = false;
+    return answer;
 }
 
 // ---- Timers ----------------------------------------------------------------------------
@@ -265,9 +308,18 @@ void DORVAX_PellittFrm::PollTimerTimer(wxTimerEvent& WXUNUSED(event))
 {
     if (!connected) return;
     cycle_counter = (cycle_counter + 1) % POLL_PHASES;
-    // After an unanswered exchange the link is checked at once, whatever the phase.
+    // While a message box is open nothing else goes to the device: a second
+    // box (a lost link found meanwhile) would open over the first.
+    if (message_open) return;
+    // After an unanswered exchange the link is checked at once, whatever the
+    // phase, with the quick probes: a device that answers none of them is
+    // gone, without a handshake's full wait first.
     if (link_in_doubt) {
-        CheckLink();
+        if (!link_answers()) {
+            LoseLink();
+            return;
+        }
+        link_in_doubt = false;
         return;
     }
     switch (cycle_counter) {
@@ -304,16 +356,14 @@ void DORVAX_PellittFrm::LevelTimerTimer(wxTimerEvent& WXUNUSED(event))
     level_phase = (level_phase + 1) % LEVEL_PHASES;
     if (!connected || !input_live) {
         target_level = NO_LEVEL;
-    } else if (level_phase == 1) {
+    } else if (level_phase == 1 && !message_open) {
         char text[RECORD_PAYLOAD_SIZE];
         float level = 0.0f;
         if (ReadDeviceText(DEVICE_DSP_LEVEL_FILE, text, sizeof text, LEVEL_READ_ATTEMPTS) &&
             level_from_text(text, &level))
             target_level = level;
     }
-    const long long now =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count();
+    const long long now = steady_ms();
     if (lastHere == 0) lastHere = now;
     const long long elapsed = now - lastHere;
     lastHere = now;

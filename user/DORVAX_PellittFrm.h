@@ -47,6 +47,18 @@ public:
                       long style = wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX);
     ~DORVAX_PellittFrm() override;
 
+    // The frame's default font and colours, as the toolkit gave them when the
+    // window was built. GTK draws the frame under every repaint of a control
+    // (the level meter's 20 a second), and each drawing asks for them; asked
+    // from the theme each time they cost more than the meter itself.
+    wxVisualAttributes GetDefaultAttributes() const override { return default_attributes_; }
+    // The toolkit's idle pass walks every window of the frame after every
+    // batch of events, and the 10 ms level timer makes that 100 times a
+    // second; the windows' own idle work (a deferred show, the tab order) is
+    // done at most IDLE_WALK_MS later instead. The frame's own idle work runs
+    // every time.
+    bool SendIdleEvents(wxIdleEvent& event) override;
+
     // ---- Window ids --------------------------------------------------------------
     enum {
         ID_MAIN_PANEL = 1001,
@@ -149,6 +161,7 @@ public:
         POLL_TIMER_MS = 133,
         POLL_PHASES = 8,
         LEVEL_PHASES = 5,
+        IDLE_WALK_MS = 100,
     };
 
     // ---- State ---------------------------------------------------------------
@@ -169,6 +182,9 @@ public:
     // sends nothing but the link check, so a silent device cannot keep the
     // window waiting one exchange after another.
     bool link_in_doubt = false;
+    // A message box of the window is open: the timers leave the device alone
+    // until it is closed, so that one box never opens over another.
+    bool message_open = false;
     int cycle_counter = 0;    // phase of the poll cycle, 0 to 7; kept across connections
     long long lastHere = 0;   // time of the previous level timer tick, ms (0: none yet)
 
@@ -337,6 +353,9 @@ public:
     void MetaDataBtnClick(wxCommandEvent& event);
 
 private:
+    wxVisualAttributes default_attributes_;
+    long long last_idle_walk_ = 0;   // steady clock, ms
+
     // Connect and disconnect, the two halves of ConnectButtonClick.
     void Connect();
     void Disconnect();
@@ -345,6 +364,8 @@ private:
     void LoseLink();
     // The poll cycle's link check with the device time; false when the link is gone.
     bool CheckLink();
+    // Shows a message box (ovq_message_box) with message_open set.
+    int ShowMessage(const wxString& message, const wxString& caption, long style);
 
     // Exchanges (DORVAX_PellittFrm_device.cpp). Each sends nothing when not
     // connected or while the link is in doubt, and puts the link in doubt when

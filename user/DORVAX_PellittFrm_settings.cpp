@@ -80,7 +80,8 @@ void DORVAX_PellittFrm::Control_to_Settings(wxWindow* control)
         // The window never shows what the device did not take: the stored
         // value and the control go back.
         set_value(setting, active_preset, before.text);
-        SettingToControl(setting, active_preset);
+        // (A link lost meanwhile left the window showing no values.)
+        if (connected) SettingToControl(setting, active_preset);
         return;
     }
     // A text field shows the text as the device keeps it (cleaned).
@@ -102,8 +103,14 @@ bool DORVAX_PellittFrm::SettingToDevice(int setting)
     const setting_write_result result = setting_to_device(setting, active_preset);
     if (result == SETTING_UNANSWERED) {
         link_in_doubt = true;
-        ovq_message_box(wxString::FromUTF8(TRANSFER_ERROR_MESSAGE), wxString::FromUTF8(TRANSFER_ERROR_CAPTION),
-                        wxOK | wxICON_ERROR, this);
+        // A device that answers none of the quick probes is gone: the loss is
+        // told first, then that the value did not reach the device.
+        if (!link_answers())
+            LoseLink();
+        else
+            link_in_doubt = false;
+        ShowMessage(wxString::FromUTF8(TRANSFER_ERROR_MESSAGE), wxString::FromUTF8(TRANSFER_ERROR_CAPTION),
+                    wxOK | wxICON_ERROR);
     }
     return result == SETTING_WRITTEN;
 }

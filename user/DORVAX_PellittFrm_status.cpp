@@ -23,6 +23,13 @@
 
 namespace {
 
+// A status file's reply comes within milliseconds or not at all: the reads
+// of the poll cycle wait two receive attempts (0.4 s of silence), not the
+// ten of a settings transfer, so that a device that has stopped answering
+// holds the window a fraction as long before the quick probes find it gone.
+// A figure that was not read stays as it was until the next cycle.
+enum { STATUS_READ_ATTEMPTS = 2 };
+
 // A charge in percent from its file's text: a whole number, nothing else.
 bool percent_of(const char* text, int* percent)
 {
@@ -75,7 +82,7 @@ void DORVAX_PellittFrm::UpdatePowerBars()
     for (const gauge& g : gauges) {
         char text[RECORD_PAYLOAD_SIZE];
         int percent = 0;
-        if (!ReadDeviceText(g.file, text, sizeof text, RECV_ATTEMPTS) || !percent_of(text, &percent)) continue;
+        if (!ReadDeviceText(g.file, text, sizeof text, STATUS_READ_ATTEMPTS) || !percent_of(text, &percent)) continue;
         g.meter->setValue(percent);
         // A device without an internal battery has no charge to show for it.
         if (g.meter == AccuPower && !AccuBitmap->IsShown()) continue;
@@ -106,11 +113,11 @@ void DORVAX_PellittFrm::UpdateMemoryBar()
     char size_text[RECORD_PAYLOAD_SIZE];
     char free_text[RECORD_PAYLOAD_SIZE];
     long long size_mb = 0;
-    if (!ReadDeviceText(DEVICE_MEM_INFO_SIZE_FILE, size_text, sizeof size_text, RECV_ATTEMPTS) ||
+    if (!ReadDeviceText(DEVICE_MEM_INFO_SIZE_FILE, size_text, sizeof size_text, STATUS_READ_ATTEMPTS) ||
         !memory_megabytes(size_text, &size_mb))
         return;
     memory_figures figures;
-    if (!ReadDeviceText(DEVICE_MEM_INFO_FREE_FILE, free_text, sizeof free_text, RECV_ATTEMPTS) ||
+    if (!ReadDeviceText(DEVICE_MEM_INFO_FREE_FILE, free_text, sizeof free_text, STATUS_READ_ATTEMPTS) ||
         !memory_figures_from(size_text, free_text, &figures))
         return;
     free_bytes = figures.free_bytes;
@@ -146,7 +153,7 @@ void DORVAX_PellittFrm::UpdateRecordTime()
 void DORVAX_PellittFrm::UpdateInputDetection()
 {
     char text[RECORD_PAYLOAD_SIZE];
-    if (!ReadDeviceText(DEVICE_DSP_SOURCE_FILE, text, sizeof text, RECV_ATTEMPTS)) return;
+    if (!ReadDeviceText(DEVICE_DSP_SOURCE_FILE, text, sizeof text, STATUS_READ_ATTEMPTS)) return;
     const input_source_change change = input_source_rule(text, mic_head_present);
     if (!change.changed) return;
     SetText(MicLineLabel, wxString::FromUTF8(change.caption));
@@ -168,7 +175,7 @@ void DORVAX_PellittFrm::UpdateCapsulePic()
     }
     char text[RECORD_PAYLOAD_SIZE];
     capsule_lookup head;
-    if (!ReadDeviceText(DORVAX_CURRENT_MIC, text, sizeof text, RECV_ATTEMPTS) || !find_capsule(text, &head)) {
+    if (!ReadDeviceText(DORVAX_CURRENT_MIC, text, sizeof text, STATUS_READ_ATTEMPTS) || !find_capsule(text, &head)) {
         ShowHeadPicture(nullptr);
         return;
     }

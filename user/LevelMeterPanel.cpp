@@ -2,6 +2,7 @@
 
 #include <wx/dcclient.h>
 #include <wx/pen.h>
+#include <wx/region.h>
 
 #include <cstdio>
 
@@ -42,11 +43,17 @@ wxColour LevelMeterPanel::frame_colour()
 void LevelMeterPanel::paintFrame(wxPaintEvent& event)
 {
     wxWindow* parent = GetParent();
+    event.Skip();
+    // The meter's own repaints (20 a second) draw the parent only under the
+    // meter, where the outline is not.
+    wxRegion outline(frame_rect());
+    outline.Subtract(GetRect());
+    outline.Intersect(parent->GetUpdateRegion());
+    if (outline.IsEmpty()) return;
     wxPaintDC dc(parent);
     dc.SetPen(wxPen(frame_colour()));
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
     dc.DrawRectangle(frame_rect());
-    event.Skip();
 }
 
 std::vector<std::string> LevelMeterPanel::meter_xpm()

@@ -46,6 +46,7 @@ void DevInfoDialog::CreateGUIControls()
     devDlgHWVer = text(ID_DEVDLGHWVER, kNotRead, "devDlgHWVer");
     devDlgSW = text(ID_DEVDLGSW, "Firmware version:", "devDlgSW");
     devDlgSWVer = text(ID_DEVDLGSWVER, kNotRead, "devDlgSWVer");
+    devDlgMissing = text(ID_DEVDLGMISSING, wxEmptyString, "devDlgMissing");
     devDlgOkayBt = new wxButton(WxPanel1, ID_DEVDLGOKAYBT, "OK", wxDefaultPosition, wxDefaultSize, 0,
                                 wxDefaultValidator, "devDlgOkayBt");
     keep_design_width(devDlgOkayBt, 66);
@@ -62,6 +63,7 @@ void DevInfoDialog::PatchControlsForMAC()
 
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(grid, 1, wxEXPAND | wxBOTTOM, 18);
+    column->Add(devDlgMissing, 0, wxBOTTOM, 12);
     column->Add(devDlgOkayBt, 0, wxALIGN_RIGHT);
     frame_dialog_content(this, WxPanel1, column, 17);
     fit_dialog(this, wxSize(330, 240));
@@ -82,17 +84,31 @@ void DevInfoDialog::ReadDevInfo()
     const wxString undefined = "undefined";
     wxString hw_version = undefined, serial = undefined, fw_version = undefined, firmware_version = undefined;
     service_reads reads;
-    reads.read_file(DORVAX_HW_VERSION, &hw_version);
-    reads.read_file(DORVAX_SERIAL_NUMBER, &serial);
-    reads.read_file(DORVAX_FW_VERSION, &fw_version);
-    reads.read_file(DORVAX_FIRMWARE_VERSION, &firmware_version);
+    wxArrayString missing;
+    if (!reads.read_file(DORVAX_HW_VERSION, &hw_version)) missing.Add(devDlgHW->GetLabel());
+    if (!reads.read_file(DORVAX_SERIAL_NUMBER, &serial)) missing.Add(devDlgBW->GetLabel());
+    const bool fw_read = reads.read_file(DORVAX_FW_VERSION, &fw_version);
+    const bool firmware_read = reads.read_file(DORVAX_FIRMWARE_VERSION, &firmware_version);
+    if (!fw_read || !firmware_read) missing.Add(devDlgSW->GetLabel());
     // A device found gone is not asked for its type either.
-    const wxString type = reads.device_gone() ? undefined : HardwareTypeName(get_hw_type());
+    T_HW_TYPE hw_type = HW_TYPE_STANDARD;
+    const bool type_read = !reads.device_gone() && read_hw_type(&hw_type);
+    if (!type_read) missing.Add(devDlgType->GetLabel());
+    const wxString type = type_read ? HardwareTypeName(hw_type) : undefined;
 
     devDlgSerNum->SetLabel(serial);
     devDlgTypeVer->SetLabel(type);
     devDlgHWVer->SetLabel(hw_version);
     devDlgSWVer->SetLabel(firmware_version + " - " + fw_version);
+    wxString note;
+    if (!missing.IsEmpty()) {
+        for (wxString& label : missing) label = label.BeforeLast(':');
+        note = (reads.device_gone() ? wxString(wxT("The device stopped answering. Not read: "))
+                                    : wxString(wxT("Not read from the device: "))) +
+               wxJoin(missing, ',', '\0') + wxT(".");
+        note.Replace(wxT(","), wxT(", "));
+    }
+    devDlgMissing->SetLabel(note);
     // Longer values widen the window.
     fit_dialog(this, wxSize(330, 240));
 }
@@ -101,6 +117,7 @@ void DevInfoDialog::Withdraw()
 {
     Hide();
     for (wxStaticText* value : {devDlgSerNum, devDlgTypeVer, devDlgHWVer, devDlgSWVer}) value->SetLabel(kNotRead);
+    devDlgMissing->SetLabel(wxEmptyString);
 }
 
 void DevInfoDialog::devDlgOkayBtClick(wxCommandEvent&)

@@ -25,12 +25,16 @@ public:
         ID_DEVDLGSW,
         ID_DEVDLGSWVER,
         ID_DEVDLGOKAYBT,
+        ID_DEVDLGMISSING,
     };
 
     // The name shown for a hardware type (T_HW_TYPE).
     static wxString HardwareTypeName(int hw_type);
 
-    // Reads the version files and the hardware type from the device.
+    // Reads the version files and the hardware type from the device, each
+    // asked again after a lost reply while the device answers; a device that
+    // stopped answering costs one wait and one link check. A value that did
+    // not come shows "undefined", and devDlgMissing names them.
     void ReadDevInfo();
     // The session that opened the window is over: hidden, every value back
     // to "-undefined-".
@@ -48,6 +52,7 @@ public:
     wxStaticText* devDlgSW = nullptr;
     wxStaticText* devDlgSWVer = nullptr;
     wxButton* devDlgOkayBt = nullptr;
+    wxStaticText* devDlgMissing = nullptr;   // which values did not come, "" when all did
 
 private:
     void CreateGUIControls();

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "serial-link/comport.h"
+#include "serial-link/file_exchange.h"
 #include "serial-link/string_conversion.h"
 #include "serial-link/transactions.h"
 
@@ -61,9 +62,10 @@ bool service_reads::read_file(const char* path, wxString* text)
     if (gone_) return false;
     T_COMMAND reply;
     std::memset(&reply, 0, sizeof reply);
-    if (!device_ask_file(path, &reply)) {
-        gone_ = !link_answers();
-        return false;
+    switch (device_ask_file_repeated(path, &reply)) {
+    case FILE_EXCHANGE_DONE: break;
+    case FILE_EXCHANGE_LINK_DEAD: gone_ = true; return false;
+    default: return false;
     }
     if (reply.code != CMD_ACK) return false;
     *text = service_text_of(reply);

@@ -26,7 +26,8 @@ wxString read_service_listing(const char* path);
 
 // The reads one window makes to fill itself from several device files. A
 // request left unanswered is followed by a link check (a few loopback
-// records, one receive attempt each); when that finds no device, the
+// records, one receive attempt each) and asked again while the device
+// answers it (device_ask_file_repeated); when the check finds no device, the
 // remaining reads fail at once without sending anything, so a device that
 // stopped answering costs one unanswered read and the check, not one wait
 // per file.

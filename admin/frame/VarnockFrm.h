@@ -647,6 +647,10 @@ public:
     // "File" / "Restore backup...": one of the connected device's automatic
     // backups, chosen in a list, loaded as "Load settings from computer" does.
     void OnRestoreBackup(wxCommandEvent& event);
+    // A settings file given to the program (its command line, a file
+    // manager's "open with"): loaded as LoadSettingsFile loads it; a name the
+    // system cannot take is said as the load says it.
+    void OpenSettingsFile(const wxString& path);
     // Loads a settings file into the window as "Load settings from computer"
     // does: the protocol guard report for repaired values, the load's message
     // for a refused file. True when the window took the file's values.

@@ -145,6 +145,16 @@ void VarnockFrm::Load_from_PC(wxCommandEvent&)
     LoadSettingsFile(path);
 }
 
+void VarnockFrm::OpenSettingsFile(const wxString& path)
+{
+    const std::string local = local_path(path);
+    if (local.empty()) {
+        show_outcome(this, SETTINGS_FILE_COULD_NOT_OPEN);
+        return;
+    }
+    LoadSettingsFile(local);
+}
+
 bool VarnockFrm::LoadSettingsFile(const std::string& path)
 {
     const settings_file_result result = load_settings_file(path);

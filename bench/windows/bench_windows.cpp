@@ -7,7 +7,10 @@
 // Keep-alive: how long one of Varnock's keep-alive ticks (handshake and
 // device time) blocks the window against the simulator, median and maximum.
 // Pellitt connected with the input live: its CPU time as a share of one core
-// (goal: at most 2 %), meter repaints and answered exchanges per second.
+// (goal: at most 2 %), meter repaints and answered exchanges per second, and
+// as a ratio to its floor (meter_floor.h), the line
+// "pellitt_cpu_to_floor_ratio R" (goal: at most 1.2), with the bare-timer
+// floor beside it.
 // Pellitt with a device that stops answering: the longest time the window
 // did not answer (goal: at most 2.5 s) and when the loss was reported (goal:
 // within 5 s); the same for connecting to a device that never answers.
@@ -203,20 +206,54 @@ int main(int argc, char** argv)
                 tick_ms.size(), median(tick_ms), *std::max_element(tick_ms.begin(), tick_ms.end()));
 
     bool ok = true;
-    run_probe({"pellitt-live", std::to_string(seconds)}, &started, &lines);
-    bool measured = false;
-    for (const std::string& line : lines) {
+    // Pellitt live against its floor, in interleaved rounds so that the
+    // machine's load falls on all three alike.
+    struct live_figures {
         double cpu = 0, wall = 0;
-        int repaints = 0;
-        long exchanges = 0;
-        if (std::sscanf(line.c_str(), "live %lf %lf %d %ld", &cpu, &wall, &repaints, &exchanges) == 4 && wall > 0) {
-            std::printf(
-                "Pellitt connected, input live, for %.1f s: CPU %.2f %% of one core (goal: at most 2 %%), "
-                "%.1f meter repaints/s, %.1f answered exchanges/s\n",
-                wall, 100.0 * cpu / wall, repaints / wall, exchanges / wall);
-            measured = true;
+        long repaints = 0, exchanges = 0;
+        bool measured = false;
+    } pellitt_live, meter_floor, timer_floor;
+    const int rounds = 3;
+    const int round_seconds = std::max(3, seconds / rounds);
+    const struct {
+        const char* mode;
+        live_figures* into;
+    } live_runs[] = {{"meter-floor", &meter_floor}, {"pellitt-live", &pellitt_live}, {"timer-floor", &timer_floor}};
+    for (int round = 0; round < rounds; ++round) {
+        for (const auto& run : live_runs) {
+            run_probe({run.mode, std::to_string(round_seconds)}, &started, &lines);
+            bool measured = false;
+            for (const std::string& line : lines) {
+                double cpu = 0, wall = 0;
+                int repaints = 0;
+                long exchanges = 0;
+                if (std::sscanf(line.c_str(), "live %lf %lf %d %ld", &cpu, &wall, &repaints, &exchanges) == 4 &&
+                    wall > 0) {
+                    run.into->cpu += cpu;
+                    run.into->wall += wall;
+                    run.into->repaints += repaints;
+                    run.into->exchanges += exchanges;
+                    measured = true;
+                }
+                if (line.compare(0, 5, "error") == 0) std::fprintf(stderr, "%s: %s\n", run.mode, line.c_str());
+            }
+            run.into->measured = round == 0 ? measured : run.into->measured && measured;
         }
-        if (line.compare(0, 5, "error") == 0) std::fprintf(stderr, "Pellitt live: %s\n", line.c_str());
+    }
+    const auto share = [](const live_figures& f) { return f.wall > 0 ? 100.0 * f.cpu / f.wall : 0.0; };
+    bool measured = pellitt_live.measured && meter_floor.measured && timer_floor.measured;
+    if (measured) {
+        std::printf(
+            "Pellitt connected, input live, for %.1f s: CPU %.2f %% of one core (goal: at most 2 %%), "
+            "%.1f meter repaints/s, %.1f answered exchanges/s\n",
+            pellitt_live.wall, share(pellitt_live), pellitt_live.repaints / pellitt_live.wall,
+            pellitt_live.exchanges / pellitt_live.wall);
+        std::printf("  its floor, a bare frame with a 10 ms timer and a meter-sized picture repainted %.1f times/s: "
+                    "CPU %.2f %%\n",
+                    meter_floor.repaints / meter_floor.wall, share(meter_floor));
+        std::printf("  the bare frame with its 10 ms timer alone: CPU %.2f %%\n", share(timer_floor));
+        std::printf("pellitt_cpu_to_floor_ratio %.2f   (goal: at most 1.20; to the bare-timer floor %.2f)\n",
+                    share(pellitt_live) / share(meter_floor), share(pellitt_live) / share(timer_floor));
     }
     ok = ok && measured;
 

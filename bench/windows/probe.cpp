@@ -11,6 +11,12 @@
 //                           "stall LONGEST_MS LOSS_MS" (LOSS_MS -1: never reported)
 //   probe pellitt-silent    Pellitt connecting to a device that never answers:
 //                           "stall LONGEST_MS -1"
+//   probe meter-floor S     the floor of Pellitt's running cost: a bare frame
+//                           with a 10 ms timer and a meter-sized picture
+//                           repainted about 20 times a second, for S seconds:
+//                           "live CPU_S WALL_S REPAINTS 0"
+//   probe timer-floor S     the same frame with its 10 ms timer alone
+//                           (the "live" line likewise)
 // "varnock" and "floor" print, once the window has been drawn on screen and
 // the event loop has gone idle afterwards:  ready MONOTONIC_NS RSS_KB
 // (Both wait for the same thing: a window that is merely shown may not have
@@ -39,6 +45,7 @@
 #include "DORVAX_PellittFrm.h"
 #include "LevelMeterPanel.h"
 #include "VarnockFrm.h"
+#include "meter_floor.h"
 #include "common/device_session.h"
 #include "common/ui_prompts.h"
 #include "serial-link/protocol.h"
@@ -76,6 +83,9 @@ public:
         } else if (mode_ == "varnock" || mode_ == "keepalive") {
             frame_ =
                 new VarnockFrm(nullptr, 1, wxT("oVQ Administration Software"), wxDefaultPosition, wxDefaultSize, style);
+        } else if (floor_mode()) {
+            floor_ = new MeterFloorFrame(mode_ == "meter-floor");
+            frame_ = floor_;
         } else if (mode_ == "floor") {
             frame_ = new wxFrame(nullptr, 1, wxT("floor"), wxDefaultPosition, wxDefaultSize, style);
         } else {
@@ -113,7 +123,7 @@ private:
         if (done_) return;
         // The keep-alive needs the window only shown; the start-up figures
         // need it drawn.
-        const bool session = mode_ == "keepalive" || (pellitt_mode() && mode_ != "pellitt");
+        const bool session = mode_ == "keepalive" || (pellitt_mode() && mode_ != "pellitt") || floor_mode();
         if (!frame_->IsShownOnScreen() || (!session && !painted_)) {
             event.RequestMore();
             return;
@@ -121,6 +131,9 @@ private:
         done_ = true;
         if (mode_ == "keepalive") {
             keepalive();
+        } else if (floor_mode()) {
+            start_floor();
+            return;
         } else if (session) {
             // Runs in the event loop; closes the window when it has its figures.
             if (start_pellitt_session()) return;
@@ -132,6 +145,20 @@ private:
     }
 
     bool pellitt_mode() const { return mode_.compare(0, 7, "pellitt") == 0; }
+    bool floor_mode() const { return mode_ == "meter-floor" || mode_ == "timer-floor"; }
+
+    // The floor runs as Pellitt's live session is measured: the same
+    // heartbeat beside it, the same length.
+    void start_floor()
+    {
+        heartbeat_.Bind(wxEVT_TIMER, &ProbeApp::OnHeartbeat, this);
+        last_beat_ = monotonic_ns();
+        heartbeat_.Start(10);
+        started_ns_ = monotonic_ns();
+        started_cpu_ = cpu_seconds();
+        finish_.Bind(wxEVT_TIMER, &ProbeApp::OnFinish, this);
+        finish_.StartOnce((count_ > 0 ? count_ : 30) * 1000);
+    }
 
     static double cpu_seconds()
     {
@@ -215,6 +242,7 @@ private:
         const long long now = monotonic_ns();
         note_gap(now - last_beat_);
         last_beat_ = now;
+        if (floor_) return;
         auto* frame = static_cast<DORVAX_PellittFrm*>(frame_);
         if (mode_ == "pellitt-stopped" && loss_ns_ < 0 && started_ns_ > 0 && !frame->connected) {
             loss_ns_ = now - started_ns_;
@@ -226,6 +254,13 @@ private:
     void OnFinish(wxTimerEvent&)
     {
         heartbeat_.Stop();
+        if (floor_) {
+            std::printf("live %.3f %.3f %d 0\n", cpu_seconds() - started_cpu_, (monotonic_ns() - started_ns_) / 1e9,
+                        floor_->repaints());
+            std::fflush(stdout);
+            frame_->Close(true);
+            return;
+        }
         auto* frame = static_cast<DORVAX_PellittFrm*>(frame_);
         const double wall = (monotonic_ns() - started_ns_) / 1e9;
         if (mode_ == "pellitt-live") {
@@ -276,6 +311,7 @@ private:
 
     std::string mode_;
     wxFrame* frame_ = nullptr;
+    MeterFloorFrame* floor_ = nullptr;   // the frame in the floor modes
     bool done_ = false;
     bool painted_ = false;
     int count_ = 0;

@@ -102,10 +102,19 @@ void convert_choice_text(int setting, std::wstring& text, bool to_host)
     }
 }
 
-T_HW_TYPE get_hw_type()
+bool read_hw_type(T_HW_TYPE* type)
 {
     char text[RECORD_PAYLOAD_SIZE];
-    if (!device_read_text(DEVICE_HW_TYPE_FILE, text, sizeof text)) return HW_TYPE_STANDARD;
-    long long type = 0;
-    return parse_whole_number(text, WHOLE_NUMBER_LEADING_OR_ZERO, &type) && type == 1 ? HW_TYPE_ONE : HW_TYPE_STANDARD;
+    if (!device_read_text(DEVICE_HW_TYPE_FILE, text, sizeof text)) return false;
+    long long number = 0;
+    *type = parse_whole_number(text, WHOLE_NUMBER_LEADING_OR_ZERO, &number) && number == 1 ? HW_TYPE_ONE
+                                                                                            : HW_TYPE_STANDARD;
+    return true;
+}
+
+T_HW_TYPE get_hw_type()
+{
+    T_HW_TYPE type = HW_TYPE_STANDARD;
+    read_hw_type(&type);
+    return type;
 }

@@ -27,7 +27,7 @@ for program in Varnock Pellitt; do
     entry="$usr/share/applications/$id.desktop"
     [ -f "$entry" ] || continue
     desktop-file-validate "$entry" || fail "desktop-file-validate $id.desktop"
-    grep -qx "Exec=$program" "$entry" || fail "$id.desktop does not start $program"
+    grep -qE "^Exec=$program( %f)?\$" "$entry" || fail "$id.desktop does not start $program"
     grep -qx "Icon=$id" "$entry" || fail "$id.desktop does not name the icon $id"
     grep -qx "StartupWMClass=$program" "$entry" || fail "$id.desktop: StartupWMClass is not $program"
     grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$usr/share/metainfo/$id.metainfo.xml" ||
@@ -38,6 +38,20 @@ for program in Varnock Pellitt; do
         [ "$(identify -format '%wx%h' "$png")" = "${size}x$size" ] || fail "$png is not $size pixels square"
     done
 done
+# Varnock opens the settings files: their type has the .oVq glob and Varnock's icon,
+# and Varnock's desktop entry takes it.
+mime="$usr/share/mime/packages/org.tandrivel.Varnock.xml"
+if [ -f "$mime" ]; then
+    scratch_mime=$(mktemp -d)
+    mkdir -p "$scratch_mime/packages"
+    cp "$mime" "$scratch_mime/packages/"
+    update-mime-database "$scratch_mime" >/dev/null 2>&1 || fail "update-mime-database takes org.tandrivel.Varnock.xml"
+    grep -qi '^50:application/x-ovq-settings:\*\.ovq$' "$scratch_mime/globs2" || fail "no *.oVq glob for application/x-ovq-settings"
+    grep -q '^application/x-ovq-settings:org.tandrivel.Varnock$' "$scratch_mime/icons" || fail "the settings file's type has no icon"
+    grep -qx "MimeType=application/x-ovq-settings;" "$usr/share/applications/org.tandrivel.Varnock.desktop" ||
+        fail "org.tandrivel.Varnock.desktop does not open application/x-ovq-settings"
+    rm -rf "$scratch_mime"
+fi
 appstreamcli validate --no-net "$usr"/share/metainfo/*.metainfo.xml >/dev/null ||
     fail "appstreamcli validate --no-net"
 

@@ -1,7 +1,8 @@
 // Varnock and Pellitt started as users start them, with --trace FILE, under
 // the test's display: pressing "Connect" in the program's window (a real
 // click, through xdotool) writes the handshake to the trace; a trace that
-// cannot be opened is reported on standard error and the program goes on.
+// cannot be opened is reported on standard error and the program goes on;
+// Varnock loads a settings file named on its command line.
 //
 // Where to click is measured on the same window built inside the test
 // application: both run on the same display with the same fonts, and without
@@ -267,6 +268,25 @@ TEST_P(StartedProgram, ATraceThatCannotBeOpenedIsReportedAndTheProgramGoesOn)
                         ": No such file or directory"),
               std::string::npos)
         << read_all(dir + "/stderr");
+}
+
+// A settings file given on the command line (as a file manager opens a .oVq
+// file) is loaded as "Load settings from computer" loads it: one whose values
+// are all missing shows the protocol guard report; --trace still works.
+TEST_P(StartedProgram, ASettingsFileOnTheCommandLineIsLoadedWithItsReport)
+{
+    if (std::string(GetParam().name) != "Varnock") GTEST_SKIP() << "only Varnock opens settings files";
+    wxPoint where;
+    wxString title;
+    ASSERT_NO_FATAL_FAILURE(measure_connect_button(&where, &title));
+    const std::string file = dir + "/bare.oVq";
+    write_all(file, "security_token=0\n");
+    const std::string trace = dir + "/trace";
+    start_program({"--trace", trace, file});
+    EXPECT_FALSE(program_window(title).empty()) << "the window of " << GetParam().name << " did not appear";
+    EXPECT_FALSE(program_window(wxT("oVq protocol guard")).empty())
+        << "the load's report did not appear\n" << read_all(dir + "/stderr");
+    EXPECT_NE(read_all(trace).find("# trace opened by Varnock"), std::string::npos) << "--trace as before";
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, StartedProgram, ::testing::ValuesIn(PROGRAMS),

@@ -102,3 +102,6 @@ void enable_setting(int setting, int preset, char enabled);
 void convert_textctrl_text(int setting, std::wstring& text);
 void convert_choice_text(int setting, std::wstring& text, bool to_host);
 T_HW_TYPE get_hw_type();
+// The same, false (and *type untouched) when the device did not deliver the
+// file; get_hw_type takes HW_TYPE_STANDARD then.
+bool read_hw_type(T_HW_TYPE* type);

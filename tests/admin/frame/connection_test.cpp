@@ -8,10 +8,12 @@
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/toplevel.h>
 
 #include <signal.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "AuthDialog.h"
 #include "common/ovq_cfg.h"
@@ -335,6 +337,59 @@ TEST_F(FrameTest, RefusedPortIsExplainedOnTheConnectButton)
     EXPECT_EQ(tip_of(frame->ConnectButton), wxT(""));
     toggle_connect(frame, false);
     EXPECT_EQ(tip_of(frame->ConnectButton), wxT(""));
+}
+
+// File > Quit closes as the close button does: the link is ended as
+// "Disconnect" ends it, and only values never sent or saved are asked about.
+TEST_F(FrameTest, QuitAsksOnlyAboutValuesNeverSentOrSaved)
+{
+    auto device = start_device();
+    ASSERT_TRUE(device);
+    ASSERT_TRUE(wait_until([&] { return frame->PortChoice->GetStringSelection() == wxT("COM1"); }, 2.5));
+    toggle_connect(frame, true);
+    ASSERT_TRUE(frame->connected);
+    auto closed = [this] {
+        gui_test::pump_events();
+        return wxTopLevelWindows.Find(frame) == nullptr;
+    };
+
+    // A value typed into the window and never sent: asked; No keeps the window and the link.
+    set_value(rec_mic_level, 3, std::strcmp(current_settings[rec_mic_level][3], "33") ? "33" : "34");
+    prompts().queue_message(wxNO);
+    gui_test::menu_command(frame, VarnockFrm::ID_MNU_QUIT);
+    ASSERT_EQ(prompts().messages().size(), 1u);
+    EXPECT_EQ(prompts().last_message().caption, wxT("Quit"));
+    EXPECT_TRUE(prompts().last_message().style & wxNO_DEFAULT);
+    EXPECT_FALSE(closed());
+    EXPECT_TRUE(frame->connected);
+    EXPECT_TRUE(port_is_open());
+
+    // Saved in a settings file: nothing to ask; the link ends as Disconnect ends it.
+    const std::string folder = make_temp_dir("ovq-quit");
+    const std::string file = folder + "/kept.oVq";
+    prompts().queue_file(wxString::FromUTF8(file.c_str()));
+    gui_test::menu_command(frame, VarnockFrm::ID_MNU_SAVE_TO_PC);
+    prompts().reset();
+    gui_test::menu_command(frame, VarnockFrm::ID_MNU_QUIT);
+    EXPECT_TRUE(prompts().messages().empty()) << prompts().last_message().message;
+    EXPECT_TRUE(closed());
+    frame = nullptr;
+    EXPECT_FALSE(port_is_open());
+    EXPECT_EQ(AUTH_LEVEL_NO_LINK, auth_level);
+    remove_tree(folder);
+}
+
+// Closing with changed values, answered Yes, closes all the same.
+TEST_F(FrameTest, ClosingWithValuesNeverSentAsksAndYesCloses)
+{
+    set_value(rec_mic_level, 3, std::strcmp(current_settings[rec_mic_level][3], "33") ? "33" : "34");
+    prompts().queue_message(wxYES);
+    frame->Close();
+    gui_test::pump_events();
+    ASSERT_EQ(prompts().messages().size(), 1u);
+    EXPECT_NE(prompts().last_message().message.Find(wxT("neither sent to the device nor saved")), wxNOT_FOUND);
+    EXPECT_EQ(wxTopLevelWindows.Find(frame), nullptr);
+    frame = nullptr;
 }
 
 // A port another program holds: no message box and no "could not establish a

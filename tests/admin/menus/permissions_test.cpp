@@ -299,6 +299,16 @@ TEST_F(MenusTest, ReasonShownExactlyWhileDisabled)
                 if (row.target == PERM_TARGET_MENU_ITEM) {
                     EXPECT_EQ(frame->WxMenuBar1->IsEnabled(row.id), help(frame, row.id).empty())
                         << row.what << " in state " << s.name;
+                    // GTK shows no help for a disabled item: its label carries the reason.
+                    const wxString label = frame->WxMenuBar1->FindItem(row.id)->GetItemLabelText();
+                    wxString reason = help(frame, row.id);
+                    if (!reason.empty()) reason[0] = wxTolower(reason[0]);
+                    if (reason.empty()) {
+                        EXPECT_EQ(label.Find(wxT("  (")), wxNOT_FOUND) << label << " in state " << s.name;
+                    } else if (!VarnockFrm::MenuItemLabel(row.id, permission_verdict{}).empty()) {
+                        EXPECT_TRUE(label.EndsWith(wxT("  (") + reason + wxT(")")))
+                            << label << " in state " << s.name;
+                    }
                 } else if (row.target == PERM_TARGET_WINDOW) {
                     wxWindow* window = frame->FindWindow(row.id);
                     ASSERT_NE(window, nullptr) << row.what;

@@ -6,6 +6,8 @@
 // Disabled in the normal test run; tools/screenshots runs it.
 #include <gtest/gtest.h>
 
+#include <wx/listbox.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -152,6 +154,17 @@ TEST(Screenshots, DISABLED_EveryPageAndWindow)
     pictures.take("main-window-at-start");
     // A disabled control says why.
     picture_with_tooltip(pictures, frame->ActivePresetChooser, "tooltip-not-connected");
+    // So does a disabled menu item, in its label: the File menu opened by a click on its title.
+    {
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(frame->WxMenuBar1->GetScreenPosition() + wxPoint(18, 10));
+        mouse.MouseClick();
+        gui_test::pump_for(0.5);
+        pictures.take("menu-file-reasons");
+        wxUIActionSimulator keys;
+        keys.Char(WXK_ESCAPE);
+        gui_test::pump_for(0.3);
+    }
 
     // Connect as the user does, then log in.
     frame->ConnectButton->SetValue(true);
@@ -200,6 +213,19 @@ TEST(Screenshots, DISABLED_EveryPageAndWindow)
     frame->WxNotebook1->SetSelection(VarnockFrm::PAGE_USER_SOFTWARE);
 
     picture_of(pictures, frame, VarnockFrm::ID_MNU_EDIT_USERS, frame->CreateUser, "edit-users");
+    // An account chosen: its level as far as the window knows it.
+    gui_test::menu_command(frame, VarnockFrm::ID_MNU_EDIT_USERS);
+    ASSERT_TRUE(gui_test::wait_shown(frame->CreateUser));
+    if (frame->CreateUser->listBox->GetCount() > 0) {
+        frame->CreateUser->listBox->SetSelection(0);
+        wxCommandEvent chosen(wxEVT_LISTBOX, frame->CreateUser->listBox->GetId());
+        chosen.SetEventObject(frame->CreateUser->listBox);
+        chosen.SetInt(0);
+        frame->CreateUser->ExistingUsersSelected(chosen);
+    }
+    pictures.take("edit-users-account-chosen");
+    frame->CreateUser->Hide();
+    gui_test::pump_events();
     picture_of(pictures, frame, VarnockFrm::ID_MNU_MIC_TYPE_A, frame->MicSettingsDlg, "microphone-settings");
     picture_of(pictures, frame, VarnockFrm::ID_MNU_UPDATE_FIRMWARE, frame->FirmwareUpdate, "firmware-update");
     picture_of(pictures, frame, VarnockFrm::ID_MNU_DEVICE_INFO, frame->DevInfo, "device-information");
@@ -228,6 +254,13 @@ TEST(Screenshots, DISABLED_EveryPageAndWindow)
     });
     gui_test::menu_command(frame, VarnockFrm::ID_MNU_ABOUT);
     set_ui_prompt_answerer(&gui_test::prompts());
+
+    // "Restore backup...": the load above left a backup of the device.
+    gui_test::queue_dialog_action([&](wxDialog* dialog) {
+        pictures.take("restore-backup");
+        dialog->EndModal(wxID_CANCEL);
+    });
+    gui_test::menu_command(frame, VarnockFrm::ID_MNU_RESTORE_BACKUP);
 
     // "Compare with settings file...": a file whose preset 3 and 6 differ.
     const std::string compared = state + "/compare.oVq";
@@ -261,6 +294,9 @@ TEST(Screenshots, DISABLED_EveryPageAndWindow)
     });
     gui_test::menu_command(frame, VarnockFrm::ID_MNU_SEND_TO_DEVICE);
     pictures.take("main-window-backup-status");
+    frame->WxMenuBar1->Check(VarnockFrm::ID_MNU_VERIFY_AFTER_SEND, false);
+    gui_test::menu_command(frame, VarnockFrm::ID_MNU_SEND_SINGLE_PRESET);
+    pictures.take("main-window-single-preset-sent");
 
     // A send cancelled in preset 4: the window says what reached the device.
     frame->WxMenuBar1->Check(VarnockFrm::ID_MNU_VERIFY_AFTER_SEND, false);

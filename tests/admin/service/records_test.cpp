@@ -217,6 +217,7 @@ TEST_F(RecordsTest, DeviceInformationShowsTheVersionFilesAndTheHardwareType)
     EXPECT_EQ("oVq", dialog->devDlgTypeVer->GetLabel());
     EXPECT_EQ("Rev. C", dialog->devDlgHWVer->GetLabel());
     EXPECT_EQ("2.4.0 - build 1187", dialog->devDlgSWVer->GetLabel());
+    EXPECT_EQ("", dialog->devDlgMissing->GetLabel()) << "every value came";
     screenshot(dialog, "device_information");
     gui_test::click(dialog->devDlgOkayBt);
     EXPECT_FALSE(dialog->IsShown());
@@ -228,6 +229,7 @@ TEST_F(RecordsTest, DeviceInformationShowsTheVersionFilesAndTheHardwareType)
     dialog->ReadDevInfo();
     EXPECT_EQ("2.4.0 - undefined", dialog->devDlgSWVer->GetLabel());
     EXPECT_EQ("oVq Skellmoor", dialog->devDlgTypeVer->GetLabel());
+    EXPECT_EQ("Not read from the device: Firmware version.", dialog->devDlgMissing->GetLabel());
 }
 
 // A device that stops answering costs one unanswered read and the link
@@ -256,6 +258,10 @@ TEST_F(RecordsTest, DeviceInformationOfAStoppedDeviceStopsAfterTheFirstUnanswere
         EXPECT_EQ(std::string::npos, t.find(std::string("name=\"") + later + "\"")) << later << " was asked for\n" << t;
     for (wxStaticText* value : {dialog->devDlgSerNum, dialog->devDlgTypeVer, dialog->devDlgHWVer})
         EXPECT_EQ("undefined", value->GetLabel());
+    EXPECT_EQ("The device stopped answering. Not read: Hardware revision, Serial number, Firmware version, Hardware "
+              "type.",
+              dialog->devDlgMissing->GetLabel())
+        << "which values did not come";
 }
 
 TEST(DevInfoNames, HardwareTypeNames)

@@ -319,6 +319,23 @@ TEST_F(FrameTest, AfterAnUnansweredExchangeOnlyTheLinkCheckGoesOut)
     EXPECT_EQ(0, lost_messages());
 }
 
+TEST_F(FrameTest, ASilentDeviceIsFoundGoneAtTheTickAfterItsFirstUnansweredExchange)
+{
+    // The quick probes tell at once: no handshake's full wait comes first.
+    connect(device_options(), [](device& d) { d.write("/proc/dsp_source", "1\n"); });
+    stop_timers();
+    run_poll_until_before(6);
+    poll_tick();
+    ASSERT_TRUE(frame->input_live);
+    dev->freeze();
+    for (int tick = 0; tick < 5; ++tick) level_tick();
+    ASSERT_TRUE(frame->link_in_doubt);
+    poll_tick();
+    EXPECT_FALSE(frame->connected);
+    EXPECT_EQ(1, lost_messages());
+    EXPECT_EQ(1u, prompts().messages().size());
+}
+
 TEST_F(FrameTest, OneUnansweredLinkCheckIsNoLostLink)
 {
     // A device that misses one link check's reply (a reply lost on the line,

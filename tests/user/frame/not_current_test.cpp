@@ -66,9 +66,7 @@ TEST_F(FrameTest, WithoutADevicesValuesTheWindowShowsNone)
         EXPECT_TRUE(frame->TimeText->IsEnabled());
         if (lost) {
             dev->pull_cable();
-            run_poll_until_before(1);
-            poll_tick();
-            while (frame->connected) poll_tick();
+            for (int tick = 0; tick < 2 * DORVAX_PellittFrm::POLL_PHASES && frame->connected; ++tick) poll_tick();
             EXPECT_EQ(1, lost_messages());
         } else {
             toggle_connect(frame, false);

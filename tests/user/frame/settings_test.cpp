@@ -4,10 +4,13 @@
 // levels' texts, and a write the device does not answer.
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/slider.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+
+#include <algorithm>
 
 #include "common/pasted_text.h"
 #include "frame_fixture.h"
@@ -186,32 +189,37 @@ TEST_F(FrameTest, OutputSelectionDecidesTheLevelSlidersAndTheLineoutText)
     EXPECT_EQ("-68", dev->setting(1, "play_lineout_level"));
 }
 
-TEST_F(FrameTest, AWriteTheDeviceDoesNotAnswerIsReportedAndTakenBack)
+TEST_F(FrameTest, AWriteTheDeviceDoesNotAnswerIsReportedAfterTheLossAndTakenBack)
 {
     connect();
     stop_timers();
+    // Each box stays open a while, with the window's timers running, as
+    // while a user reads it; no box may open over another.
+    frame->PollTimer->Start(DORVAX_PellittFrm::POLL_TIMER_MS);
+    frame->LevelTimer->Start(DORVAX_PellittFrm::LEVEL_TIMER_MS);
+    int open = 0, most_open = 0;
+    prompts().on_prompt([&](const gui_test::prompt_record&) {
+        most_open = std::max(most_open, ++open);
+        gui_test::pump_for(3.5);
+        --open;
+    });
     dev->freeze();
     gui_test::set_check(frame->RecStereoFile, true);
-    ASSERT_EQ(1u, prompts().messages().size());
-    EXPECT_EQ(wxT("An error occured while transfering settings to the device."), prompts().last_message().message);
-    EXPECT_EQ(wxT("Communication error"), prompts().last_message().caption);
-    EXPECT_TRUE(prompts().last_message().style & wxICON_ERROR);
-    // The window shows what the device has.
-    EXPECT_FALSE(frame->RecStereoFile->IsChecked());
-    EXPECT_STREQ("0", current_settings[rec_file_stereo][1]);
-    EXPECT_TRUE(frame->link_in_doubt);
-    // Until the link has been checked, no further write goes out (and no second message).
-    gui_test::set_check(frame->messaging_chooser, false);
-    EXPECT_EQ(1u, prompts().messages().size());
-    EXPECT_TRUE(frame->messaging_chooser->IsChecked());
-    // The next tick's link check goes unanswered, and the one after it finds
-    // the device gone (OneUnansweredLinkCheckIsNoLostLink).
-    poll_tick();
-    EXPECT_TRUE(frame->connected);
-    EXPECT_EQ(0, lost_messages());
-    poll_tick();
-    EXPECT_FALSE(frame->connected);
+    // The device answers neither the write nor the quick probes after it:
+    // first the loss, then that the change did not reach the device.
+    const auto messages = prompts().messages();
+    ASSERT_EQ(2u, messages.size());
+    EXPECT_EQ(wxT("Connection to device lost"), messages[0].message);
+    EXPECT_EQ(wxT("An error occured while transfering settings to the device."), messages[1].message);
+    EXPECT_EQ(wxT("Communication error"), messages[1].caption);
+    EXPECT_TRUE(messages[1].style & wxICON_ERROR);
+    EXPECT_EQ(1, most_open) << "one box at a time";
     EXPECT_EQ(1, lost_messages());
+    EXPECT_FALSE(frame->connected);
+    // Nothing of the change stays: the value is the device's, the panel shows no values.
+    EXPECT_STREQ("0", current_settings[rec_file_stereo][1]);
+    EXPECT_FALSE(frame->RecStereoFile->IsChecked());
+    prompts().on_prompt(nullptr);
 }
 
 TEST_F(FrameTest, ALongPasteOverTheWholePrefixWritesItsFirst59Characters)
