@@ -40,7 +40,7 @@ void RestoreBackupDlg::CreateGUIControls(const wxString& heading, const std::vec
     BackupsList = new wxListCtrl(WxPanel1, ID_BACKUPS_LIST, wxDefaultPosition, wxDefaultSize,
                                  wxLC_REPORT | wxLC_HRULES | wxLC_VRULES | wxLC_SINGLE_SEL, wxDefaultValidator,
                                  "BackupsList");
-    BackupsList->InsertColumn(COLUMN_WRITTEN, wxT("Written"));
+    BackupsList->InsertColumn(COLUMN_WRITTEN, wxT("Written (local time)"));
     BackupsList->InsertColumn(COLUMN_DIFFERS, wxT("Compared with this window"));
     BackupsList->InsertColumn(COLUMN_FILE, wxT("File"));
     long index = 0;

@@ -8,6 +8,7 @@
 #include <wx/utils.h>
 
 #include "VarnockFrm.h"
+#include "common/file_names.h"
 #include "common/ui_prompts.h"
 #include "settings/preset_transfer.h"
 #include "settings/settings_backups.h"
@@ -24,7 +25,7 @@ bool open_folder(const wxString& path)
 
 wxString from_local(const std::string& text)
 {
-    return wxString(text.c_str(), *wxConvFileName);
+    return shown_file_name(text);
 }
 
 }   // namespace

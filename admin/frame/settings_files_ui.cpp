@@ -17,19 +17,17 @@
 #include "common/draw_now.h"
 #include "common/ui_prompts.h"
 #include "settings/report_presenter.h"
+#include "common/file_names.h"
 #include "settings/settings_backups.h"
 #include "settings/settings_compare.h"
 #include "settings/settings_file.h"
 
 namespace {
 
-// The path in the local multibyte encoding of file names; empty when it
-// cannot be expressed there.
+// The path as the core keeps file names (UTF-8).
 std::string local_path(const wxString& path)
 {
-    const wxCharBuffer buffer = path.fn_str();
-    if (!buffer.data()) return std::string();
-    return std::string(buffer.data());
+    return core_file_name(path);
 }
 
 long icon_of(settings_file_result result)
@@ -77,7 +75,7 @@ const wxChar RESTORE_CAPTION[] = wxT("Restore backup");
 
 wxString from_local(const std::string& text)
 {
-    return wxString(text.c_str(), *wxConvFileName);
+    return shown_file_name(text);
 }
 
 // A file as a compare takes it: loaded without touching the window, its
@@ -121,10 +119,10 @@ bool VarnockFrm::SaveSettingsToPC()
     // gets the extension here may hit another file, which must not be
     // replaced without asking.
     const std::string target = settings_file_name_with_extension(path);
-    if (target != path && wxFileExists(wxString(target.c_str(), *wxConvFileName))) {
+    if (target != path && wxFileExists(shown_file_name(target))) {
         const int answer =
             ovq_message_box(wxString::Format(wxT("The file \"%s\" already exists.\nDo you want to replace it?"),
-                                             wxString(target.c_str(), *wxConvFileName)),
+                                             shown_file_name(target)),
                             wxT("Confirm action"), wxYES_NO | wxNO_DEFAULT | wxICON_WARNING, this);
         if (answer != wxYES) return false;
     }

@@ -1,9 +1,5 @@
 #include "fleet.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,10 +9,9 @@
 #include <cstring>
 
 #include "exit_codes.h"
+#include "fleet_runs.h"
 #include "messages.h"
 #include "serial-link/utils.h"
-
-extern char** environ;
 
 const char FLEET_MEMBER_OPTION[] = "--fleet-member";
 
@@ -25,68 +20,11 @@ namespace {
 const char PROGRESS_MARK[] = "\x1eprogress ";
 
 struct member {
-    pid_t pid = -1;
-    int out = -1;   // read ends of its standard output and error
-    int err = -1;
+    bool running = false;
     std::string out_text, err_text, partial_err;
     std::string progress;   // the last progress it told
     int code = EXIT_REFUSED;
 };
-
-void close_fd(int& fd)
-{
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-}
-
-bool start_member(const std::vector<std::string>& args, const std::string& input, member* m)
-{
-    int out[2], err[2], in[2] = {-1, -1};
-    if (::pipe2(out, O_CLOEXEC) != 0) return false;
-    if (::pipe2(err, O_CLOEXEC) != 0) {
-        ::close(out[0]);
-        ::close(out[1]);
-        return false;
-    }
-    if (!input.empty() && ::pipe2(in, O_CLOEXEC) != 0) {
-        for (int fd : {out[0], out[1], err[0], err[1]}) ::close(fd);
-        return false;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (in[0] >= 0)
-        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    else
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    std::vector<std::string> text = {"/proc/self/exe"};
-    text.insert(text.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : text) argv.push_back(&a[0]);
-    argv.push_back(nullptr);
-    const int spawned = posix_spawn(&m->pid, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    ::close(err[1]);
-    if (in[0] >= 0) ::close(in[0]);
-    m->out = out[0];
-    m->err = err[0];
-    if (spawned != 0) {
-        m->pid = -1;
-        close_fd(m->out);
-        close_fd(m->err);
-        close_fd(in[1]);
-        return false;
-    }
-    if (in[1] >= 0) {
-        // A password line fits a pipe's buffer: written at once, then closed.
-        const ssize_t n = ::write(in[1], input.data(), input.size());
-        (void)n;
-        ::close(in[1]);
-    }
-    return true;
-}
 
 // Takes the progress lines out of what a member said on standard error.
 void take_progress(member* m, const char* data, size_t size)
@@ -109,7 +47,7 @@ void draw_progress(const std::vector<fleet_device>& devices, const std::vector<m
     if (redraw) std::fprintf(stderr, "\033[%zuA", devices.size());
     for (size_t i = 0; i < devices.size(); ++i) {
         const member& m = members[i];
-        const std::string state = m.pid > 0 ? m.progress : (m.code == EXIT_REFUSED ? "failed" : "done");
+        const std::string state = m.running ? m.progress : (m.code == EXIT_REFUSED ? "failed" : "done");
         std::fprintf(stderr, "\r\033[Kovqctl: %s: %s\n", devices[i].name.c_str(), state.c_str());
     }
     std::fflush(stderr);
@@ -188,63 +126,30 @@ int run_fleet(const std::vector<fleet_device>& devices, const std::vector<std::v
               const std::string& input)
 {
     std::vector<member> members(devices.size());
-    for (size_t i = 0; i < devices.size(); ++i) {
-        members[i].progress = "starting";
-        if (!start_member(member_args[i], input, &members[i])) {
-            print_refusal(devices[i].name, std::string("could not start: ") + std::strerror(errno));
-            members[i].code = EXIT_REFUSED;
-        }
+    for (member& m : members) {
+        m.progress = "starting";
+        m.running = true;
     }
     const bool terminal = !output.quiet && ::isatty(STDERR_FILENO);
     if (terminal) draw_progress(devices, members, false);
-    for (;;) {
-        std::vector<pollfd> fds;
-        std::vector<std::pair<size_t, bool>> owners;   // member, standard error?
-        for (size_t i = 0; i < members.size(); ++i) {
-            if (members[i].out >= 0) {
-                fds.push_back({members[i].out, POLLIN, 0});
-                owners.push_back({i, false});
-            }
-            if (members[i].err >= 0) {
-                fds.push_back({members[i].err, POLLIN, 0});
-                owners.push_back({i, true});
-            }
-        }
-        if (fds.empty()) break;
-        if (::poll(fds.data(), fds.size(), -1) < 0) {
-            if (errno == EINTR) continue;
+    run_fleet_processes(member_args, input, [&](const fleet_event& event) {
+        member& m = members[event.run];
+        switch (event.kind) {
+        case fleet_event::OUTPUT: m.out_text += event.data; return;
+        case fleet_event::ERROR_OUTPUT: take_progress(&m, event.data.data(), event.data.size()); break;
+        case fleet_event::ENDED:
+            m.code = event.exit_status;
+            m.running = false;
+            m.err_text += m.partial_err;
+            break;
+        case fleet_event::NOT_STARTED:
+            print_refusal(devices[event.run].name, "could not start: " + event.data);
+            m.code = EXIT_REFUSED;
+            m.running = false;
             break;
         }
-        bool progressed = false;
-        for (size_t f = 0; f < fds.size(); ++f) {
-            if (!(fds[f].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-            member& m = members[owners[f].first];
-            char buffer[8192];
-            const ssize_t n = ::read(fds[f].fd, buffer, sizeof buffer);
-            if (n <= 0) {
-                close_fd(owners[f].second ? m.err : m.out);
-                continue;
-            }
-            if (owners[f].second) {
-                take_progress(&m, buffer, static_cast<size_t>(n));
-                progressed = true;
-            } else {
-                m.out_text.append(buffer, static_cast<size_t>(n));
-            }
-        }
-        for (member& m : members) {
-            if (m.pid > 0 && m.out < 0 && m.err < 0) {
-                int status = 0;
-                while (::waitpid(m.pid, &status, 0) < 0 && errno == EINTR) {
-                }
-                m.code = WIFEXITED(status) ? WEXITSTATUS(status) : EXIT_REFUSED;
-                m.pid = -1;
-                m.err_text += m.partial_err;
-                progressed = true;
-            }
-        }
-        if (terminal && progressed) draw_progress(devices, members, true);
-    }
+        if (terminal) draw_progress(devices, members, true);
+    });
 
     // Two devices that gave the same serial number saved one file: only one
     // of the backups is there, and neither run may count as done.

@@ -58,7 +58,7 @@ bool read_text(const char* path, std::string* text, bool* gone)
 
 int cmd_info(const std::string& port)
 {
-    if (!connect_device(port)) return EXIT_REFUSED;
+    if (!connect_device(port)) return connect_failure_code();
     bool gone = false;
     std::vector<std::string> values;
     std::vector<bool> known;

@@ -2,7 +2,6 @@
 // same core code as the administration program, without a window. This file
 // holds the command line: options, subcommands and their dispatch.
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -19,6 +18,7 @@
 #include "messages.h"
 #include "serial-link/file_exchange.h"
 #include "serial-link/link_diagnostics.h"
+#include "serial-link/system_shims.h"
 #include "serial-link/link_trace.h"
 #include "settings/dorvax_settings.h"
 #include "settings/validation.h"
@@ -68,7 +68,7 @@ int main(int argc, char** argv)
 {
     // A write beyond the file size limit fails with its reason instead of
     // ending the program.
-    std::signal(SIGXFSZ, SIG_IGN);
+    keep_running_past_file_size_limit();
     set_link_diagnostics_sink(diagnostics_sink);
     init_settings_mapping();
     for (int p = 0; p < NUM_PRESETS; ++p) preload_preset_backup(p);

@@ -5,6 +5,7 @@
 #include "exit_codes.h"
 #include "file_guards.h"
 #include "messages.h"
+#include "serial-link/system_shims.h"
 #include "settings/settings_file.h"
 #include "settings/validation.h"
 
@@ -26,7 +27,7 @@ int load_settings_input(const std::string& path, FILE* report_stream)
         print_refusal(display_name(path), reason);
         return EXIT_REFUSED;
     }
-    FILE* stream = content.empty() ? nullptr : ::fmemopen(&content[0], content.size(), "rb");
+    FILE* stream = open_memory_stream(content);
     if (!stream) {
         // An empty file has no token line.
         print_refusal(display_name(path), settings_file_message(SETTINGS_FILE_INVALID_FORMAT));

@@ -8,7 +8,7 @@
 
 namespace {
 
-int answer_of(int id)
+[[maybe_unused]] int answer_of(int id)
 {
     switch (id) {
     case wxID_YES: return wxYES;

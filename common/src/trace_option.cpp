@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/file_names.h"
 #include "serial-link/file_exchange.h"
 #include "serial-link/link_diagnostics.h"
 #include "serial-link/link_trace.h"
@@ -32,7 +33,7 @@ void start_trace_from_command_line(const wxCmdLineParser& parser, const char* pr
     set_link_diagnostics_sink(into_the_trace_only);
     wxString file;
     if (!parser.Found(TRACE_OPTION, &file)) return;
-    const std::string path(file.fn_str());
+    const std::string path = core_file_name(file);
     std::string error;
     if (!start_link_trace(path, program, &error))
         std::fprintf(stderr, "%s: cannot open the trace %s: %s\n", program, path.c_str(), error.c_str());

@@ -1,6 +1,8 @@
 // The system shims on POSIX systems: the calls as they are.
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
 #include <string.h>
 #include <time.h>
 #include <unistd.h>
@@ -65,4 +67,14 @@ std::FILE* open_private_for_append(const std::string& utf8_name, std::string* re
         return nullptr;
     }
     return file;
+}
+
+std::FILE* open_memory_stream(std::string& bytes)
+{
+    return bytes.empty() ? nullptr : ::fmemopen(&bytes[0], bytes.size(), "rb");
+}
+
+void keep_running_past_file_size_limit()
+{
+    ::signal(SIGXFSZ, SIG_IGN);
 }

@@ -5,6 +5,9 @@
 #include <stdio.h>
 #include <time.h>
 
+#include <cstring>
+
+#include "serial-link/regular_file.h"
 #include "serial-link/system_shims.h"
 
 namespace {
@@ -64,9 +67,30 @@ std::FILE* open_file(const std::string& utf8_name, const char* mode)
     return _wfopen(wide(utf8_name).c_str(), wide(mode).c_str());
 }
 
-std::FILE* open_private_for_append(const std::string& utf8_name)
+std::FILE* open_private_for_append(const std::string& utf8_name, std::string* refusal)
 {
+    *refusal = regular_file_refusal(utf8_name, true);
+    if (!refusal->empty()) return nullptr;
     // The user's data area is private to the user by its inherited access
     // rules; "N": not inherited by programs started later.
-    return _wfopen(wide(utf8_name).c_str(), L"abN");
+    std::FILE* file = _wfopen(wide(utf8_name).c_str(), L"abN");
+    if (!file) *refusal = std::strerror(errno);
+    return file;
 }
+
+std::FILE* open_memory_stream(std::string& bytes)
+{
+    if (bytes.empty()) return nullptr;
+    wchar_t folder[MAX_PATH], name[MAX_PATH];
+    if (!GetTempPathW(MAX_PATH, folder) || !GetTempFileNameW(folder, L"ovq", 0, name)) return nullptr;
+    // "T": kept in memory where it can be, "D": gone when closed.
+    std::FILE* file = _wfopen(name, L"w+bTD");
+    if (!file) return nullptr;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || std::fseek(file, 0, SEEK_SET) != 0) {
+        std::fclose(file);
+        return nullptr;
+    }
+    return file;
+}
+
+void keep_running_past_file_size_limit() {}

@@ -4,7 +4,7 @@
 #     -DCMAKE_TOOLCHAIN_FILE=tools/windows/toolchain-mingw-w64.cmake \
 #     -DOVQ_WINDOWS_DEPS="<prefix>[;<prefix>...]"
 # OVQ_WINDOWS_DEPS names the folders tools/windows-deps installed the static
-# libraries into (wxWidgets for MSW, libpng, expat, GoogleTest); it may also
+# libraries into (wxWidgets for MSW, libpng, GoogleTest, CLI11); it may also
 # come from the environment variable of the same name. Libraries, headers and
 # CMake packages are looked up only there and in the MinGW-w64 system folder;
 # programs (wx-config, code generators) are host programs. Tests run through

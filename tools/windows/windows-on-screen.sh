@@ -35,6 +35,16 @@ expect_text() {
     return 1
 }
 
+# choices_alike PROGRAM TEXTS_FILE: every choice (a Windows combo box) of a
+# window is as high as the others; one stretched to a taller row is drawn
+# taller by Windows.
+choices_alike() {
+    local heights
+    heights=$(sed -n 's/^\(([a-z]*) \)\{0,1\}ComboBox: .* @[-0-9]*,[-0-9]* [0-9]*x\([0-9]*\)$/\2/p' "$2" | sort -u)
+    [ -n "$heights" ] || { screen_fail "$1: no choices found"; return; }
+    [ "$(echo "$heights" | wc -l)" = 1 ] || screen_fail "$1: choices of different heights: $(echo $heights)"
+}
+
 # lost_link_once TITLE: the simulator dies; exactly one "Communication error"
 # box tells so, and none follows once it is answered.
 lost_link_once() {
@@ -101,6 +111,7 @@ windows_on_screen() {
         sleep 3
         expect_text "$varnock" "Factory_settings" && shoot varnock-presets-loaded || true
         ui texts "$varnock" >"$screens_dir/varnock-presets-loaded.txt" || true
+        choices_alike Varnock "$screens_dir/varnock-presets-loaded.txt"
         all_presets_read Varnock 2
         lost_link_once Varnock varnock
     else
@@ -118,6 +129,7 @@ windows_on_screen() {
         ui click "$pellitt" "Connect to device" || screen_fail "Pellitt: no Connect button"
         expect_text "$pellitt" "Disconnect" && { sleep 3; shoot pellitt-connected; } || true
         ui texts "$pellitt" >"$screens_dir/pellitt-connected.txt" || true
+        choices_alike Pellitt "$screens_dir/pellitt-connected.txt"
         all_presets_read Pellitt 1
         grep -q 'dsp_level"' "$simulator_trace" || screen_fail "Pellitt: the level is not read"
         lost_link_once Pellitt pellitt

@@ -38,3 +38,12 @@ std::FILE* open_file(const std::string& utf8_name, const char* mode);
 // a reader), a folder, a link to nothing. nullptr when refused or failed,
 // *refusal then saying why.
 std::FILE* open_private_for_append(const std::string& utf8_name, std::string* refusal);
+
+// A stream that reads the given bytes (fmemopen on POSIX, a temporary file
+// deleted on close on Windows); the bytes must outlive it. nullptr when it
+// cannot be made. Closed with std::fclose.
+std::FILE* open_memory_stream(std::string& bytes);
+
+// A write beyond the process's file size limit fails with its reason instead
+// of ending the program (POSIX: SIGXFSZ ignored; Windows has no such limit).
+void keep_running_past_file_size_limit();

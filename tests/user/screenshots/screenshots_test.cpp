@@ -1,6 +1,7 @@
 // Not a test of its own: Pellitt's part of the picture run of tools/screenshots.
 // It opens the main window as the program does against the simulator and
-// saves a picture of the whole screen for each state a user meets into
+// saves a picture of the whole screen for each state a user meets (before
+// the first read, connected, the About box, a lost link) into
 // gui_test::screenshot_dir(). Disabled in the normal test run.
 #include <gtest/gtest.h>
 
@@ -172,6 +173,25 @@ TEST_F(Screenshots, DISABLED_EveryState)
         d.write(DORVAX_CURRENT_PRESET, "1\n");
     });
     pictures.take("hardware-type-4");
+
+    // Real message boxes, pictured and closed with their OK button: the About
+    // box of a connected window, and the lost link's message with the window
+    // behind it showing no values.
+    const auto real_box = [&](const char* name, const std::function<void()>& open) {
+        set_ui_prompt_answerer(nullptr);
+        gui_test::queue_dialog_action([&](wxDialog* box) {
+            pictures.take(name);
+            gui_test::click(box->FindWindow(wxID_OK));
+        });
+        open();
+        set_ui_prompt_answerer(&gui_test::prompts());
+    };
+    real_box("about-connected", [&] { gui_test::menu_command(frame, DORVAX_PellittFrm::ID_MNU_ABOUT); });
+    real_box("connection-lost", [&] {
+        dev->pull_cable();
+        for (int tick = 0; tick < 2 * DORVAX_PellittFrm::POLL_PHASES && frame->connected; ++tick) poll_tick();
+    });
+    pictures.take("after-lost-link");
 
     drop_device();
     pictures.take("disconnected");
