@@ -1,5 +1,7 @@
 #include "common/draw_now.h"
 
+#include "toolkit_pass.h"
+
 #include <wx/app.h>
 #include <wx/apptrait.h>
 #include <wx/event.h>
@@ -15,20 +17,6 @@ namespace {
 
 // A few frames of the toolkit (about 16 ms each).
 const int FRAMES_MS = 60;
-
-// While drawing, only drawing and layout are handled. The toolkit's loop
-// still delivers timer ticks; they are dropped (every timer of the programs
-// repeats, so the next tick comes), so that no keep-alive or other exchange
-// starts inside the caller's.
-class drawing_only : public wxEventFilter {
-public:
-    drawing_only() { wxEvtHandler::AddFilter(this); }
-    ~drawing_only() override { wxEvtHandler::RemoveFilter(this); }
-    int FilterEvent(wxEvent& event) override
-    {
-        return event.GetEventCategory() == wxEVT_CATEGORY_UI ? Event_Skip : Event_Ignore;
-    }
-};
 
 }   // namespace
 
@@ -57,7 +45,8 @@ void draw_now(wxWindow* window)
     }
     // A changed label or state is laid out and drawn in the toolkit's next
     // frames, not by Update(): let a few frames pass.
-    drawing_only filter;
+    // While drawing, only drawing and layout are handled.
+    accepted_input_only filter(nullptr);
     const wxLongLong until = wxGetLocalTimeMillis() + FRAMES_MS;
     while (wxGetLocalTimeMillis() < until) {
         loop->YieldFor(wxEVT_CATEGORY_UI);

@@ -1,16 +1,24 @@
 #include "common/input_guard.h"
 
+#include <wx/tglbtn.h>
+
 #include "common/busy_scope.h"
 #include "serial-link/protocol.h"
 
 namespace {
-// Handlers of input running (a modal dialog's handlers run inside another's).
+// Handlers of commands running (a modal dialog's handlers run inside another's).
 int input_handlers = 0;
+
+bool is_command(const wxEvent& event)
+{
+    const wxEventType type = event.GetEventType();
+    return type == wxEVT_MENU || type == wxEVT_BUTTON || type == wxEVT_TOGGLEBUTTON;
+}
 }   // namespace
 
 void input_guarded_app::CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor, wxEvent& event) const
 {
-    const bool outermost = input_handlers == 0 && event.GetEventCategory() == wxEVT_CATEGORY_USER_INPUT;
+    const bool outermost = input_handlers == 0 && is_command(event);
     if (!outermost) {
         wxApp::CallEventHandler(handler, functor, event);
         return;

@@ -25,9 +25,6 @@ public:
     busy_scope(const busy_scope&) = delete;
     busy_scope& operator=(const busy_scope&) = delete;
 
-    // True while any busy_scope is held.
-    static bool held();
-
 private:
     std::unique_ptr<wxWindowDisabler> disabled_;
 };

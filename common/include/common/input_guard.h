@@ -1,11 +1,12 @@
-// Input made while a handler of input waited for the device never acts
-// afterwards. A click, key or menu command whose handler exchanged records
-// with the device (a setting written, a dialog's read or write, a load)
-// blocked the GUI thread; input made meanwhile waited in the toolkit's queue
-// and used to be handled once the handler returned. When such a handler
-// returns, the queued input is taken from the toolkit and discarded, before
-// the loop could hand it to a window. Timer ticks (the keep-alive) are not
-// input: input queued behind them is handled as usual.
+// Input made while a command waited for the device never acts afterwards.
+// A menu command or a button (a load, a dialog's read or write, a preset
+// switch) whose handler exchanged records with the device blocked the GUI
+// thread; input made meanwhile waited in the toolkit's queue and used to be
+// handled once the handler returned. When such a handler returns, the
+// queued input is taken from the toolkit and discarded, before the loop could
+// hand it to a window. Editing a value (typing, dragging a slider, ticking a
+// box) is no command: what is typed during the write of the key before goes
+// on as typed. Timer ticks (the keep-alive) are not input either.
 #pragma once
 
 #include <wx/app.h>

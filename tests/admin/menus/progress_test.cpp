@@ -8,6 +8,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
+#include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
@@ -280,4 +281,31 @@ TEST_F(ProgressTest, ClickQueuedWhileADialogReadsIsDiscarded)
     gui_test::pump_for(0.5);
     EXPECT_FALSE(box->GetValue()) << "the click made while the command waited did not act";
     EXPECT_STREQ(current_settings[allow_set_bitrate][frame->edited_preset], "0");
+}
+
+// The read-back of "Verify after send" has its own progress and Cancel; a
+// cancelled verification says that everything was sent but not all read back.
+TEST_F(ProgressTest, CancelledVerificationSaysWhatItDidNotCheck)
+{
+    ASSERT_TRUE(connect_device(4));
+    frame->WxMenuBar1->Check(VarnockFrm::ID_MNU_VERIFY_AFTER_SEND, true);
+    wxString verify_heading;
+    set_transfer_progress_watcher([&](transfer_progress& progress) {
+        const wxString heading = label_of(progress, "ProgressHeading");
+        if (heading != wxT("Verifying the values sent") || progress.position().done != 50 || progress.cancelled())
+            return;
+        verify_heading = heading;
+        gui_test::click(gui_test::find_named("ProgressCancel", progress.window()));
+    });
+    gui_test::prompts().queue_message(wxYES);
+    gui_test::menu_command(frame, VarnockFrm::ID_MNU_SEND_TO_DEVICE);
+
+    EXPECT_EQ(verify_heading, wxT("Verifying the values sent"));
+    const std::string t = trace();
+    EXPECT_EQ(requests(t, 1, 1), 50u) << "the read-back stopped after 50 values";
+    EXPECT_EQ(requests(t, 1, 2), 0u);
+    const gui_test::prompt_record m = gui_test::prompts().last_message();
+    EXPECT_EQ(m.caption, wxT("Verify after send"));
+    EXPECT_NE(m.message.Find(wxT("The verification was cancelled")), wxNOT_FOUND) << m.message;
+    EXPECT_EQ(gui_test::find_top_level_by_title(wxT("Verify after send")), nullptr) << "no list of differences";
 }
