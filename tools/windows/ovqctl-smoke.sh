@@ -9,21 +9,22 @@
 smoke_failed=0
 
 # both NAME ARGS...: runs "ovqctl ARGS" with both programs, PORT in ARGS
-# standing for the device's port, and keeps their output and exit status as
+# standing for the device's port (COM1 for both: the Linux ovqctl finds the
+# simulator in its port folder), and keeps their output and exit status as
 # NAME.{windows,linux}.{out,err,status}; with writes=FILE, the FILE each one
 # wrote becomes FILE.windows and FILE.linux.
 both() {
     local name=$1; shift
     local linux_args=() windows_args=() a
     for a in "$@"; do
-        if [ "$a" = PORT ]; then linux_args+=("$simulator_port"); windows_args+=(COM1)
+        if [ "$a" = PORT ]; then linux_args+=(COM1); windows_args+=(COM1)
         else linux_args+=("$a"); windows_args+=("$a"); fi
     done
     local file=${writes:-}
     (cd "$smoke_dir" && set +e && wine "$windows_ovqctl" "${windows_args[@]}" >"$name.windows.out" 2>"$name.windows.err" \
         </dev/null; echo $? >"$name.windows.status")
     [ -z "$file" ] || mv "$smoke_dir/$file" "$smoke_dir/$file.windows"
-    (cd "$smoke_dir" && set +e && "$linux_ovqctl" "${linux_args[@]}" >"$name.linux.out" 2>"$name.linux.err" \
+    (cd "$smoke_dir" && set +e && XDG_DATA_HOME=$linux_data "$linux_ovqctl" "${linux_args[@]}" >"$name.linux.out" 2>"$name.linux.err" \
         </dev/null; echo $? >"$name.linux.status")
     [ -z "$file" ] || mv "$smoke_dir/$file" "$smoke_dir/$file.linux"
 }
@@ -55,7 +56,12 @@ ovqctl_smoke() {
     rm -rf "$smoke_dir"
     mkdir -p "$smoke_dir"
     local d=$smoke_dir corpus=tests/fuzz/corpus/settings_file
+    # The Linux ovqctl's port folder is the simulator's.
+    linux_data=$smoke_dir/linux-data
+    mkdir -p "$linux_data/Tandrivel"
+    ln -sfn "$run_dir/ports" "$linux_data/Tandrivel/ports"
     printf 'demo-admin\n' >"$d/password"
+    chmod 600 "$d/password"   # a password file others may read is refused
 
     # The device's own port as Windows names it.
     (cd "$d" && wine "$windows_ovqctl" ports >ports.windows.out)
@@ -72,28 +78,30 @@ ovqctl_smoke() {
 
     # The factory state, then two values of preset 4 changed on the device
     # itself: both back it up alike and find the same differences.
-    "$linux_ovqctl" backup --port "$simulator_port" "$d/factory.oVq" >/dev/null
+    "$linux_ovqctl" backup "$d/factory.oVq" --port "$simulator_port" >/dev/null
     printf Interview >"$run_dir/device/dorvax/settings/4/preset_name"
     printf 30 >"$run_dir/device/dorvax/settings/4/rec_mic_level"
-    writes=changed.oVq both backup backup --port PORT changed.oVq; same backup changed.oVq
+    writes=changed.oVq both backup backup changed.oVq --port PORT; same backup changed.oVq
     both check-backup check changed.oVq.windows; same check-backup
-    both diff-device diff --device --port PORT factory.oVq; same diff-device
+    both diff-device diff --device factory.oVq --port PORT; same diff-device
     grep -q 'rec_mic_level' "$d/diff-device.linux.out" || { echo "ovqctl diff: the change is not seen" >&2; smoke_failed=1; }
 
     # A restore of the factory file by each, from the changed state: the
     # device then holds the same, and both print the same.
-    local linux_restore=(restore --port "$simulator_port" --user admin --password-file password --no-backup)
-    (cd "$d" && set +e && wine "$windows_ovqctl" restore --port COM1 --user admin --password-file password \
-        --no-backup factory.oVq >restore.windows.out 2>restore.windows.err </dev/null; echo $? >restore.windows.status)
-    "$linux_ovqctl" backup --port "$simulator_port" "$d/restored.oVq" >/dev/null
+    local linux_restore=(restore --user admin --password-file password --no-backup)
+    (cd "$d" && set +e && wine "$windows_ovqctl" restore --user admin --password-file password \
+        --no-backup factory.oVq --port COM1 >restore.windows.out 2>restore.windows.err </dev/null
+        echo $? >restore.windows.status)
+    "$linux_ovqctl" backup "$d/restored.oVq" --port "$simulator_port" >/dev/null
     mv "$d/restored.oVq" "$d/restored.oVq.windows"
-    (cd "$d" && "$linux_ovqctl" "${linux_restore[@]}" changed.oVq.linux >/dev/null 2>&1)
-    (cd "$d" && set +e && "$linux_ovqctl" "${linux_restore[@]}" factory.oVq >restore.linux.out 2>restore.linux.err \
-        </dev/null; echo $? >restore.linux.status)
-    "$linux_ovqctl" backup --port "$simulator_port" "$d/restored.oVq" >/dev/null
+    (cd "$d" && XDG_DATA_HOME=$linux_data "$linux_ovqctl" "${linux_restore[@]}" changed.oVq.linux --port COM1 \
+        >back.out 2>&1) || { echo "ovqctl restore (Linux) failed:" >&2; cat "$d/back.out" >&2; smoke_failed=1; }
+    (cd "$d" && set +e && XDG_DATA_HOME=$linux_data "$linux_ovqctl" "${linux_restore[@]}" factory.oVq --port COM1 \
+        >restore.linux.out 2>restore.linux.err </dev/null; echo $? >restore.linux.status)
+    "$linux_ovqctl" backup "$d/restored.oVq" --port "$simulator_port" >/dev/null
     mv "$d/restored.oVq" "$d/restored.oVq.linux"
     same restore restored.oVq
     cmp -s "$d/restored.oVq.linux" "$d/factory.oVq" || { echo "ovqctl restore: the device is not back to the file" >&2; smoke_failed=1; }
-    both diff-after diff --device --port PORT factory.oVq; same diff-after
+    both diff-after diff --device factory.oVq --port PORT; same diff-after
     [ "$smoke_failed" = 0 ]
 }
