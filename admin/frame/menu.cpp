@@ -115,6 +115,7 @@ const wxChar SEND_TITLE[] = wxT("Sending settings to device");
 const wxChar SEND_PRESET_TITLE[] = wxT("Sending preset to device");
 const wxChar VERIFY_TITLE[] = wxT("Verifying the values sent");
 const wxChar COMPARE_DEVICE_TITLE[] = wxT("Reading the device's settings to compare");
+const wxChar DEVICE_INFO_TITLE[] = wxT("Reading device information");
 
 // Says what a cancelled send wrote and what not.
 void report_cancelled_send(wxWindow* parent, const send_progress& progress, int last_preset, bool active_changed)
@@ -429,7 +430,15 @@ void present(wxWindow* dialog)
 void VarnockFrm::DisplayFW(wxCommandEvent&)
 {
     if (!DevInfo || !may_run(ADMIN_ACTION_DEVICE_INFO)) return;
-    DevInfo->ReadDevInfo();
+    {
+        // The window is busy while the device is asked, as during a transfer.
+        busy_indicator indicator(this, DEVICE_INFO_TITLE);
+        indicator.busy(true);
+        DevInfo->ReadDevInfo();
+        indicator.busy(false);
+    }
+    // Timers ran while the reads waited: the session may be over.
+    if (!may_run(ADMIN_ACTION_DEVICE_INFO)) return;
     present(DevInfo);
 }
 
