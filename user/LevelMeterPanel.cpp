@@ -4,7 +4,9 @@
 #include <wx/pen.h>
 #include <wx/region.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "status_rules.h"
 
@@ -111,9 +113,13 @@ void LevelMeterPanel::setValue(float level)
 {
     const int lit = LEVEL_METER_HEIGHT - getScaleOffset(level);
     if (!level_needs_repaint(lit, drawn)) return;
+    const int before = drawn;
     drawn = level_drawn_height(lit);
     ++repaints;
-    Refresh(true);
+    // Only the rows between the old and the new top change; the rest of the
+    // meter keeps what it shows.
+    const int top = LEVEL_METER_HEIGHT - 1 - std::max(before, drawn);
+    RefreshRect(wxRect(0, top, LEVEL_METER_WIDTH, std::abs(drawn - before) + 1), true);
 }
 
 void LevelMeterPanel::paintEvent(wxPaintEvent&)

@@ -182,6 +182,32 @@ TEST_F(LevelMeter, PaintShowsTheLitPartFromTheBottom)
     EXPECT_EQ(background, pixel(shot, 10, 144));
 }
 
+// Each repaint draws only the rows that changed; after any run of rises and
+// falls the meter on screen is the same as one drawn whole.
+TEST_F(LevelMeter, RisesAndFallsLeaveTheSameMeterAsAWholeRepaint)
+{
+    frame_->Show();
+    ASSERT_TRUE(gui_test::wait_shown(meter_));
+    const wxString path = gui_test::screenshot_dir() + "/level_meter_steps.png";
+    meter_->setValue(-120);
+    ASSERT_TRUE(gui_test::save_screenshot(meter_, path));
+    wxImage shot(path, wxBITMAP_TYPE_PNG);
+    ASSERT_TRUE(shot.IsOk());
+    const wxColour background = pixel(shot, 10, 0);
+    for (float db : {-30.0f, -29.0f, -10.0f, -45.0f, -44.5f, 0.0f, -3.0f, -59.0f, -120.0f, -1.0f}) {
+        meter_->setValue(db);
+        ASSERT_TRUE(gui_test::save_screenshot(meter_, path));
+        shot = wxImage(path, wxBITMAP_TYPE_PNG);
+        ASSERT_TRUE(shot.IsOk());
+        const int top = 330 - meter_->drawn_height();
+        for (int y = 0; y < 331; ++y)
+            for (int x = 0; x < 22; x += 7) {
+                const wxColour want = y >= top ? expected_pixel(x, y) : background;
+                ASSERT_EQ(want, pixel(shot, x, y)) << db << " dB at " << x << "," << y;
+            }
+    }
+}
+
 }   // namespace
 
 TEST_F(LevelMeter, AFrameShowsTheMeterWhileNothingIsLit)
