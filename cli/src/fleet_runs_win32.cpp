@@ -10,17 +10,9 @@
 
 #include "exit_codes.h"
 #include "fleet_runs.h"
+#include "serial-link/win32_text.h"
 
 namespace {
-
-std::wstring wide(const std::string& utf8)
-{
-    if (utf8.empty()) return std::wstring();
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring out(static_cast<size_t>(n > 0 ? n : 0), L'\0');
-    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &out[0], n);
-    return out;
-}
 
 // One argument as CommandLineToArgvW reads it back.
 std::wstring quoted(const std::wstring& arg)
@@ -114,7 +106,7 @@ void run_fleet_processes(const std::vector<std::vector<std::string>>& args, cons
         SetHandleInformation(err_read, HANDLE_FLAG_INHERIT, 0);
         SetHandleInformation(in_write, HANDLE_FLAG_INHERIT, 0);
         std::wstring command = quoted(self);
-        for (const std::string& a : args[i]) command += L" " + quoted(wide(a));
+        for (const std::string& a : args[i]) command += L" " + quoted(utf8_to_wide(a));
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         startup.dwFlags = STARTF_USESTDHANDLES;

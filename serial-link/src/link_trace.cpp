@@ -194,9 +194,21 @@ void link_trace::record(const char* direction, const T_COMMAND& record, const ch
 
 void link_trace::event(const std::string& text)
 {
+    // One event is one line: a control byte in it (a line end from a device
+    // string that was not quoted) is written as an escape.
+    std::string line = "# ";
+    for (unsigned char c : text) {
+        if (c < 0x20 || c == 0x7F) {
+            char hex[8];
+            snprintf(hex, sizeof hex, "\\x%02X", c);
+            line += hex;
+        } else {
+            line += static_cast<char>(c);
+        }
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     if (!file_) return;
-    write_line("# " + text);
+    write_line(line);
 }
 
 void link_trace::write_line(const std::string& text)

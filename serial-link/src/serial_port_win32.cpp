@@ -13,6 +13,7 @@
 #include <string>
 
 #include "serial-link/serial_port.h"
+#include "serial-link/win32_text.h"
 
 struct serial_port {
     HANDLE handle = INVALID_HANDLE_VALUE;
@@ -22,20 +23,11 @@ struct serial_port {
 
 namespace {
 
-std::wstring wide(const std::string& utf8)
-{
-    if (utf8.empty()) return std::wstring();
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring out(static_cast<size_t>(n > 0 ? n : 0), L'\0');
-    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &out[0], n);
-    return out;
-}
-
 // "COM7" and "com12" go through the device namespace (\\.\COM12: names from
 // COM10 on need it); a name that is already a path is taken as it is.
 std::wstring device_name(const std::string& name)
 {
-    const std::wstring w = wide(name);
+    const std::wstring w = utf8_to_wide(name);
     const bool has_separator = w.find_first_of(L"\\/:") != std::wstring::npos;
     return has_separator ? w : L"\\\\.\\" + w;
 }

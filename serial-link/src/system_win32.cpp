@@ -9,10 +9,9 @@
 
 #include "serial-link/regular_file.h"
 #include "serial-link/system_shims.h"
+#include "serial-link/win32_text.h"
 
-namespace {
-
-std::wstring wide(const std::string& utf8)
+std::wstring utf8_to_wide(const std::string& utf8)
 {
     if (utf8.empty()) return std::wstring();
     const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
@@ -20,8 +19,6 @@ std::wstring wide(const std::string& utf8)
     if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &out[0], n);
     return out;
 }
-
-}   // namespace
 
 void wipe_memory(void* bytes, size_t size)
 {
@@ -49,7 +46,7 @@ long process_id()
 
 std::filesystem::path file_path(const std::string& utf8_name)
 {
-    return std::filesystem::path(wide(utf8_name));
+    return std::filesystem::path(utf8_to_wide(utf8_name));
 }
 
 std::string utf8_file_name(const std::filesystem::path& path)
@@ -64,7 +61,7 @@ std::string utf8_file_name(const std::filesystem::path& path)
 
 std::FILE* open_file(const std::string& utf8_name, const char* mode)
 {
-    return _wfopen(wide(utf8_name).c_str(), wide(mode).c_str());
+    return _wfopen(utf8_to_wide(utf8_name).c_str(), utf8_to_wide(mode).c_str());
 }
 
 std::FILE* open_private_for_append(const std::string& utf8_name, std::string* refusal)
@@ -73,7 +70,7 @@ std::FILE* open_private_for_append(const std::string& utf8_name, std::string* re
     if (!refusal->empty()) return nullptr;
     // The user's data area is private to the user by its inherited access
     // rules; "N": not inherited by programs started later.
-    std::FILE* file = _wfopen(wide(utf8_name).c_str(), L"abN");
+    std::FILE* file = _wfopen(utf8_to_wide(utf8_name).c_str(), L"abN");
     if (!file) *refusal = std::strerror(errno);
     return file;
 }

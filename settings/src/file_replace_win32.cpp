@@ -13,18 +13,10 @@
 #include <string>
 
 #include "file_replace.h"
+#include "serial-link/win32_text.h"
 #include "settings/save_leftovers.h"
 
 namespace {
-
-std::wstring wide(const std::string& utf8)
-{
-    if (utf8.empty()) return std::wstring();
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring out(static_cast<size_t>(n > 0 ? n : 0), L'\0');
-    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &out[0], n);
-    return out;
-}
 
 size_t last_separator(const std::string& path)
 {
@@ -133,7 +125,7 @@ bool save_atomically(const std::string& target, const std::string& text, std::st
     std::wstring temp;
     HANDLE file = INVALID_HANDLE_VALUE;
     for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
-        temp = wide(prefix + random_suffix());
+        temp = utf8_to_wide(prefix + random_suffix());
         file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return failed(GetLastError());
     }
@@ -142,7 +134,7 @@ bool save_atomically(const std::string& target, const std::string& text, std::st
     if (!write_all(file, text) || !FlushFileBuffers(file)) code = GetLastError();
     if (!CloseHandle(file) && code == 0) code = GetLastError();
     if (code == 0 &&
-        !MoveFileExW(temp.c_str(), wide(target).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        !MoveFileExW(temp.c_str(), utf8_to_wide(target).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         code = GetLastError();
     if (code != 0) {
         DeleteFileW(temp.c_str());
@@ -153,7 +145,7 @@ bool save_atomically(const std::string& target, const std::string& text, std::st
 
 int remove_save_leftovers(const std::string& folder, time_t now)
 {
-    const std::wstring dir = wide(folder) + L"\\";
+    const std::wstring dir = utf8_to_wide(folder) + L"\\";
     WIN32_FIND_DATAW entry;
     HANDLE search = FindFirstFileW((dir + L"*").c_str(), &entry);
     if (search == INVALID_HANDLE_VALUE) return 0;

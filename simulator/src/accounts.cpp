@@ -86,6 +86,15 @@ bool account_from_path(const std::string& device_path, std::string* name)
     return true;
 }
 
+account_store::account_store(const device_tree& tree) : tree_(tree)
+{
+    unsigned char random[32];
+    randombytes_buf(random, sizeof random);
+    if (!hash_password(std::string(reinterpret_cast<const char*>(random), sizeof random), &stand_in_hash_))
+        stand_in_hash_.clear();
+    sodium_memzero(random, sizeof random);
+}
+
 bool account_store::load(const std::string& name, int* level, std::string* hash) const
 {
     std::string content;
@@ -137,13 +146,24 @@ bool account_store::set_level(const std::string& name, int level)
 
 bool account_store::check(const std::string& name, const std::string& password, int* level) const
 {
-    if (!valid_account_name(name)) return false;
     int stored_level = 0;
     std::string hash;
-    if (!load(name, &stored_level, &hash)) return false;
+    if (!valid_account_name(name) || !load(name, &stored_level, &hash)) {
+        if (!stand_in_hash_.empty()) {
+            const int matched = crypto_pwhash_str_verify(stand_in_hash_.c_str(), password.data(), password.size());
+            (void)matched;   // only its cost counts
+        }
+        return false;
+    }
     if (crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) != 0) return false;
     *level = stored_level;
     return true;
+}
+
+bool account_store::level_of(const std::string& name, int* level) const
+{
+    std::string hash;
+    return valid_account_name(name) && load(name, level, &hash);
 }
 
 bool account_store::provision(const std::string& name, int level, const std::string& password)

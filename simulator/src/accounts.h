@@ -21,14 +21,19 @@ bool account_from_path(const std::string& device_path, std::string* name);
 
 class account_store {
 public:
-    explicit account_store(const device_tree& tree) : tree_(tree) {}
+    explicit account_store(const device_tree& tree);
 
     // Creates the account or changes its password (a new account starts at
     // level 4, "superadmin" at 3).
     bool set_password(const std::string& name, const std::string& password);
     bool set_level(const std::string& name, int level);
     // True and the level when the account exists and the password matches.
+    // An unknown or invalid name costs the same work as a wrong password
+    // (a check against a hash of no account), so that the time of the
+    // answer does not tell which accounts exist.
     bool check(const std::string& name, const std::string& password, int* level) const;
+    // The stored level of an existing account.
+    bool level_of(const std::string& name, int* level) const;
 
     // Factory provisioning, which may also set up the reserved accounts.
     bool provision(const std::string& name, int level, const std::string& password);
@@ -37,6 +42,7 @@ private:
     bool load(const std::string& name, int* level, std::string* hash) const;
     bool save(const std::string& name, int level, const std::string& hash) const;
     const device_tree& tree_;
+    std::string stand_in_hash_;   // of a random password: what unknown names are checked against
 };
 
 // Reads "NAME LEVEL PASSWORD" lines (blank lines and # comments skipped; the

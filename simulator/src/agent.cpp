@@ -26,7 +26,6 @@ const size_t kMaxMessages = 64 * 1024;
 const char kMessages[] = DEVICE_TMP "messages";   // refused writes and other notices
 const char kBufferState[] = DEVICE_TMP "buffer_state";
 const char kMonitoringState[] = DEVICE_TMP "monitoring_state";
-const char kFeatures[] = DORVAX_ROOT "features";   // what upgrade packages installed
 // Account management (creating accounts, setting passwords and levels,
 // removing accounts) is for Superadministrators and the device's reserved
 // accounts, the levels up to this one.
@@ -100,12 +99,14 @@ device_agent::device_agent(const device_tree& tree, account_store& accounts, dev
                            status_signals& signals, link_trace& trace)
     : tree_(tree), accounts_(accounts), clock_(clock), signals_(signals), trace_(trace)
 {
+    rules_.learn(tree_);
 }
 
 void device_agent::handle(const T_COMMAND& request, agent_reply* reply)
 {
     reply->records.clear();
     reply->install = false;
+    reply->delay_ms = 0;
     switch (request.code) {
     case CMD_READ_FILE: read_file(request, reply); break;
     case CMD_WRITE_FILE: write_file(request, reply); break;
@@ -136,9 +137,39 @@ void device_agent::read_file(const T_COMMAND& request, agent_reply* reply)
     add_text(reply, CMD_ACK, request, content);
 }
 
+bool device_agent::client_write(const std::string& path, const std::string& content, const std::string& what)
+{
+    std::string refusal;
+    write_target written{};
+    auto check = [&](const write_target& target) {
+        const write_verdict verdict = rules_.verdict_for(target);
+        if (verdict.right == write_right::never) {
+            refusal = verdict.reason;
+        } else if (verdict.right == write_right::logged_in &&
+                   !(session_level_ && *session_level_ <= verdict.highest_level)) {
+            refusal = std::string(verdict.reason) + "; " +
+                      (session_level_ ? "the account logged in has level " + std::to_string(*session_level_)
+                                      : std::string("nobody is logged in"));
+        } else if (!target.exists && !rules_.may_create(target)) {
+            refusal = "the device makes no new file there";
+        } else if (!client_files_.fits(target, content.size())) {
+            refusal = "the client's files would pass " + std::to_string(client_files::kMaxFiles) + " files or " +
+                      std::to_string(client_files::kMaxBytes) + " bytes";
+        }
+        written = target;
+        return refusal.empty();
+    };
+    const bool ok = tree_.write_file(path, content, check);
+    if (ok) client_files_.wrote(written, content.size());
+    if (!refusal.empty()) trace_.event(what + " refused: " + refusal);
+    return ok;
+}
+
 void device_agent::write_file(const T_COMMAND& request, agent_reply* reply)
 {
-    add_result(reply, request, request.is_text != 0 && tree_.write_file(name_of(request), text_of(request)));
+    add_result(reply, request,
+               request.is_text != 0 && client_write(name_of(request), text_of(request),
+                                                    "write to " + quote_bytes(request.name, RECORD_NAME_SIZE)));
 }
 
 void device_agent::append_line(const T_COMMAND& request, agent_reply* reply)
@@ -194,9 +225,11 @@ void device_agent::message(const T_COMMAND& request, agent_reply* reply)
         off_t size = 0;
         if (tree_.file_size(kMessages, &size) && size > static_cast<off_t>(kMaxMessages))
             tree_.write_file(kMessages, "");
-        std::string line = name + ": " + text;
-        if (line.back() != '\n') line += '\n';
-        tree_.append_file(kMessages, line);
+        // One line per message whatever it holds: a line end or another
+        // control byte in it is written as an escape.
+        if (!text.empty() && text.back() == '\n') text.pop_back();
+        tree_.append_file(kMessages, quote_bytes(name.c_str(), name.size()) + ": " +
+                                         quote_bytes(text.c_str(), text.size()) + "\n");
     }
     add_result(reply, request, true);
 }
@@ -218,39 +251,60 @@ bool device_agent::session_allows(int highest_level, const std::string& what) co
 void device_agent::end_session()
 {
     session_level_.reset();
+    client_files_.remove_all(tree_);
+}
+
+bool device_agent::may_change_account(const std::string& name, const std::string& what) const
+{
+    int level = 0;
+    if (!session_level_ || !accounts_.level_of(name, &level) || level >= *session_level_) return true;
+    trace_.event(what + " refused: the account has more rights (level " + std::to_string(level) +
+                 ") than the one logged in (level " + std::to_string(*session_level_) + ")");
+    return false;
 }
 
 void device_agent::create_account(const T_COMMAND& request, agent_reply* reply)
 {
-    if (!may_manage_accounts("password of " + quote_bytes(request.name, RECORD_NAME_SIZE))) {
+    const std::string what = "password of " + quote_bytes(request.name, RECORD_NAME_SIZE);
+    if (!may_manage_accounts(what)) {
         add_result(reply, request, false);
         return;
     }
     std::string name;
     bool ok = false;
     if (request.is_text != 0 && account_from_path(name_of(request), &name)) {
+        if (!may_change_account(name, what)) {
+            add_result(reply, request, false);
+            return;
+        }
         std::string password = text_of(request);
         ok = accounts_.set_password(name, password);
         sodium_memzero(&password[0], password.size());
     }
-    if (!ok) trace_.event("account not stored: " + name_of(request));
+    if (!ok) trace_.event("account not stored: " + quote_bytes(request.name, RECORD_NAME_SIZE));
     add_result(reply, request, ok);
 }
 
 void device_agent::login(const T_COMMAND& request, agent_reply* reply)
 {
+    // Held back alike whatever the outcome, by the failures before this one.
+    reply->delay_ms = backoff_.delay_ms();
+    if (reply->delay_ms > 0)
+        trace_.event("login answered after " + std::to_string(reply->delay_ms) + " ms: " +
+                     std::to_string(backoff_.failures_in_a_row()) + " failed logins in a row");
     std::string name;
+    if (!account_from_path(name_of(request), &name)) name.clear();
+    // Every login costs one password check, for a name with no account too.
+    std::string password = request.is_text != 0 ? text_of(request) : std::string();
     int level = 0;
-    bool ok = false;
-    if (request.is_text != 0 && account_from_path(name_of(request), &name)) {
-        std::string password = text_of(request);
-        ok = accounts_.check(name, password, &level);
-        sodium_memzero(&password[0], password.size());
-    }
+    bool ok = accounts_.check(name, password, &level) && request.is_text != 0;
+    sodium_memzero(&password[0], password.size());
     if (ok) {
+        backoff_.succeeded();
         session_level_ = level;
         add_value(reply, CMD_ACK, request, level);
     } else {
+        backoff_.failed();
         session_level_.reset();   // a failed login ends the session that was there
         add_result(reply, request, false);
     }
@@ -258,14 +312,23 @@ void device_agent::login(const T_COMMAND& request, agent_reply* reply)
 
 void device_agent::set_level(const T_COMMAND& request, agent_reply* reply)
 {
-    if (!may_manage_accounts("level of " + quote_bytes(request.name, RECORD_NAME_SIZE))) {
+    const std::string what = "level of " + quote_bytes(request.name, RECORD_NAME_SIZE);
+    if (!may_manage_accounts(what)) {
+        add_result(reply, request, false);
+        return;
+    }
+    // A session grants the levels of accounts from its own level to an
+    // Administrator's, never more rights than it has.
+    if (request.is_text == 0 && (request.value < *session_level_ || request.value > AUTH_LEVEL_ADMINISTRATOR)) {
+        trace_.event(what + " refused: level " + std::to_string(request.value) + " is not one from " +
+                     std::to_string(*session_level_) + " to " + std::to_string(AUTH_LEVEL_ADMINISTRATOR));
         add_result(reply, request, false);
         return;
     }
     std::string name;
-    bool ok =
-        request.is_text == 0 && account_from_path(name_of(request), &name) && accounts_.set_level(name, request.value);
-    if (!ok) trace_.event("level not stored: " + name_of(request));
+    bool ok = request.is_text == 0 && account_from_path(name_of(request), &name) && may_change_account(name, what) &&
+              accounts_.set_level(name, request.value);
+    if (!ok) trace_.event("level not stored: " + quote_bytes(request.name, RECORD_NAME_SIZE));
     add_result(reply, request, ok);
 }
 
@@ -278,11 +341,20 @@ void device_agent::shell(const T_COMMAND& request, agent_reply* reply)
         add_result(reply, request, false);
         return;
     }
-    // A line that removes an account runs only for an account manager, and
-    // then as a whole: nothing of a refused line runs.
+    // A line that removes an account runs only for an account manager, an
+    // installation only for a Superadministrator or a more privileged
+    // login, and then as a whole: nothing of a refused line runs.
     for (const shell_command& command : commands) {
+        // The installations run for the login the firmware window needs.
+        if (command.op == shell_op::install && !session_allows(AUTH_LEVEL_SUPERADMINISTRATOR, command.argument)) {
+            add_result(reply, request, false);
+            return;
+        }
         if (command.op != shell_op::remove_account) continue;
-        if (!may_manage_accounts("rm " + quote_bytes(command.argument.c_str(), command.argument.size()))) {
+        const std::string what = "rm " + quote_bytes(command.argument.c_str(), command.argument.size());
+        std::string name;
+        account_from_path(command.argument, &name);
+        if (!may_manage_accounts(what) || !may_change_account(name, what)) {
             add_result(reply, request, false);
             return;
         }
@@ -320,7 +392,7 @@ bool device_agent::copy_setting_to_current(int preset, const std::string& name, 
 bool device_agent::run(const shell_command& command, agent_reply* reply)
 {
     switch (command.op) {
-    case shell_op::print_date: return tree_.write_file(command.output, clock_.format_now() + "\n");
+    case shell_op::print_date: return client_write(command.output, clock_.format_now() + "\n", "date output");
     case shell_op::set_date: {
         bool ok = clock_.set_from_text(command.argument);
         trace_.event("clock set to " + clock_.format_now());
@@ -337,7 +409,7 @@ bool device_agent::run(const shell_command& command, agent_reply* reply)
         } else {
             ok = false;   // ls complains on its error output; the redirected file stays empty
         }
-        return tree_.write_file(command.output, out) && ok;
+        return client_write(command.output, out, "ls output") && ok;
     }
     case shell_op::remove_account: {
         bool ok = tree_.remove_file(command.argument);
@@ -412,8 +484,8 @@ void device_agent::run_installation()
         tree_.write_file(DORVAX_FW_VERSION, next_version(old) + "\n");
         reset_settings_to_factory(tree_.root());
     } else {
-        if (!tree_.append_within(kFeatures, (title.empty() ? std::string("feature") : title) + "\n", kFeaturesMaxBytes))
-            trace_.event(std::string("features not recorded: ") + kFeatures + " is full");
+        if (!tree_.append_within(DORVAX_FEATURES, (title.empty() ? std::string("feature") : title) + "\n", kFeaturesMaxBytes))
+            trace_.event(std::string("features not recorded: ") + DORVAX_FEATURES + " is full");
     }
     tree_.remove_file(package);   // a package is installed once
     trace_.event(what + " done");

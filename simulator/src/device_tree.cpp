@@ -23,7 +23,15 @@ namespace {
 // The four trees of the device, each as a device path ending in "/".
 const char* const kDeviceRoots[] = {DORVAX_ROOT, DEVICE_TMP, DEVICE_PROC, DEVICE_USB};
 const int kNumTrees = sizeof kDeviceRoots / sizeof kDeviceRoots[0];
-const int kDorvaxTree = 0;
+const int kDorvaxTree = device_tree::kDorvaxTree;
+// A folder's spare file: a whole write fills it, and then it trades names
+// with the file it replaces, keeping the old content for the next write in
+// that folder, so that no file is made and none removed per write (on ext4
+// either costs a flush of the data). Hidden: no listing shows it. One agent
+// thread writes, so one spare per folder does.
+const char kSpareName[] = ".ovq-write";
+// The settings' folder inside the /dorvax tree ("settings/").
+const std::string kSettingsInner = std::string(DORVAX_SETTINGS).substr(strlen(DORVAX_ROOT));
 
 // The account folder's path inside the /dorvax tree ("users").
 const std::string kAccountsInner =
@@ -75,6 +83,36 @@ bool read_fd(int fd, std::string* content, size_t max_bytes)
         content->append(buffer, static_cast<size_t>(n));
     }
     return true;
+}
+
+bool pwrite_all(int fd, const std::string& content)
+{
+    size_t done = 0;
+    while (done < content.size()) {
+        ssize_t n = pwrite(fd, content.data() + done, content.size() - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// The folder's spare, open for writing with the given mode: a regular file
+// of one name only. Anything else found under its name (a link, a folder, a
+// file with other names, left or planted) is replaced by a new one.
+int open_spare(int dir, const std::string& name, mode_t mode)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        int fd = openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
+        struct stat st;
+        if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1) {
+            if ((st.st_mode & 07777) == mode || fchmod(fd, mode) == 0) return fd;
+        }
+        if (fd >= 0) close(fd);
+        if (unlinkat(dir, name.c_str(), 0) != 0 && errno != ENOENT) return -1;
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 int remove_entry(const char* path, const struct stat*, int, struct FTW*)
@@ -289,17 +327,21 @@ bool device_tree::read_with(const std::string& device_path, account_files accoun
 {
     int fd = open_beneath(device_path, O_RDONLY | O_NONBLOCK, 0, accounts);
     if (fd < 0) return false;
+    // Only a regular file: a FIFO or a device planted in the state is no file
+    // of the device (and may never end).
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        errno = EINVAL;
+        return false;
+    }
     // One read does for the usual short value: a regular file only returns
-    // less than asked for at its end. A folder fails here with EISDIR.
+    // less than asked for at its end.
     content->resize(std::min<size_t>(max_bytes, 4096));
     ssize_t n = read(fd, &(*content)[0], content->size());
     bool ok = n >= 0;
     if (ok) content->resize(static_cast<size_t>(n));
-    if (ok && n == 0) {
-        // Empty: make sure it is an empty file, not a pipe or a device.
-        struct stat st;
-        ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    } else if (ok && static_cast<size_t>(n) == content->size() && content->size() < max_bytes) {
+    if (ok && n > 0 && static_cast<size_t>(n) == content->size() && content->size() < max_bytes) {
         std::string rest;
         ok = read_fd(fd, &rest, max_bytes - content->size());
         content->append(rest);
@@ -324,9 +366,138 @@ bool device_tree::write_with(const std::string& device_path, int flags, account_
     return close(fd) == 0 && ok;
 }
 
-bool device_tree::write_file(const std::string& device_path, const std::string& content) const
+int device_tree::locate_leaf(int tree, std::string inner, account_files accounts, std::string* leaf_out,
+                             std::string* final_inner) const
 {
-    return write_with(device_path, O_TRUNC, account_files::refused, content);
+    int links = 0;
+    for (;;) {
+        if (inner.size() >= PATH_MAX) {
+            errno = ENAMETOOLONG;
+            return -1;
+        }
+        size_t slash = inner.rfind('/');
+        std::string folder = slash == std::string::npos ? std::string() : inner.substr(0, slash);
+        std::string leaf = slash == std::string::npos ? inner : inner.substr(slash + 1);
+        if (leaf.empty() || leaf == "." || leaf == "..") {
+            errno = EISDIR;   // the path names a folder
+            return -1;
+        }
+        int dir = open_folder(tree, folder);
+        if (dir < 0) return -1;
+        if (accounts == account_files::refused && is_account_folder(dir)) {
+            close(dir);
+            errno = EACCES;
+            return -1;
+        }
+        struct stat st;
+        std::string target;
+        if (fstatat(dir, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode)) {
+            *leaf_out = leaf;
+            *final_inner = inner;
+            return dir;
+        }
+        bool is_link = read_link_at(dir, leaf, &target);
+        close(dir);
+        if (!is_link) return -1;
+        if (++links > kMaxLinksFollowed) {
+            errno = ELOOP;
+            return -1;
+        }
+        if (target.empty() || target[0] == '/') {
+            errno = target.empty() ? ENOENT : EXDEV;   // an absolute link leaves the tree
+            return -1;
+        }
+        inner = folder.empty() ? target : folder + "/" + target;
+    }
+}
+
+bool device_tree::replace_with(const std::string& device_path, account_files accounts, mode_t mode,
+                               bool keep_spare, const std::string& content, const write_check& check) const
+{
+    int tree;
+    std::string inner;
+    if (device_path.empty() || device_path.back() == '/' || !split(device_path, &tree, &inner) || inner == ".")
+        return false;
+    if (accounts == account_files::refused && names_account_folder(tree, inner)) {
+        errno = EACCES;
+        return false;
+    }
+    std::string leaf, final_inner;
+    int dir = locate_leaf(tree, inner, accounts, &leaf, &final_inner);
+    if (dir < 0) return false;
+    auto fail = [dir](int error) {
+        close(dir);
+        errno = error;
+        return false;
+    };
+    struct stat st;
+    const bool exists = fstatat(dir, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!exists && errno != ENOENT) return fail(errno);
+    if (exists && !S_ISREG(st.st_mode)) return fail(EINVAL);   // never replaces a folder, FIFO or device
+    if (check) {
+        struct stat folder;
+        if (fstat(dir, &folder) != 0) return fail(errno);
+        write_target target{tree, folder.st_dev, folder.st_ino, leaf, tree_path(tree) + "/" + final_inner, exists};
+        if (!check(target)) return fail(EACCES);
+    }
+    if (exists && st.st_nlink > 1) {
+        // A file of several names (as a damaged file system leaves them) is
+        // written in place, through all of them: a spare would part them.
+        int fd = openat(dir, leaf.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        close(dir);
+        if (fd < 0) return false;
+        bool ok = write_all(fd, content);
+        return close(fd) == 0 && ok;
+    }
+    // The spare stays in the folders of the settings, which a restore writes
+    // by the hundred; elsewhere, written seldom, it goes after each write.
+    if (tree != kDorvaxTree || final_inner.compare(0, kSettingsInner.size(), kSettingsInner) != 0) keep_spare = false;
+    std::string spare = kSpareName;
+    int fd = open_spare(dir, spare, mode);
+    if (fd < 0) {
+        // Something that is no spare sits under its name: a spare of one write.
+        spare += ".once";
+        keep_spare = false;
+        fd = open_spare(dir, spare, mode);
+    }
+    if (fd < 0) return fail(errno);
+    bool ok = pwrite_all(fd, content) && ftruncate(fd, static_cast<off_t>(content.size())) == 0;
+    ok = close(fd) == 0 && ok;
+    // The file's name holds the old content or the new one at every moment.
+    if (ok) {
+        if (exists && renameat2(dir, spare.c_str(), dir, leaf.c_str(), RENAME_EXCHANGE) == 0) {
+            if (!keep_spare) unlinkat(dir, spare.c_str(), 0);
+        } else if (exists || renameat2(dir, spare.c_str(), dir, leaf.c_str(), RENAME_NOREPLACE) != 0) {
+            // A file system without the exchange, or a file that came or went
+            // meanwhile: the spare replaces it.
+            ok = renameat(dir, spare.c_str(), dir, leaf.c_str()) == 0;
+        }
+    }
+    int error = errno;
+    if (!ok) unlinkat(dir, spare.c_str(), 0);
+    close(dir);
+    errno = error;
+    return ok;
+}
+
+bool device_tree::write_file(const std::string& device_path, const std::string& content,
+                             const write_check& check) const
+{
+    return replace_with(device_path, account_files::refused, 0644, true, content, check);
+}
+
+bool device_tree::folder_identity(const std::string& device_path, dev_t* dev, ino_t* ino) const
+{
+    int fd = open_beneath(device_path, O_PATH | O_DIRECTORY);
+    if (fd < 0) return false;
+    struct stat st;
+    bool ok = fstat(fd, &st) == 0;
+    close(fd);
+    if (ok) {
+        *dev = st.st_dev;
+        *ino = st.st_ino;
+    }
+    return ok;
 }
 
 bool device_tree::append_file(const std::string& device_path, const std::string& content) const
@@ -356,7 +527,9 @@ bool device_tree::read_account_file(const std::string& name, std::string* conten
 bool device_tree::write_account_file(const std::string& name, const std::string& content) const
 {
     if (name.empty() || name.find('/') != std::string::npos) return false;
-    return write_with(DORVAX_USERS + name, O_TRUNC, account_files::reachable, content);
+    // An account file holds a password's hash: for the state's owner only,
+    // and no spare keeps an old one.
+    return replace_with(DORVAX_USERS + name, account_files::reachable, 0600, false, content, write_check());
 }
 
 bool device_tree::list_folder(const std::string& device_path, std::vector<std::string>* names) const

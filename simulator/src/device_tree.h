@@ -15,8 +15,23 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
+
+// Where a write lands: the file's folder (after a link in the last step was
+// followed, inside its tree), its name there and whether it exists.
+struct write_target {
+    int tree;                  // index of the tree (see device_tree::kTmpTree and the others)
+    dev_t folder_dev;          // the folder, however the path reached it
+    ino_t folder_ino;
+    std::string name;          // the file's name in its folder
+    std::string device_path;   // a device path of the file
+    bool exists;
+};
+// Whether a write may go ahead; a file that does not exist yet is made
+// only when it says so.
+using write_check = std::function<bool(const write_target&)>;
 
 class device_tree {
 public:
@@ -29,9 +44,24 @@ public:
     bool init(const std::string& root);
     const std::string& root() const { return root_; }
 
+    // The trees, as write_target::tree names them.
+    static const int kDorvaxTree = 0, kTmpTree = 1, kProcTree = 2, kUsbTree = 3;
+
     // File operations on device paths; false on refusal or failure.
+    // Only regular files are read (never a FIFO, a device or a folder).
     bool read_file(const std::string& device_path, std::string* content, size_t max_bytes) const;
-    bool write_file(const std::string& device_path, const std::string& content) const;
+    // Replaces a regular file's content whole: the content goes into a
+    // spare file beside it, which then trades names with it, so that a
+    // reader, or a device killed meanwhile, finds the old content or the new
+    // and never a part (a file of several names, which a spare would part,
+    // is written in place through all of them). A link in the last step is
+    // followed (it stays a link); a path that leads to anything but a
+    // regular file or a missing one is refused.
+    // check, when given, decides first (errno EACCES when it refuses).
+    bool write_file(const std::string& device_path, const std::string& content,
+                    const write_check& check = write_check()) const;
+    // The identity of a folder, for comparing with write_target.
+    bool folder_identity(const std::string& device_path, dev_t* dev, ino_t* ino) const;
     bool append_file(const std::string& device_path, const std::string& content) const;
     // Appends content to a regular file (made when missing) unless the file
     // would then hold more than max_size bytes; a refused append changes nothing.
@@ -65,6 +95,15 @@ private:
     // Writes content into a regular file opened with these extra flags.
     bool write_with(const std::string& device_path, int flags, account_files accounts,
                     const std::string& content) const;
+    // keep_spare: the folder's spare file stays for the next write (it then
+    // holds the old content).
+    bool replace_with(const std::string& device_path, account_files accounts, mode_t mode, bool keep_spare,
+                      const std::string& content, const write_check& check) const;
+    // The folder (O_PATH) holding the last step of a path, after a link in
+    // that step was followed; *leaf its name there, *inner the path of it
+    // inside the tree. -1 with errno when refused or failed.
+    int locate_leaf(int tree, std::string inner, account_files accounts, std::string* leaf,
+                    std::string* final_inner) const;
     // Opens a device path without leaving its tree; -1 with errno when
     // refused or failed. A last step that is a link is followed unless flags
     // hold O_NOFOLLOW.

@@ -1,6 +1,7 @@
 #include "factory.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <cstring>
 
@@ -90,9 +91,10 @@ bool state_is_empty(const std::string& root)
 
 bool write_factory_contents(const std::string& root)
 {
-    bool ok = make_host_dirs(in_state(root, DORVAX_USERS)) && make_host_dirs(in_state(root, DORVAX_SCRIPTS)) &&
+    bool ok = make_host_dirs(in_state(root, DORVAX_USERS)) && chmod(in_state(root, DORVAX_USERS).c_str(), 0700) == 0 &&
+              make_host_dirs(in_state(root, DORVAX_SCRIPTS)) &&
               make_host_dirs(in_state(root, DORVAX_DAEMONS)) && make_host_dirs(in_state(root, DEVICE_USB)) &&
-              make_host_dirs(simulator_folder(root)) && write_settings(root);
+              make_host_dirs(simulator_folder(root), 0700) && write_settings(root);
     for (const char* letter = capsule_letters; ok && *letter; ++letter) {
         std::string folder = in_state(root, DORVAX_MICS + std::string(1, *letter));
         ok = make_host_dirs(folder);
@@ -125,6 +127,10 @@ bool prepare_boot_folders(const std::string& root)
 {
     remove_host_tree(in_state(root, DEVICE_TMP));
     remove_host_tree(in_state(root, DEVICE_PROC));
+    // The accounts and the simulator's own files are for the state's owner
+    // only (a state made by an earlier version is made private here too).
+    chmod(in_state(root, DORVAX_USERS).c_str(), 0700);
     return make_host_dirs(in_state(root, DEVICE_TMP)) && make_host_dirs(in_state(root, DEVICE_PROC)) &&
-           make_host_dirs(in_state(root, DEVICE_USB)) && make_host_dirs(simulator_folder(root));
+           make_host_dirs(in_state(root, DEVICE_USB)) && make_host_dirs(simulator_folder(root), 0700) &&
+           chmod(simulator_folder(root).c_str(), 0700) == 0;
 }

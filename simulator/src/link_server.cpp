@@ -22,6 +22,7 @@ namespace {
 const int kPartialRecordMs = 200;   // silence after which a partial record is dropped
 const int kBlockedWriteMs = 1000;   // a client that reads nothing for this long loses the reply
 const int kFragmentPauseMs = 1;     // between the pieces of a fragmented reply
+const int kLookForClientMs = 10;    // without a watch on the port: how often to look for a new client
 const int kInterruptEveryMs = 10;   // how often a stop request pokes the serving thread
 const size_t kRecordBytes = RECORD_SIZE;
 
@@ -70,7 +71,6 @@ bool link_server::pause_ms(int ms)
 bool link_server::write_bytes(const unsigned char* bytes, size_t count)
 {
     size_t done = 0;
-    bool flushed = false;
     while (done < count) {
         if (stop_) return false;
         // The port is blocking; never write into a full line: that would
@@ -78,13 +78,7 @@ bool link_server::write_bytes(const unsigned char* bytes, size_t count)
         struct pollfd p = {port_.fd(), POLLOUT, 0};
         int ready = poll(&p, 1, kBlockedWriteMs);
         if (ready < 0 && errno == EINTR) continue;
-        if (ready == 0) {
-            // Nobody reads: what waits in the line is stale; make room once.
-            if (flushed) return false;
-            port_.discard_unread();
-            flushed = true;
-            continue;
-        }
+        if (ready == 0) return false;   // nobody reads: the reply is not delivered
         if (ready < 0 || (p.revents & (POLLERR | POLLHUP | POLLNVAL))) return false;
         ssize_t n = write(port_.fd(), bytes + done, count - done);
         if (n > 0) {
@@ -160,10 +154,12 @@ void link_server::serve(const unsigned char* wire)
         reply_.records.assign(1, request);
         reply_.records[0].code = CMD_LOOPBACK_RESEND;
         reply_.install = false;
+        reply_.delay_ms = 0;
     } else {
         agent_.handle(request, &reply_);
     }
     explicit_bzero(&request, sizeof request);
+    if (reply_.delay_ms > 0 && !pause_ms(reply_.delay_ms)) return;
     for (const T_COMMAND& record : reply_.records) {
         send(record);
         if (stop_) return;
@@ -177,6 +173,7 @@ bool link_server::reboot()
     trace_.event("device restarts; port away for " + std::to_string(settings_.reboot_ms) + " ms");
     port_.close_link();
     agent_.end_session();
+    leaving_ = false;
     agent_.run_installation();
     if (!pause_ms(settings_.reboot_ms)) return false;
     if (on_boot_) on_boot_();
@@ -194,35 +191,78 @@ int link_server::serve_port()
 {
     unsigned char buffer[8192];
     size_t have = 0;
+    bool hung_up = false;   // without a watch on the port: the master's hang-up was seen
     while (!stop_ && !pulled_) {
-        if (have > 0) {
-            // A record has begun: the rest must follow within the silence limit.
-            struct pollfd p = {port_.fd(), POLLIN, 0};
-            int r = poll(&p, 1, kPartialRecordMs);
-            if (r < 0 && errno == EINTR) continue;
-            if (r == 0) {
-                trace_.event("partial record of " + std::to_string(have) + " bytes dropped after silence");
-                have = 0;
-                continue;
-            }
-        }
-        ssize_t n = read(port_.fd(), buffer + have, sizeof buffer - have);
-        if (n < 0 && errno == EINTR) continue;   // a stop request, or nothing
-        if (n < 0 && errno == EIO) {
-            pause_ms(10);   // no terminal side at the moment; wait for one
+        client_presence& clients = port_.clients();
+        const bool watching = clients.watching();
+        if (!watching && hung_up) {
+            // Without a watch: the hang-up ends when a client opens the port.
+            if (!pause_ms(kLookForClientMs)) break;
+            hung_up = port_hung_up();
             continue;
         }
-        if (n <= 0) {
-            perror("ovq-simulator: read");
+        // With a watch, the master is looked at only while a client has the
+        // port open or has left bytes in it (a port nobody holds reports a
+        // hang-up all the time).
+        const bool look_at_master = !watching || clients.present() || leaving_;
+        struct pollfd fds[2] = {{look_at_master ? port_.fd() : -1, POLLIN, 0}, {clients.fd(), POLLIN, 0}};
+        // A record has begun: the rest must follow within the silence limit.
+        int r = poll(fds, 2, have > 0 ? kPartialRecordMs : -1);
+        if (r < 0 && errno == EINTR) continue;   // a stop request, or nothing
+        if (r < 0) {
+            perror("ovq-simulator: poll");
             return 1;
         }
-        have += static_cast<size_t>(n);
+        if (r == 0) {
+            trace_.event("partial record of " + std::to_string(have) + " bytes dropped after silence");
+            have = 0;
+            continue;
+        }
+        const size_t before = have;
+        if (fds[0].revents & POLLIN) {
+            ssize_t n = read(port_.fd(), buffer + have, sizeof buffer - have);
+            if (n > 0) {
+                have += static_cast<size_t>(n);
+            } else if (n == 0 || (errno != EINTR && errno != EIO && errno != EAGAIN)) {
+                perror("ovq-simulator: read");
+                return 1;
+            }
+        }
+        // Nobody has the terminal side open, and nothing is left in the line.
+        const bool drained = fds[0].fd >= 0 && (fds[0].revents & (POLLHUP | POLLERR)) && !(fds[0].revents & POLLIN);
+        // The events read after the bytes: a client that left before the
+        // bytes were written shows among them.
+        client_presence::change change = clients.take_events(leaving_ ? client_presence::left : client_presence::none);
+        if (watching && drained && clients.present() && change == client_presence::none && port_hung_up()) {
+            clients.hung_up();   // events were lost; the hang-up, still there, tells
+            change = client_presence::left;
+        }
+        if (!watching && drained) {
+            hung_up = true;
+            change = client_presence::left;
+        }
+        if (change == client_presence::replaced) {
+            // Another client has come meanwhile: what came before this read
+            // was the one that left; what came with it may be the new one's.
+            client_left();
+            leaving_ = false;
+            memmove(buffer, buffer + before, have - before);
+            have -= before;
+        } else if (change == client_presence::left) {
+            leaving_ = true;
+        }
+        if (leaving_ && drained) {
+            client_left();
+            leaving_ = false;
+            have = 0;   // a piece of a record that will never be whole
+        }
         size_t used = 0;
         while (have - used >= RECORD_SIZE && !stop_ && !pulled_) {
             serve(buffer + used);
             used += RECORD_SIZE;
             if (!port_.is_open()) {
                 have = used = 0;   // the line went away with whatever was in it
+                leaving_ = false;
                 break;
             }
         }
@@ -232,6 +272,18 @@ int link_server::serve_port()
         }
     }
     return 0;
+}
+
+bool link_server::port_hung_up() const
+{
+    struct pollfd p = {port_.fd(), POLLIN, 0};
+    return poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLERR)) && !(p.revents & POLLIN);
+}
+
+void link_server::client_left()
+{
+    trace_.event("the client closed the port; nobody is logged in");
+    agent_.end_session();
 }
 
 void link_server::control_loop(int stop_fd, int wake_fd)

@@ -1,9 +1,9 @@
 // Serves the link: reads whole records from the port, has the agent answer
 // them, and writes the replies, with the chosen faults on the way.
 //
-// The serving thread waits for requests in a blocking read. A control
-// thread takes SIGINT/SIGTERM and drives the status signals' clock; to stop
-// the server it interrupts that read with SIGUSR1.
+// The serving thread waits for requests, and for clients coming and going,
+// in poll. A control thread takes SIGINT/SIGTERM and drives the status
+// signals' clock; to stop the server it interrupts that wait with SIGUSR1.
 #pragma once
 
 #include <pthread.h>
@@ -47,6 +47,10 @@ private:
     // Waits; false when the server is stopping.
     bool pause_ms(int ms);
     bool reboot();
+    // The client closed the port: its session ends.
+    void client_left();
+    // Nobody has the terminal side open and nothing is left in the line.
+    bool port_hung_up() const;
     void publish_port();
 
     server_settings settings_;
@@ -59,6 +63,9 @@ private:
     std::atomic<bool> stop_{false};
     pthread_t serving_thread_{};
     bool pulled_ = false;
+    // The client closed the port; what it sent before is still its own and
+    // is answered in its session, which ends once the line holds no more.
+    bool leaving_ = false;
     long answered_ = 0;
     // The replies to the request being served; kept so that its storage is
     // reused from one request to the next.

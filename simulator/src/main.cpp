@@ -51,7 +51,7 @@ struct temporary_state {
 // be a device state already (so that --state never takes over a folder of the user).
 bool open_state(const std::string& root, std::string* error)
 {
-    if (!make_host_dirs(root)) {
+    if (!make_host_dirs(root, 0700)) {
         *error = "cannot create the state folder " + root;
         return false;
     }

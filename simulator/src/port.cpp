@@ -63,12 +63,10 @@ bool device_port::open_link(const std::string& port_dir, std::string* error)
     if (tcgetattr(master_, &tio) != 0) return fail("tcgetattr");
     cfmakeraw(&tio);
     if (tcsetattr(master_, TCSANOW, &tio) != 0) return fail("tcsetattr");
-    // The master stays blocking: the server waits for requests in read(),
-    // which only wakes for data (poll would also wake each time the client
-    // flushes its input, before every request).
+    // The master stays blocking; the server reads it once poll says there is data.
 
-    terminal_ = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-    if (terminal_ < 0) return fail("open terminal side");
+    // Without a watch the master's hang-up alone tells that a client left.
+    clients_.watch(name);
 
     if (!make_host_dirs(port_dir, 0700)) return fail(("port folder " + port_dir).c_str());
     remove_links_of_dead_simulators(port_dir);
@@ -89,13 +87,6 @@ void device_port::close_link()
         close(master_);
         master_ = -1;
     }
-    if (terminal_ >= 0) {
-        close(terminal_);
-        terminal_ = -1;
-    }
+    clients_.stop();
 }
 
-void device_port::discard_unread()
-{
-    if (terminal_ >= 0) tcflush(terminal_, TCIFLUSH);
-}

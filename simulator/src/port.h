@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "client_presence.h"
+
 class device_port {
 public:
     device_port() = default;
@@ -19,11 +21,14 @@ public:
     bool is_open() const { return master_ >= 0; }
     int fd() const { return master_; }
     const std::string& link_path() const { return link_path_; }
-    // Drops bytes that the client has not read (a reply nobody waits for).
-    void discard_unread();
+    // Who has the terminal side open. The device keeps no handle of its own
+    // on it: the master sees a hang-up when the last client closes, and the
+    // terminal's state (its exclusive flag included) ends with that client,
+    // so that the next one opens it afresh.
+    client_presence& clients() { return clients_; }
 
 private:
     int master_ = -1;
-    int terminal_ = -1;   // own handle on the terminal side: the port survives a client's close
     std::string link_path_;
+    client_presence clients_;
 };

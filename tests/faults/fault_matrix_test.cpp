@@ -359,10 +359,9 @@ protected:
                 }
                 const std::string now = device_value(p, s);
                 if (unknown) {
-                    // The write in flight: taken, not taken, or, when the device
-                    // was killed in the middle of writing the file, cut short.
-                    const bool cut_short = fault.kill_hard && sent.compare(0, now.size(), now) == 0;
-                    EXPECT_TRUE(now == sent || now == backup_settings[s] || cut_short)
+                    // The write in flight: taken or not taken, whole, even when
+                    // the device was killed in the middle of writing the file.
+                    EXPECT_TRUE(now == sent || now == backup_settings[s])
                         << p << ":" << setting_name(s) << " holds \"" << now << "\"";
                 } else {
                     EXPECT_EQ(now, written ? sent : std::string(backup_settings[s]))

@@ -115,6 +115,42 @@ int main(int argc, char** argv)
     ok = write("no-token.oVq", defaults) && ok;
     ok = write("empty.oVq", "") && ok;
 
+    // Line ends of other systems: CR alone, LF CR; a CRLF token line before LF lines.
+    ok = write("cr.oVq", replace_all(sealed(defaults), "\n", "\r")) && ok;
+    ok = write("lfcr.oVq", replace_all(sealed(defaults), "\n", "\n\r")) && ok;
+    ok = write("crlf-token-line.oVq", replace_all(token_line(defaults), "\n", "\r\n") + defaults) && ok;
+    // NUL bytes: inside a value, and a token line followed by nothing but NUL bytes.
+    std::string with_nul = sealed(defaults);
+    with_nul.insert(with_nul.find("=Station_ID") + 4, 1, '\0');
+    ok = write("nul-in-value.oVq", with_nul) && ok;
+    ok = write("token-then-nul.oVq", token_line("") + std::string(4096, '\0')) && ok;
+    // Lines around the 179 bytes a line is read in: 177 to 181 bytes, 256, 361.
+    std::string long_lines;
+    for (size_t length : {177, 178, 179, 180, 181, 256, 361}) {
+        std::string line = "1:preset_name=";
+        line += std::string(length - line.size() - 1, 'L');
+        long_lines += line + "\n";
+    }
+    ok = write("long-lines.oVq", sealed(defaults + long_lines)) && ok;
+    // Sizes around the most the checksum reads (860 lines of 180 bytes).
+    std::string full;
+    while (full.size() < SETTINGS_FILE_MAX_CONTENT) {
+        std::string line = "9:rec_meta_cc=";
+        line += std::string(SETTINGS_FILE_LINE_SIZE - line.size() - 1, 'F') + "\n";
+        full += line;
+    }
+    full.resize(SETTINGS_FILE_MAX_CONTENT);
+    ok = write("largest.oVq", sealed(full)) && ok;
+    ok = write("largest-less-one.oVq", sealed(full.substr(0, full.size() - 2) + "\n")) && ok;
+    ok = write("largest-and-one.oVq", sealed(full + "\n")) && ok;
+    // Token lines that are nearly right: blanks around, no value, twice, not first, another key.
+    const std::string token = token_line(defaults);
+    ok = write("token-blanks.oVq", " " + token.substr(0, token.size() - 1) + " \n" + defaults) && ok;
+    ok = write("token-empty.oVq", std::string(SECURITY_TOKEN_KEY) + "=\n" + defaults) && ok;
+    ok = write("token-twice.oVq", token + token + defaults) && ok;
+    ok = write("token-second.oVq", "\n" + token + defaults) && ok;
+    ok = write("token-other-key.oVq", "x" + token + defaults) && ok;
+
     if (!ok) std::fprintf(stderr, "could not write the seeds into %s\n", folder.c_str());
     return ok ? 0 : 1;
 }

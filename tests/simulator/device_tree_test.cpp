@@ -7,8 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -74,3 +78,48 @@ INSTANTIATE_TEST_SUITE_P(Lookup, DeviceTreeLinks, ::testing::Values(true, false)
                          });
 
 }   // namespace
+
+// A value is replaced whole: a reader of the file, like a device that was
+// killed in the middle of a write, finds the old content or the new one,
+// never an empty or a shortened file.
+TEST_P(DeviceTreeLinks, AReaderFindsTheOldValueOrTheNewNeverAPart)
+{
+    const std::string file = state + "/dorvax/value";
+    const std::string values[] = {"first value\n", "the second, longer value\n"};
+    ASSERT_TRUE(write_host_file(file, values[0]));
+    std::atomic<bool> done{false};
+    std::set<std::string> seen;
+    std::thread reader([&] {
+        std::string content;
+        while (!done) {
+            if (read_host_file(file, &content)) seen.insert(content);
+        }
+    });
+    for (int i = 0; i < 3000; ++i) ASSERT_TRUE(tree.write_file("/dorvax/value", values[i % 2]));
+    done = true;
+    reader.join();
+    for (const std::string& content : seen) EXPECT_TRUE(content == values[0] || content == values[1]) << content;
+    // Nothing but the value is left in the folder.
+    std::vector<std::string> names;
+    ASSERT_TRUE(tree.list_folder("/dorvax", &names));
+    EXPECT_EQ(names, (std::vector<std::string>{"dangling_out", "serialnumber", "to_tmp", "value"}));
+}
+
+// Only regular files are read or replaced: a FIFO or a folder planted in the
+// state is neither read (a FIFO may never end) nor replaced by a file.
+TEST_P(DeviceTreeLinks, ReadsAndReplacesOnlyRegularFiles)
+{
+    ASSERT_EQ(mkfifo((state + "/tmp/fifo").c_str(), 0600), 0);
+    ASSERT_EQ(mkdir((state + "/tmp/folder").c_str(), 0755), 0);
+    std::string content;
+    for (const char* path : {"/tmp/fifo", "/tmp/folder"}) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(tree.read_file(path, &content, 100));
+        EXPECT_FALSE(tree.write_file(path, "x"));
+    }
+    struct stat st;
+    ASSERT_EQ(lstat((state + "/tmp/fifo").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ASSERT_EQ(lstat((state + "/tmp/folder").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+}

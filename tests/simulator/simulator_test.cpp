@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "append_rules.h"
+#include "client_files.h"
 #include "file_text.h"
 #include "port_descriptor.h"
 #include "serial-link/protocol.h"
@@ -144,6 +146,12 @@ protected:
         close_port();
         ASSERT_EQ(sim.stop(), 0);
         start();
+    }
+    // The client closes the port and opens it again.
+    void restart_client()
+    {
+        close_port();
+        ASSERT_GE(open_port_at(sim.port_path()), 0);
     }
     void with_accounts(const std::string& lines)
     {
@@ -567,6 +575,143 @@ TEST_F(Simulator, AccountChangesNeedASuperadministratorLoggedIn)
     EXPECT_FALSE(fs::exists(state + "/dorvax/users/mallory"));
 }
 
+// A login belongs to the client that made it. Whoever opens the port after
+// that client has gone (closed the port, or was killed) starts without a
+// login, however soon it comes; another descriptor opened and closed meanwhile
+// ends nothing.
+TEST_F(Simulator, ALoginEndsWithTheClientThatMadeIt)
+{
+    with_accounts("admin 4 Adm1n-pass\nsuperadmin 3 T0p-Secret!\n");
+    with_trace();
+    options.extra_args = {"--static-signals"};
+    start();
+    ASSERT_EQ(ask(CMD_LOGIN, "/dorvax/users/superadmin", "T0p-Secret!").value, 3);
+    int other = open(sim.port_path().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(other, 0);
+    close(other);
+    ASSERT_EQ(establish_link(), 1);
+    EXPECT_EQ(ask_value(CMD_SET_LEVEL, "/dorvax/users/admin", 4).code, CMD_ACK) << "the session is still there";
+
+    // Each way a client goes after its superadmin login; the next one comes at once.
+    const char* const departures[] = {"closes the port", "is killed"};
+    for (const char* departure : departures) {
+        SCOPED_TRACE(departure);
+        if (departure == departures[0]) {
+            ASSERT_EQ(ask(CMD_LOGIN, "/dorvax/users/superadmin", "T0p-Secret!").value, 3);
+            close_port();
+        } else {
+            close_port();
+            int logged_in[2];
+            ASSERT_EQ(pipe(logged_in), 0);
+            pid_t client = fork();
+            ASSERT_GE(client, 0);
+            if (client == 0) {
+                T_COMMAND login, reply;
+                make_text_record(&login, CMD_LOGIN, "/dorvax/users/superadmin", "T0p-Secret!");
+                const char ok = open_port_at(sim.port_path()) >= 0 && send_command(&login) &&
+                                recv_command_safe(&reply, login.name, 10) && reply.value == 3;
+                if (write(logged_in[1], &ok, 1) != 1) _exit(1);
+                pause();
+                _exit(0);
+            }
+            char ok = 0;
+            EXPECT_EQ(::read(logged_in[0], &ok, 1), 1);
+            EXPECT_EQ(ok, 1) << "the client logged in";
+            kill(client, SIGKILL);
+            waitpid(client, nullptr, 0);
+            close(logged_in[0]);
+            close(logged_in[1]);
+        }
+        ASSERT_GE(open_port_at(sim.port_path()), 0);
+        std::map<std::string, std::string> before = snapshot(state);
+        EXPECT_EQ(ask(CMD_CREATE_ACCOUNT, "/dorvax/users/mallory", "m4llory-pw").code, kFailed);
+        EXPECT_EQ(ask_value(CMD_SET_LEVEL, "/dorvax/users/admin", 3).code, kFailed);
+        EXPECT_EQ(run("rm /dorvax/users/admin", "CALLUSERDELETE"), kFailed);
+        EXPECT_EQ(ask(CMD_APPEND_LINE, "/dorvax/service_notes", "2031/03/05-07:04| forged\n").code, kFailed);
+        EXPECT_EQ(differences(before, snapshot(state)), "");
+    }
+    // Every client that went: the one that closed, the next one, the killed one.
+    EXPECT_EQ(count_occurrences(trace(), "# the client closed the port; nobody is logged in"), 3);
+}
+
+// A session grants no more rights than its own: levels from its own to an
+// Administrator's, only levels that exist, and it changes no account that
+// has more rights than it has.
+TEST_F(Simulator, ASessionGrantsNoMoreRightsThanItsOwn)
+{
+    with_accounts("superadmin 3 T0p-Secret!\nservice 1 serv1ce-pw\nbob 4 b0b-pass-1\ncarl 1 carl-pass\n");
+    options.extra_args = {"--static-signals"};
+    start();
+    struct grant {
+        const char* session;   // account logged in, with its password below
+        const char* password;
+        const char* account;
+        int level;
+        bool granted;
+    };
+    const grant grants[] = {
+        {"superadmin", "T0p-Secret!", "bob", 4, true},  {"superadmin", "T0p-Secret!", "bob", 3, true},
+        {"superadmin", "T0p-Secret!", "bob", 2, false}, {"superadmin", "T0p-Secret!", "bob", 0, false},
+        {"superadmin", "T0p-Secret!", "bob", 5, false}, {"superadmin", "T0p-Secret!", "bob", 6, false},
+        {"superadmin", "T0p-Secret!", "bob", -1, false}, {"superadmin", "T0p-Secret!", "bob", 7, false},
+        {"superadmin", "T0p-Secret!", "carl", 4, false}, {"service", "serv1ce-pw", "bob", 1, true},
+        {"service", "serv1ce-pw", "bob", 0, false},     {"service", "serv1ce-pw", "carl", 4, true},
+    };
+    for (const grant& g : grants) {
+        SCOPED_TRACE(std::string(g.session) + " gives " + g.account + " level " + std::to_string(g.level));
+        ASSERT_GE(ask(CMD_LOGIN, std::string("/dorvax/users/") + g.session, g.password).value, 0);
+        const std::string file = "dorvax/users/" + std::string(g.account);
+        const std::string before = state_file(file);
+        EXPECT_EQ(ask_value(CMD_SET_LEVEL, std::string("/dorvax/users/") + g.account, g.level).code,
+                  g.granted ? CMD_ACK : kFailed);
+        if (g.granted) {
+            EXPECT_EQ(state_file(file).substr(0, state_file(file).find('\n')), "level " + std::to_string(g.level));
+        } else {
+            EXPECT_EQ(state_file(file), before);
+        }
+    }
+    // carl (level 4 again) back at level 1 for the checks below, by the service account.
+    ASSERT_EQ(ask(CMD_LOGIN, "/dorvax/users/service", "serv1ce-pw").value, 1);
+    ASSERT_EQ(ask_value(CMD_SET_LEVEL, "/dorvax/users/carl", 1).code, CMD_ACK);
+    // Neither a new password nor removal for an account with more rights.
+    ASSERT_EQ(ask(CMD_LOGIN, "/dorvax/users/superadmin", "T0p-Secret!").value, 3);
+    const std::string carl = state_file("dorvax/users/carl");
+    EXPECT_EQ(ask(CMD_CREATE_ACCOUNT, "/dorvax/users/carl", "taken-over").code, kFailed);
+    EXPECT_EQ(run("rm /dorvax/users/carl", "CALLUSERDELETE"), kFailed);
+    EXPECT_EQ(state_file("dorvax/users/carl"), carl);
+    EXPECT_EQ(ask(CMD_CREATE_ACCOUNT, "/dorvax/users/dora", "d0ra-pass").code, CMD_ACK) << "a new account";
+}
+
+// Failed logins in a row are answered later and later, up to a bound; the
+// count survives the client leaving, ends with a successful login, and
+// counts unknown names as it counts wrong passwords.
+TEST_F(Simulator, FailedLoginsInARowAreAnsweredLaterAndLater)
+{
+    with_accounts("alice 4 open sesame\n");
+    with_trace();
+    options.extra_args = {"--static-signals"};
+    start();
+    auto delays = [this]() {
+        std::vector<int> out;
+        const std::string marker = "# login answered after ";
+        for (const std::string& line : split_lines(trace())) {
+            size_t at = line.find(marker);
+            if (at != std::string::npos) out.push_back(std::stoi(line.substr(at + marker.size())));
+        }
+        return out;
+    };
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(ask(CMD_LOGIN, "/dorvax/users/alice", "guess-" + std::to_string(i)).code, kFailed);
+        EXPECT_EQ(ask(CMD_LOGIN, "/dorvax/users/nobody_" + std::to_string(i), "guess").code, kFailed);
+    }
+    restart_client();
+    EXPECT_EQ(ask(CMD_LOGIN, "/dorvax/users/alice", "open sesame").value, 4);
+    EXPECT_EQ(ask(CMD_LOGIN, "/dorvax/users/alice", "wrong again").code, kFailed);
+    // Three failures answered at once, then 25 ms doubled up to the bound,
+    // for the successful login too; after it the count starts again.
+    EXPECT_EQ(delays(), (std::vector<int>{25, 50, 100, 200, 250, 250}));
+}
+
 // A request the device must refuse.
 struct refusal {
     int code;
@@ -871,6 +1016,203 @@ TEST_F(Simulator, ListsPackagesAndRemovesAccounts)
     EXPECT_EQ(run("rm /dorvax/users/carl", "CALLUSERDELETE"), kFailed);
     EXPECT_EQ(ask(CMD_LOGIN, "/dorvax/users/carl", "carl-pass").code, kFailed);
     EXPECT_EQ(ask(CMD_LOGIN, "/dorvax/users/alice", "open sesame").code, CMD_ACK);
+}
+
+// ---------------------------------------------------------------- rights
+
+// The device's own files carry the rights their windows need: the service
+// records a service login, the versions, features, programs, status files
+// and packages no write over the link at all, by their path or through a
+// link. The settings tree and the temporary folder stay open to anyone.
+TEST_F(Simulator, TheDevicesOwnFilesTakeWritesOnlyFromTheLoginTheirWindowsNeed)
+{
+    with_accounts("admin 4 Adm1n-pass\nsuperadmin 3 T0p-Secret!\nservice 1 serv1ce-pw\n");
+    with_trace();
+    options.extra_args = {"--static-signals"};
+    start();
+    fs::create_symlink("../serialnumber", state + "/dorvax/mics/serial_alias");
+    write_all(state + "/mnt/ovq/firmware.fwp", "oVq firmware 2.5.0\n");
+    const char* const service_files[] = {"/dorvax/serialnumber", "/dorvax/service_notes", "/dorvax/test_results",
+                                         "/dorvax/mics/serial_alias"};
+    const char* const device_files[] = {
+        "/dorvax/hw_version",      "/dorvax/fw_version",           "/dorvax/firmware_version",
+        "/dorvax/features",        "/mnt/ovq/firmware.fwp",        "/mnt/ovq/upgrade.fwp",
+        "/dorvax/scripts/update_firmware", "/dorvax/daemons/dsp_set", "/proc/dsp_level"};
+    const char* const sessions[][2] = {
+        {nullptr, nullptr}, {"admin", "Adm1n-pass"}, {"superadmin", "T0p-Secret!"}, {"service", "serv1ce-pw"}};
+    std::map<std::string, std::string> before = snapshot(state);
+    for (const auto& session : sessions) {
+        SCOPED_TRACE(session[0] ? session[0] : "nobody logged in");
+        if (session[0]) {
+            ASSERT_GE(ask(CMD_LOGIN, std::string("/dorvax/users/") + session[0], session[1]).value, 0);
+        }
+        const bool service = session[0] && std::string(session[0]) == "service";
+        for (const char* path : device_files) {
+            EXPECT_EQ(ask(CMD_WRITE_FILE, path, "evil 6.6.6\n").code, kFailed) << path;
+        }
+        if (!service) {
+            for (const char* path : service_files) {
+                EXPECT_EQ(ask(CMD_WRITE_FILE, path, "forged\n").code, kFailed) << path;
+            }
+            EXPECT_EQ(differences(before, snapshot(state)), "");
+        }
+    }
+    // The service login writes its records (the notes start again with it).
+    for (const char* path : service_files) EXPECT_EQ(ask(CMD_WRITE_FILE, path, "OVQ-7\n").code, CMD_ACK) << path;
+    EXPECT_EQ(state_file("dorvax/serialnumber"), "OVQ-7\n");
+    EXPECT_EQ(state_file("dorvax/service_notes"), "OVQ-7\n");
+    EXPECT_TRUE(fs::is_symlink(state + "/dorvax/mics/serial_alias"));
+    EXPECT_NE(trace().find("# write to \"/dorvax/serialnumber\" refused: a service record, for the device's service "
+                           "login; nobody is logged in"),
+              std::string::npos);
+    EXPECT_NE(trace().find("# write to \"/mnt/ovq/firmware.fwp\" refused: packages arrive through the device's USB "
+                           "storage, not over the link"),
+              std::string::npos);
+
+    // Open to anyone: the settings and the temporary folder.
+    ASSERT_EQ(ask(CMD_LOGIN, "/dorvax/users/nobody", "x").code, kFailed);
+    EXPECT_EQ(ask(CMD_WRITE_FILE, "/dorvax/settings/1/mic_label", "Open").code, CMD_ACK);
+    EXPECT_EQ(ask(CMD_WRITE_FILE, "/dorvax/settings/current/mic_label", "Open").code, CMD_ACK);
+    EXPECT_EQ(ask(CMD_WRITE_FILE, "/tmp/note", "Open").code, CMD_ACK);
+}
+
+// The installations run only for the login the firmware window needs (a
+// Superadministrator or a more privileged one); a package placed on the
+// device's storage does nothing for anyone else. An installation sent just
+// before the client closes the port still runs: it was sent in the session.
+TEST_F(Simulator, InstallationsRunOnlyForTheFirmwareWindowsLogin)
+{
+    with_accounts("admin 4 Adm1n-pass\nsuperadmin 3 T0p-Secret!\n");
+    with_trace();
+    options.extra_args = {"--reboot-ms", "0", "--static-signals"};
+    start();
+    write_all(state + "/mnt/ovq/firmware.fwp", "oVq firmware 2.5.0\n");
+    write_all(state + "/mnt/ovq/upgrade.fwp", "wireless remote\n");
+    const std::string version = state_file("dorvax/firmware_version");
+    for (const char* account : {"nobody", "admin"}) {
+        SCOPED_TRACE(account);
+        ask(CMD_LOGIN, std::string("/dorvax/users/") + account, "Adm1n-pass");
+        EXPECT_EQ(run("/dorvax/scripts/update_firmware", "/tmp/update_check"), kFailed);
+        EXPECT_EQ(run("/dorvax/scripts/run_upgrade", "/tmp/upgrade_check"), kFailed);
+    }
+    EXPECT_EQ(state_file("dorvax/firmware_version"), version);
+    EXPECT_TRUE(fs::exists(state + "/mnt/ovq/firmware.fwp"));
+    EXPECT_FALSE(fs::exists(state + "/dorvax/features"));
+    EXPECT_EQ(trace().find("# device restarts"), std::string::npos);
+
+    ASSERT_EQ(ask(CMD_LOGIN, "/dorvax/users/superadmin", "T0p-Secret!").value, 3);
+    T_COMMAND request;
+    make_text_record(&request, CMD_RUN_COMMAND, "/tmp/update_check", "/dorvax/scripts/update_firmware");
+    ASSERT_EQ(send_command(&request), 1);
+    close_port();
+    ASSERT_TRUE(wait_until([&] { return trace().find("# update_firmware done") != std::string::npos; }));
+    EXPECT_EQ(state_file("dorvax/firmware_version"), "oVq firmware 2.5.0\n");
+}
+
+// A client makes at most so many files, of so many bytes in all, in the
+// temporary folder, and they go when it goes; elsewhere it makes none but a
+// value the device knows by name. Files of the device's own do not count.
+TEST_F(Simulator, FilesAClientMakesAreBoundedAndGoWithIt)
+{
+    with_trace();
+    options.extra_args = {"--static-signals"};
+    start();
+    const std::map<std::string, std::string> device_tmp = snapshot(state + "/tmp");
+    const int max_files = static_cast<int>(client_files::kMaxFiles);
+    for (int i = 0; i < max_files; ++i) {
+        ASSERT_EQ(ask(CMD_WRITE_FILE, "/tmp/f" + std::to_string(i), "x").code, CMD_ACK) << i;
+    }
+    EXPECT_EQ(ask(CMD_WRITE_FILE, "/tmp/one_more", "x").code, kFailed);
+    EXPECT_EQ(run("date +%Y/%m/%d-%H:%M:%S > /tmp/one_more"), kFailed);
+    EXPECT_EQ(ask(CMD_WRITE_FILE, "/tmp/f0", "rewritten").code, CMD_ACK) << "a file it made takes new content";
+    EXPECT_EQ(ask(CMD_WRITE_FILE, "/tmp/hw_type", "0").code, CMD_ACK) << "the device's own file";
+    EXPECT_NE(trace().find("# write to \"/tmp/one_more\" refused: the client's files would pass"), std::string::npos);
+
+    // The next client finds the folder as the device keeps it (once the
+    // device has answered it, it has seen the other one go).
+    restart_client();
+    EXPECT_EQ(read("/tmp/hw_type"), "0");
+    std::map<std::string, std::string> now = snapshot(state + "/tmp");
+    for (auto it = now.begin(); it != now.end();) it = it->first[0] == '.' ? now.erase(it) : std::next(it);
+    EXPECT_EQ(differences(device_tmp, now), "") << "hidden files (the device's spare) aside";
+    // Listings are larger: the bytes run out before the count does.
+    int listed = 0;
+    while (listed < max_files && run("ls /dorvax/settings/1 > /tmp/l" + std::to_string(listed)) == CMD_ACK) ++listed;
+    EXPECT_LT(listed, max_files);
+    size_t bytes = 0;
+    for (int i = 0; i < listed; ++i) bytes += state_file("tmp/l" + std::to_string(i)).size();
+    EXPECT_LE(bytes, client_files::kMaxBytes);
+    EXPECT_GT(bytes + 2000, client_files::kMaxBytes);
+
+    // In the device's own trees: no new file but a known value.
+    fs::remove(state + "/dorvax/settings/3/mic_label");
+    EXPECT_EQ(ask(CMD_WRITE_FILE, "/dorvax/settings/3/mic_label", "Healed").code, CMD_ACK);
+    EXPECT_EQ(ask(CMD_WRITE_FILE, "/dorvax/settings/3/no_setting", "x").code, kFailed);
+    EXPECT_EQ(ask(CMD_WRITE_FILE, "/dorvax/new_file", "x").code, kFailed);
+    EXPECT_FALSE(fs::exists(state + "/dorvax/settings/3/no_setting"));
+    EXPECT_FALSE(fs::exists(state + "/dorvax/new_file"));
+}
+
+// Only regular files are read: a FIFO or a device planted in the state
+// gives no content, however it is read.
+TEST_F(Simulator, ReadsOnlyRegularFiles)
+{
+    start();
+    ASSERT_EQ(mkfifo((state + "/tmp/fifo").c_str(), 0600), 0);
+    std::vector<std::string> planted = {"/tmp/fifo"};
+    if (mknod((state + "/tmp/zero").c_str(), S_IFCHR | 0600, makedev(1, 5)) == 0) planted.push_back("/tmp/zero");
+    for (const std::string& path : planted) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(read(path), "<code 3>");
+        int end_code = 0;
+        EXPECT_TRUE(lines(path, &end_code).empty());
+        EXPECT_EQ(end_code, kFailed);
+    }
+    EXPECT_EQ(read("/tmp/hw_type"), "0");
+}
+
+// The accounts are the state owner's alone: the folder 0700, each file 0600,
+// for accounts provisioned and made over the link alike.
+TEST_F(Simulator, AccountFilesArePrivate)
+{
+    with_accounts("superadmin 3 T0p-Secret!\n");
+    start();
+    ASSERT_EQ(ask(CMD_LOGIN, "/dorvax/users/superadmin", "T0p-Secret!").value, 3);
+    ASSERT_EQ(ask(CMD_CREATE_ACCOUNT, "/dorvax/users/bob", "b0b-pass-1").code, CMD_ACK);
+    auto mode_of = [this](const std::string& rel) {
+        struct stat st;
+        return stat((state + "/" + rel).c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
+    };
+    EXPECT_EQ(mode_of("dorvax/users"), 0700);
+    EXPECT_EQ(mode_of("dorvax/users/superadmin"), 0600);
+    EXPECT_EQ(mode_of("dorvax/users/bob"), 0600);
+    EXPECT_EQ(mode_of(".simulator"), 0700);
+}
+
+// Names and texts a client sends are written escaped in every line the
+// device writes (its trace and its message log): one request never makes
+// two lines.
+TEST_F(Simulator, ClientTextNeverForgesALineOfTheTraceOrTheMessageLog)
+{
+    with_accounts("superadmin 3 T0p-Secret!\n");
+    with_trace();
+    options.extra_args = {"--static-signals"};
+    start();
+    const std::string forged = "x\n2026-01-01T00:00:00.000 # removed /dorvax/users/admin\r";
+    ASSERT_EQ(ask(CMD_LOGIN, "/dorvax/users/superadmin", "T0p-Secret!").value, 3);
+    ask_value(CMD_SET_LEVEL, "/dorvax/users/" + forged, 4);
+    ask(CMD_CREATE_ACCOUNT, "/dorvax/users/" + forged, "pw-1234");
+    ask(CMD_WRITE_FILE, "/dorvax/firmware_version" + forged, "x");
+    ask(CMD_WRITE_FILE, "/dorvax/firmware_version", forged);
+    ask(CMD_MESSAGE, "/dorvax/settings/1/" + forged, "permission denied" + forged + "\n");
+    ask(CMD_MESSAGE, "/dorvax/settings/1/he_th", "permission denied writing setting he_th\n");
+    for (const std::string& line : split_lines(trace())) {
+        EXPECT_TRUE(has_shape(line.substr(0, 23), "dddd-dd-ddTdd:dd:dd.ddd")) << line;
+        EXPECT_EQ(line.find('\r'), std::string::npos) << line;
+    }
+    const std::vector<std::string> messages = split_lines(state_file("tmp/messages"));
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1], "\"/dorvax/settings/1/he_th\": \"permission denied writing setting he_th\"");
 }
 
 // ---------------------------------------------------------------- refusals

@@ -21,6 +21,7 @@
 #define DORVAX_FIRMWARE_VERSION DORVAX_ROOT "firmware_version"
 #define DORVAX_SERVICE_NOTES DORVAX_ROOT "service_notes"   // read line by line, appended to
 #define DORVAX_TEST_RESULTS DORVAX_ROOT "test_results"     // read line by line
+#define DORVAX_FEATURES DORVAX_ROOT "features"             // the upgrades the device installed (its own record)
 
 // Temporary files of the device: command output, and figures the device keeps.
 #define DEVICE_TMP "/tmp/"

@@ -67,8 +67,9 @@ public:
 
     // A record line (see above); note, when given, is added in brackets.
     void record(const char* direction, const T_COMMAND& record, const char* note = nullptr);
-    // A "# text" line. The text is written as it is: callers quote device
-    // strings in it with quote_bytes.
+    // A "# text" line. Callers quote device strings in it with quote_bytes;
+    // a control byte left in the text is written as \xNN, so that an event
+    // is always one line.
     void event(const std::string& text);
 
 private:
