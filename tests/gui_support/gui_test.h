@@ -104,8 +104,8 @@ test_prompt_answerer& prompts();
 
 // ---------------------------------------------------------------- watchdog
 
-// Limit for the running test (seconds); the default is 60 and is restored
-// before every test.
+// Limit for the running test (seconds); the default, restored before every
+// test, is 60 (three times that in a sanitizer build).
 void set_test_time_limit(int seconds);
 
 // ---------------------------------------------------------------- helpers

@@ -179,7 +179,7 @@ private:
 };
 
 watchdog the_watchdog;
-constexpr int default_time_limit = 60;
+constexpr int default_time_limit = 60 * OVQ_GUI_TEST_TIME_SCALE;
 
 // Resets the harness's state around every test.
 class per_test_listener : public ::testing::EmptyTestEventListener {
