@@ -49,7 +49,7 @@ void draw_now(wxWindow* window)
     accepted_input_only filter(nullptr);
     const wxLongLong until = wxGetLocalTimeMillis() + FRAMES_MS;
     while (wxGetLocalTimeMillis() < until) {
-        loop->YieldFor(wxEVT_CATEGORY_UI);
+        pass_of(*loop, wxEVT_CATEGORY_UI);
         wxMilliSleep(2);
     }
     if (top) top->Update();

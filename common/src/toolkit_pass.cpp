@@ -8,6 +8,16 @@
 
 #include <memory>
 
+void pass_of(wxEventLoopBase& loop, long categories)
+{
+    // Timer ticks are always let in, for the filter to drop them: what a pass
+    // does not handle, a toolkit keeps back for later, and on Windows it is
+    // taken off the queue and posted again (without its window) at every
+    // pass, so the ticks of a repeating timer would pile up pass after pass,
+    // each pass taking longer than the one before.
+    loop.YieldFor(categories | wxEVT_CATEGORY_TIMER);
+}
+
 bool toolkit_pass(long categories)
 {
     wxEventLoopBase* loop = wxEventLoopBase::GetActive();
@@ -18,7 +28,7 @@ bool toolkit_pass(long categories)
         loop = own.get();
     }
     if (!loop) return false;
-    loop->YieldFor(categories);
+    pass_of(*loop, categories);
     return true;
 }
 

@@ -5,12 +5,18 @@
 #include <wx/event.h>
 #include <wx/eventfilter.h>
 
+class wxEventLoopBase;
+
 // Handles what the toolkit has pending of the event categories (e.g.
-// wxEVT_CATEGORY_UI); the caller's installed filter (below) decides for each
-// wx event whether it is handled, swallowed or dropped. Outside any running
-// loop a loop of its own is used, as wxApp::Yield does; inside a yield (a
-// nested call) nothing is done. False when no pass could be made.
+// wxEVT_CATEGORY_UI) and the timers' ticks; the caller's installed filter
+// (below) decides for each wx event whether it is handled, swallowed or
+// dropped. Outside any running loop a loop of its own is used, as
+// wxApp::Yield does; inside a yield (a nested call) nothing is done. False
+// when no pass could be made.
 bool toolkit_pass(long categories);
+
+// The same pass on a given loop (one that is not yielding).
+void pass_of(wxEventLoopBase& loop, long categories);
 
 // The filter of a pass that draws and takes the input of one window only:
 // drawing and layout are handled; input to `accepted` and its children too
