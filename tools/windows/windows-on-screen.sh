@@ -79,6 +79,21 @@ all_presets_read() {
     done
 }
 
+# settings_reads_settle: waits (60 s at most) until the simulator's trace
+# shows no new read of a setting for 2 s, so that a load still under way is
+# not cut by the lost link that follows.
+settings_reads_settle() {
+    local before after
+    after=$(grep -c 'in code=1 name="/dorvax/settings/' "$simulator_trace" || true)
+    for _ in $(seq 30); do
+        before=$after
+        sleep 2
+        after=$(grep -c 'in code=1 name="/dorvax/settings/' "$simulator_trace" || true)
+        [ "$after" = "$before" ] && return 0
+    done
+    return 1
+}
+
 windows_on_screen() {
     local build=$1 linux_build=$2
     screens_dir=$3
@@ -109,6 +124,7 @@ windows_on_screen() {
         expect_text "$varnock" "Disconnect" && shoot varnock-connected || true
         ui command "$varnock" "$(menu_id ID_MNU_LOAD_FROM_DEVICE)" || screen_fail "Varnock: no menu command"
         sleep 3
+        settings_reads_settle || screen_fail "Varnock: the load from the device does not end"
         expect_text "$varnock" "Factory_settings" && shoot varnock-presets-loaded || true
         ui texts "$varnock" >"$screens_dir/varnock-presets-loaded.txt" || true
         choices_alike Varnock "$screens_dir/varnock-presets-loaded.txt"
