@@ -38,6 +38,7 @@
 #include "TestresultsDlg.h"
 #include "common/FontProvider.h"
 #include "common/device_session.h"
+#include "common/label_text.h"
 #include "common/ovq_cfg.h"
 #include "common/program_version.h"
 #include "common/setting_binder.h"
@@ -722,7 +723,7 @@ void VarnockFrm::BuildTopArea(wxWindow* parent, wxBoxSizer* sizer)
 
     // Row 1: "Edit Preset:" and the preset strip.
     auto* row1 = new wxBoxSizer(wxHORIZONTAL);
-    EditPresetText = new wxStaticText(TopPanel, ID_EDIT_PRESET_TEXT, wxT("Edit Preset:"), wxDefaultPosition,
+    EditPresetText = new label_text(TopPanel, ID_EDIT_PRESET_TEXT, wxT("Edit Preset:"), wxDefaultPosition,
                                       wxDefaultSize, 0, wxT("WxStaticText1"));
     row1->Add(EditPresetText, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, GAP);
     PresetStripPanel =
@@ -752,7 +753,7 @@ void VarnockFrm::BuildTopArea(wxWindow* parent, wxBoxSizer* sizer)
     fields->AddGrowableCol(1);
     auto add_field = [&](wxStaticText*& label_member, int label_id, const char* caption, const char* label_name,
                          wxWindow* control) {
-        label_member = new wxStaticText(TopPanel, label_id, wxString::FromUTF8(caption), wxDefaultPosition,
+        label_member = new label_text(TopPanel, label_id, wxString::FromUTF8(caption), wxDefaultPosition,
                                         wxDefaultSize, 0, wxString::FromUTF8(label_name));
         fields->Add(label_member, 0, wxALIGN_CENTER_VERTICAL);
         fields->Add(control, 1, wxEXPAND);
@@ -880,7 +881,7 @@ void VarnockFrm::BuildPages()
     int next_row[NUM_PAGES][2] = {};
     int label_counter = 2;
     auto new_label = [&](wxWindow* parent, const char* caption) {
-        return new wxStaticText(parent, wxID_ANY, wxString::FromUTF8(caption), wxDefaultPosition, wxDefaultSize, 0,
+        return new label_text(parent, wxID_ANY, wxString::FromUTF8(caption), wxDefaultPosition, wxDefaultSize, 0,
                                 wxString::Format(wxT("WxStaticText%d"), label_counter++));
     };
     wxSizer* last_cell = nullptr;   // control cell of the row before (for F_SAME_LINE)
@@ -950,7 +951,7 @@ void VarnockFrm::BuildPages()
             break;
         }
         case ROW_WARNING: {
-            auto* mark = new wxStaticText(parent, wxID_ANY, wxT("!"), wxDefaultPosition, wxDefaultSize, 0, name);
+            auto* mark = new label_text(parent, wxID_ANY, wxT("!"), wxDefaultPosition, wxDefaultSize, 0, name);
             mark->SetFont(big_font());
             mark->SetForegroundColour(wxColour(255, 0, 0));
             r.member.assign(*this, mark);
@@ -965,7 +966,7 @@ void VarnockFrm::BuildPages()
                                    wxDefaultValidator, name);
             break;
         case ROW_LABEL:
-            control = new wxStaticText(parent, r.id, wxString::FromUTF8(r.caption), wxDefaultPosition, wxDefaultSize, 0,
+            control = new label_text(parent, r.id, wxString::FromUTF8(r.caption), wxDefaultPosition, wxDefaultSize, 0,
                                        name);
             break;
         case ROW_DATE:

@@ -19,6 +19,7 @@
 #include <wx/tglbtn.h>
 
 #include "frame_fixture.h"
+#include "label_room.h"
 
 using namespace frame_test;
 
@@ -73,6 +74,14 @@ void check_layout(wxWindow* parent, std::vector<std::string>* problems)
                 problems->push_back(
                     (describe(w) + wxString::Format(wxT(" is %dx%d, needs %dx%d"), r.width, r.height, best.x, best.y))
                         .ToStdString());
+            if (auto* label = dynamic_cast<wxStaticText*>(w)) {
+                const int needed = label_needs(label);
+                if (r.width < needed)
+                    problems->push_back((describe(w) + wxString::Format(wxT(" is %d wide, its text and the room "
+                                                                            "beyond it need %d"),
+                                                                        r.width, needed))
+                                            .ToStdString());
+            }
         }
         if (r.x < 0 || r.y < 0 || r.GetRight() >= room.x || r.GetBottom() >= room.y)
             problems->push_back((describe(w) + wxT(" leaves its parent ") + parent->GetName()).ToStdString());
