@@ -23,7 +23,10 @@ public:
     }
 
 protected:
-    // The toolkit's best size, wider by label_room_beyond_text.
+    // The toolkit's best size, wider by label_room_beyond_text. A toolkit
+    // measures a label in one of the two (Windows: the client size, GTK: the
+    // whole size); the other one is left as it is.
+    wxSize DoGetBestClientSize() const override;
     wxSize DoGetBestSize() const override;
 };
 
