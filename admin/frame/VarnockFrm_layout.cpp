@@ -725,7 +725,7 @@ void VarnockFrm::BuildTopArea(wxWindow* parent, wxBoxSizer* sizer)
     // Row 1: "Edit Preset:" and the preset strip.
     auto* row1 = new wxBoxSizer(wxHORIZONTAL);
     EditPresetText = new label_text(TopPanel, ID_EDIT_PRESET_TEXT, wxT("Edit Preset:"), wxDefaultPosition,
-                                      wxDefaultSize, 0, wxT("WxStaticText1"));
+                                    wxDefaultSize, 0, wxT("WxStaticText1"));
     row1->Add(EditPresetText, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, GAP);
     PresetStripPanel =
         new wxPanel(TopPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, wxT("WxPanel4"));
@@ -754,8 +754,8 @@ void VarnockFrm::BuildTopArea(wxWindow* parent, wxBoxSizer* sizer)
     fields->AddGrowableCol(1);
     auto add_field = [&](wxStaticText*& label_member, int label_id, const char* caption, const char* label_name,
                          wxWindow* control) {
-        label_member = new label_text(TopPanel, label_id, wxString::FromUTF8(caption), wxDefaultPosition,
-                                        wxDefaultSize, 0, wxString::FromUTF8(label_name));
+        label_member = new label_text(TopPanel, label_id, wxString::FromUTF8(caption), wxDefaultPosition, wxDefaultSize,
+                                      0, wxString::FromUTF8(label_name));
         set_accessible_name(control, label_member->GetLabel());
         fields->Add(label_member, 0, wxALIGN_CENTER_VERTICAL);
         fields->Add(control, 1, wxEXPAND);
@@ -884,7 +884,7 @@ void VarnockFrm::BuildPages()
     int label_counter = 2;
     auto new_label = [&](wxWindow* parent, const char* caption) {
         return new label_text(parent, wxID_ANY, wxString::FromUTF8(caption), wxDefaultPosition, wxDefaultSize, 0,
-                                wxString::Format(wxT("WxStaticText%d"), label_counter++));
+                              wxString::Format(wxT("WxStaticText%d"), label_counter++));
     };
     wxSizer* last_cell = nullptr;   // control cell of the row before (for F_SAME_LINE)
     wxString last_caption;          // the caption beside it
@@ -978,8 +978,8 @@ void VarnockFrm::BuildPages()
                                    wxDefaultValidator, name);
             break;
         case ROW_LABEL:
-            control = new label_text(parent, r.id, wxString::FromUTF8(r.caption), wxDefaultPosition, wxDefaultSize, 0,
-                                       name);
+            control =
+                new label_text(parent, r.id, wxString::FromUTF8(r.caption), wxDefaultPosition, wxDefaultSize, 0, name);
             break;
         case ROW_DATE:
             control = new wxDatePickerCtrl(parent, r.id, wxDateTime::Now(), wxDefaultPosition, wxDefaultSize,

@@ -136,9 +136,9 @@ void report_stopped_read(VarnockFrm* frame, const read_progress& progress)
         frame->ReportLostLink(text);
         return;
     }
-    ovq_message_box(text,
-                    progress.cancelled ? wxString(wxT("Loading cancelled")) : wxString::FromUTF8(TRANSFER_ERROR_CAPTION),
-                    wxOK | (progress.cancelled ? wxICON_INFORMATION : wxICON_WARNING), frame);
+    ovq_message_box(
+        text, progress.cancelled ? wxString(wxT("Loading cancelled")) : wxString::FromUTF8(TRANSFER_ERROR_CAPTION),
+        wxOK | (progress.cancelled ? wxICON_INFORMATION : wxICON_WARNING), frame);
 }
 
 // The preset the chooser shows as the device's active one (-1: none).

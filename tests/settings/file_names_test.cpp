@@ -106,8 +106,8 @@ TEST_F(file_names_test, NamesTheProgramsMakeUseThePlatformsSeparator)
     EXPECT_EQ(joined_file_name("folder" + sep, "name"), "folder" + sep + "name");
     EXPECT_EQ(joined_file_name("", "name"), "name");
 
-    for (const std::string& made : {maker_data_dir(), default_ports_dir(), backups_root(),
-                                    device_backups_folder("OVQ-0042")}) {
+    for (const std::string& made :
+         {maker_data_dir(), default_ports_dir(), backups_root(), device_backups_folder("OVQ-0042")}) {
         SCOPED_TRACE(made);
         EXPECT_EQ(made.find(foreign), std::string::npos);
     }

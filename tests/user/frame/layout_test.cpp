@@ -172,10 +172,9 @@ void check_layout(DORVAX_PellittFrm* frame, wxWindow* parent, std::vector<std::s
         if (auto* text = dynamic_cast<wxTextCtrl*>(w)) {
             const wxSize needed = text->GetTextExtent(text->GetValue() + wxT("M"));
             if (r.width < needed.x + 8 || r.height < text->GetCharHeight() + 8)
-                problems->push_back(
-                    (describe(w) + wxString::Format(wxT(" is %dx%d, too small for \"%s\""), r.width, r.height,
-                                                    text->GetValue()))
-                        .ToStdString());
+                problems->push_back((describe(w) + wxString::Format(wxT(" is %dx%d, too small for \"%s\""), r.width,
+                                                                    r.height, text->GetValue()))
+                                        .ToStdString());
         } else if (!dynamic_cast<wxPanel*>(w) && !is_group_box(w)) {
             const wxSize best = w->GetBestSize();
             if (r.width < best.x || r.height < best.y)
