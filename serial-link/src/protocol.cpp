@@ -364,13 +364,12 @@ int establish_link()
     return 1;
 }
 
-bool link_answers()
+bool link_answers(int probes)
 {
-    enum { LINK_CHECK_RECORDS = 5 };
     comport_lock lock;
     T_COMMAND probe;
     make_value_record(&probe, CMD_LOOPBACK, LOOPBACK_NAME, std::rand());
-    for (int i = 0; i < LINK_CHECK_RECORDS; ++i) {
+    for (int i = 0; i < probes; ++i) {
         if (serial_link_lost() || !send_command(&probe)) return false;
         T_COMMAND reply;
         if (recv_command_safe(&reply, LOOPBACK_NAME, 1) &&

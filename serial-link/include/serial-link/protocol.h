@@ -86,13 +86,14 @@ int recv_command_safer(T_COMMAND* record, int code, const char* name, int count)
 int recv_command_safer(T_COMMAND* record, int code, const char* name, int count, bool* name_seen);
 // The loopback handshake; 1 on success. Sets auth_level to 5.
 int establish_link();
-// The link check after an unanswered request: up to five loopback records,
-// each given one receive attempt (0.2 s of silence); true at the first
-// loopback answer (code 4, or a resend request, code 5). Several records, so
-// that a device which only lost an occasional reply is not taken for gone;
-// few, so that a gone device costs about a second. Takes COMPORT; leaves
-// auth_level alone.
-bool link_answers();
+// The link check after an unanswered request: up to `probes` loopback
+// records, each given one receive attempt (0.2 s of silence); true at the
+// first loopback answer (code 4, or a resend request, code 5). The usual
+// five, so that a device which only lost an occasional reply is not taken
+// for gone; few, so that a gone device costs about a second. Takes COMPORT;
+// leaves auth_level alone.
+enum { LINK_CHECK_PROBES = 5 };
+bool link_answers(int probes = LINK_CHECK_PROBES);
 
 // True once the open port has gone away (hang-up or EIO), until the port is
 // opened again. Receivers then fail at once instead of waiting out their attempts.

@@ -18,6 +18,7 @@
 #include "frame_fixture.h"
 #include "status_rules.h"
 #include "refused_port.h"
+#include "serial-link/link_trace.h"
 #include "serial-link/serial_port.h"
 #include "settings/report_presenter.h"
 
@@ -334,6 +335,44 @@ TEST_F(FrameTest, ASilentDeviceIsFoundGoneAtTheTickAfterItsFirstUnansweredExchan
     EXPECT_FALSE(frame->connected);
     EXPECT_EQ(1, lost_messages());
     EXPECT_EQ(1u, prompts().messages().size());
+}
+
+TEST_F(FrameTest, ASilentDeviceAtTheLinkCheckCostsOneAttemptThenTheQuickProbes)
+{
+    // The input is not live: the link check is the first exchange to go
+    // unanswered. Its quick probe waits one receive attempt, the next tick's
+    // quick probes one each; no handshake's ten attempts come first.
+    connect();
+    stop_timers();
+    run_poll_until_before(1);
+    const std::string dir = make_temp_dir("ovq-pellitt-link-trace");
+    std::string error;
+    ASSERT_TRUE(start_link_trace(dir + "/trace", "a test", &error)) << error;
+    const auto waits_run_out = [&](int attempts) {
+        return count_occurrences(read_all(dir + "/trace"),
+                                 " within " + std::to_string(attempts) + (attempts == 1 ? " attempt" : " attempts"));
+    };
+    dev->mark();
+    dev->freeze();
+    poll_tick();
+    EXPECT_TRUE(frame->connected);
+    EXPECT_TRUE(frame->link_in_doubt);
+    EXPECT_EQ(1, waits_run_out(1));
+    EXPECT_TRUE(prompts().messages().empty());
+    poll_tick();
+    EXPECT_FALSE(frame->connected);
+    EXPECT_EQ(1 + LINK_CHECK_PROBES, waits_run_out(1));
+    EXPECT_EQ(0, waits_run_out(RECV_ATTEMPTS)) << "never the handshake's wait";
+    stop_link_trace();
+    remove_tree(dir);
+    EXPECT_EQ(1, lost_messages());
+    EXPECT_EQ(1u, prompts().messages().size());
+    // What reached the device, once it runs again: the probes, nothing else.
+    dev->resume();
+    ASSERT_TRUE(wait_until(
+        [&] { return count_occurrences(dev->since_mark(), "in code=4 name=\"LOOPBACKTEST\"") == 1 + LINK_CHECK_PROBES; },
+        3));
+    EXPECT_EQ(0, requests_besides_link_checks(dev->since_mark())) << dev->since_mark();
 }
 
 TEST_F(FrameTest, OneUnansweredLinkCheckIsNoLostLink)
