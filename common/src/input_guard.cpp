@@ -1,6 +1,7 @@
 #include "common/input_guard.h"
 
 #include <wx/tglbtn.h>
+#include <wx/timer.h>
 
 #include "common/busy_scope.h"
 #include "serial-link/protocol.h"
@@ -18,6 +19,14 @@ bool is_command(const wxEvent& event)
 
 void input_guarded_app::CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor, wxEvent& event) const
 {
+    if (event.GetEventType() == wxEVT_TIMER) {
+        // A tick whose exchange waited out its receive attempts (a device
+        // that stopped answering) held the thread for a while.
+        const unsigned long waits = link_waits_run_out();
+        wxApp::CallEventHandler(handler, functor, event);
+        if (link_waits_run_out() != waits) discard_queued_input();
+        return;
+    }
     const bool outermost = input_handlers == 0 && is_command(event);
     if (!outermost) {
         wxApp::CallEventHandler(handler, functor, event);

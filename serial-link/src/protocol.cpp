@@ -154,11 +154,17 @@ void record_from_wire(const unsigned char wire[RECORD_SIZE], T_COMMAND* record)
 
 namespace {
 unsigned long requests_made = 0;
+unsigned long waits_run_out = 0;
 }   // namespace
 
 unsigned long link_requests_made()
 {
     return requests_made;
+}
+
+unsigned long link_waits_run_out()
+{
+    return waits_run_out;
 }
 
 int send_command(const T_COMMAND* record)
@@ -297,7 +303,10 @@ int recv_matching(T_COMMAND* record, int code, const char* name, int count, bool
         }
     }
     stale_input_possible = true;   // the wanted record may still come
-    if (count > 0) trace_wait_ran_out(code, name, count);
+    if (count > 0) {
+        ++waits_run_out;
+        trace_wait_ran_out(code, name, count);
+    }
     return 0;
 }
 

@@ -9,6 +9,10 @@
 #include <wx/textctrl.h>
 
 #include <wx/datetime.h>
+#include <wx/uiaction.h>
+
+#include <chrono>
+#include <thread>
 
 #include <cerrno>
 
@@ -31,6 +35,16 @@ namespace {
 bool connect_button_is(DORVAX_PellittFrm* frame, const wxString& label, bool pressed)
 {
     return frame->ConnectButton->GetLabel() == label && frame->ConnectButton->GetValue() == pressed;
+}
+
+// Clicks the middle of a window with the real pointer: the toolkit gets the
+// click as a user's, whenever the program next reads its input.
+void real_click(wxWindow* window)
+{
+    const wxRect r = window->GetScreenRect();
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+    mouse.MouseClick();
 }
 
 // Where `what` first occurs in the trace, or npos.
@@ -373,6 +387,42 @@ TEST_F(FrameTest, ASilentDeviceAtTheLinkCheckCostsOneAttemptThenTheQuickProbes)
         [&] { return count_occurrences(dev->since_mark(), "in code=4 name=\"LOOPBACKTEST\"") == 1 + LINK_CHECK_PROBES; },
         3));
     EXPECT_EQ(0, requests_besides_link_checks(dev->since_mark())) << dev->since_mark();
+}
+
+// A click queued while a poll tick waited for a device that had stopped
+// answering (it answers again before the quick probes end) is discarded
+// when the tick returns; the same click without a wait acts.
+TEST_F(FrameTest, AClickQueuedWhileATickWaitedOutASilenceIsDiscarded)
+{
+    connect();
+    stop_timers();
+    wxCheckBox* box = frame->RecStereoFile;
+    ASSERT_TRUE(box->IsEnabled());
+    ASSERT_FALSE(box->IsChecked());
+    run_poll_until_before(1);
+    dev->freeze();
+    poll_tick();
+    ASSERT_TRUE(frame->link_in_doubt);
+
+    dev->mark();
+    real_click(box);   // queued: the window reads its input after the tick
+    // The device answers again while the tick's quick probes wait.
+    std::thread resume([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        dev->resume();
+    });
+    wxTimerEvent tick(*frame->PollTimer);
+    frame->GetEventHandler()->ProcessEvent(tick);
+    resume.join();
+    ASSERT_TRUE(frame->connected);
+    ASSERT_FALSE(frame->link_in_doubt) << "the probes were answered";
+    gui_test::pump_for(0.5);
+    EXPECT_FALSE(box->IsChecked()) << "the click made while the tick waited did not act";
+    EXPECT_EQ(0, count_occurrences(dev->since_mark(), "name=\"/dorvax/settings/1/rec_file_stereo\""));
+
+    real_click(box);
+    EXPECT_TRUE(wait_until([&] { return dev->setting(1, "rec_file_stereo") == "1"; })) << "a click without a wait acts";
+    EXPECT_TRUE(prompts().messages().empty());
 }
 
 TEST_F(FrameTest, OneUnansweredLinkCheckIsNoLostLink)
