@@ -10,6 +10,13 @@ namespace {
 // Handlers of commands running (a modal dialog's handlers run inside another's).
 int input_handlers = 0;
 
+// A tick that waited out one receive attempt (0.2 s: a level reading lost)
+// held the input no longer than a user waits for a click to act, and it acts
+// then; a tick that waited out more (a device that stopped answering: the
+// quick probes, a status read) was busy, and the input made meanwhile is
+// discarded.
+const unsigned long TICK_ATTEMPTS_ANSWERED_AFTER = 1;
+
 bool is_command(const wxEvent& event)
 {
     const wxEventType type = event.GetEventType();
@@ -20,11 +27,9 @@ bool is_command(const wxEvent& event)
 void input_guarded_app::CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor, wxEvent& event) const
 {
     if (event.GetEventType() == wxEVT_TIMER) {
-        // A tick whose exchange waited out its receive attempts (a device
-        // that stopped answering) held the thread for a while.
-        const unsigned long waits = link_waits_run_out();
+        const unsigned long before = link_attempts_run_out();
         wxApp::CallEventHandler(handler, functor, event);
-        if (link_waits_run_out() != waits) discard_queued_input();
+        if (link_attempts_run_out() - before > TICK_ATTEMPTS_ANSWERED_AFTER) discard_queued_input();
         return;
     }
     const bool outermost = input_handlers == 0 && is_command(event);

@@ -154,7 +154,7 @@ void record_from_wire(const unsigned char wire[RECORD_SIZE], T_COMMAND* record)
 
 namespace {
 unsigned long requests_made = 0;
-unsigned long waits_run_out = 0;
+unsigned long attempts_run_out = 0;
 }   // namespace
 
 unsigned long link_requests_made()
@@ -162,9 +162,9 @@ unsigned long link_requests_made()
     return requests_made;
 }
 
-unsigned long link_waits_run_out()
+unsigned long link_attempts_run_out()
 {
-    return waits_run_out;
+    return attempts_run_out;
 }
 
 int send_command(const T_COMMAND* record)
@@ -304,7 +304,7 @@ int recv_matching(T_COMMAND* record, int code, const char* name, int count, bool
     }
     stale_input_possible = true;   // the wanted record may still come
     if (count > 0) {
-        ++waits_run_out;
+        attempts_run_out += static_cast<unsigned long>(count);
         trace_wait_ran_out(code, name, count);
     }
     return 0;

@@ -75,9 +75,10 @@ int send_command(const T_COMMAND* record);
 // Records send_command was asked to send since the program started: a
 // caller compares two counts to know whether it waited for the device.
 unsigned long link_requests_made();
-// Receive waits (below) that ran out of attempts since the program started:
-// a caller compares two counts to know whether it waited out a silence.
-unsigned long link_waits_run_out();
+// The receive attempts of the waits (below) that ran out since the program
+// started: a caller compares two counts to know how long it waited out a
+// silence (0.2 s each).
+unsigned long link_attempts_run_out();
 // 1 when a whole record arrived; an attempt ends after 0.2 s of silence.
 int recv_command(T_COMMAND* record);
 // Up to count attempts for a record with this name (and code); records of

@@ -406,9 +406,10 @@ TEST_F(FrameTest, AClickQueuedWhileATickWaitedOutASilenceIsDiscarded)
 
     dev->mark();
     real_click(box);   // queued: the window reads its input after the tick
-    // The device answers again while the tick's quick probes wait.
+    // The device answers again while the tick's quick probes wait, after
+    // two of them went unanswered.
     std::thread resume([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
         dev->resume();
     });
     wxTimerEvent tick(*frame->PollTimer);
