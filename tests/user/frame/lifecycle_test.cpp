@@ -400,21 +400,29 @@ TEST_F(FrameTest, AClickQueuedWhileATickWaitedOutASilenceIsDiscarded)
     ASSERT_TRUE(box->IsEnabled());
     ASSERT_FALSE(box->IsChecked());
     run_poll_until_before(1);
+    const std::string dir = make_temp_dir("ovq-pellitt-link-trace");
+    std::string error;
+    ASSERT_TRUE(start_link_trace(dir + "/trace", "a test", &error)) << error;
+    const auto attempts_run_out = [&] { return count_occurrences(read_all(dir + "/trace"), " within 1 attempt"); };
     dev->freeze();
-    poll_tick();
+    poll_tick();   // the link check's probe
     ASSERT_TRUE(frame->link_in_doubt);
+    ASSERT_EQ(1, attempts_run_out());
 
     dev->mark();
     real_click(box);   // queued: the window reads its input after the tick
-    // The device answers again while the tick's quick probes wait, after
-    // two of them went unanswered.
+    // The device answers again while the tick's quick probes wait, once two
+    // of them went unanswered.
     std::thread resume([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        for (int i = 0; i < 500 && attempts_run_out() < 3; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         dev->resume();
     });
     wxTimerEvent tick(*frame->PollTimer);
     frame->GetEventHandler()->ProcessEvent(tick);
     resume.join();
+    stop_link_trace();
+    remove_tree(dir);
     ASSERT_TRUE(frame->connected);
     ASSERT_FALSE(frame->link_in_doubt) << "the probes were answered";
     gui_test::pump_for(0.5);
