@@ -37,7 +37,8 @@ help_opened() {
     browser_records "$opened"
     ui command "$2" "$3" || { installer_fail "$1: no help command"; return; }
     for i in $(seq 1 40); do [ -s "$opened" ] && break; sleep 0.5; done
-    got=$(tr -d '\r"' <"$opened" 2>/dev/null | head -n 1 | sed 's/ *$//')
+    [ -e "$opened" ] || : >"$opened"   # nothing was opened
+    got=$(tr -d '\r"' <"$opened" | head -n 1 | sed 's/ *$//')
     case $got in
         file:///*) got=$(echo "${got#file:///}" | sed 's/%20/ /g' | tr / '\\') ;;
     esac
