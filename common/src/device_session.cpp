@@ -85,6 +85,16 @@ void device_session::lose_link()
     auth_level = AUTH_LEVEL_NO_LINK;
 }
 
+namespace {
+
+// The keep-alive's first question: one loopback record given one receive
+// attempt. A device that answers does so within milliseconds; one that has
+// stopped answering then holds the window 0.2 s, not the ten attempts of a
+// handshake's wait.
+enum { KEEP_ALIVE_PROBES = 1 };
+
+}   // namespace
+
 device_session::keep_alive_result device_session::keep_alive(const char* tag, device_time_text* time, bool* time_read)
 {
     *time_read = false;
@@ -92,6 +102,9 @@ device_session::keep_alive_result device_session::keep_alive(const char* tag, de
         if (!link_answers()) return LINK_LOST;
         // An answered probe proves the device is there: the count starts again.
         unanswered_link_checks_ = 0;
+    } else if (!link_answers(KEEP_ALIVE_PROBES)) {
+        ++unanswered_link_checks_;
+        return LINK_IN_DOUBT;
     }
     {
         // The handshake sets the level to 5; the keep-alive never changes the login state.
@@ -104,11 +117,14 @@ device_session::keep_alive_result device_session::keep_alive(const char* tag, de
             return LINK_IN_DOUBT;
         }
     }
-    unanswered_link_checks_ = 0;
     comport_lock lock;
     // A date line left unanswered leaves nothing to read: the device stopped
-    // answering since the handshake, and the next check will tell.
-    if (!device_run_command(tag, DEVICE_KEEPALIVE_COMMAND, true)) return LINK_ALIVE;
+    // answering since the handshake, and the next step asks the quick probes.
+    if (!device_run_command(tag, DEVICE_KEEPALIVE_COMMAND, true)) {
+        ++unanswered_link_checks_;
+        return LINK_IN_DOUBT;
+    }
+    unanswered_link_checks_ = 0;
     char text[RECORD_PAYLOAD_SIZE];
     if (device_read_text(DEVICE_DATE_FILE, text, sizeof text)) {
         time->text = wxString::FromAscii(text);

@@ -154,11 +154,17 @@ void record_from_wire(const unsigned char wire[RECORD_SIZE], T_COMMAND* record)
 
 namespace {
 unsigned long requests_made = 0;
+unsigned long attempts_run_out = 0;
 }   // namespace
 
 unsigned long link_requests_made()
 {
     return requests_made;
+}
+
+unsigned long link_attempts_run_out()
+{
+    return attempts_run_out;
 }
 
 int send_command(const T_COMMAND* record)
@@ -297,7 +303,10 @@ int recv_matching(T_COMMAND* record, int code, const char* name, int count, bool
         }
     }
     stale_input_possible = true;   // the wanted record may still come
-    if (count > 0) trace_wait_ran_out(code, name, count);
+    if (count > 0) {
+        attempts_run_out += static_cast<unsigned long>(count);
+        trace_wait_ran_out(code, name, count);
+    }
     return 0;
 }
 
@@ -364,13 +373,12 @@ int establish_link()
     return 1;
 }
 
-bool link_answers()
+bool link_answers(int probes)
 {
-    enum { LINK_CHECK_RECORDS = 5 };
     comport_lock lock;
     T_COMMAND probe;
     make_value_record(&probe, CMD_LOOPBACK, LOOPBACK_NAME, std::rand());
-    for (int i = 0; i < LINK_CHECK_RECORDS; ++i) {
+    for (int i = 0; i < probes; ++i) {
         if (serial_link_lost() || !send_command(&probe)) return false;
         T_COMMAND reply;
         if (recv_command_safe(&reply, LOOPBACK_NAME, 1) &&

@@ -137,6 +137,37 @@ long call_openat2(int dirfd, const char* path, int flags, mode_t mode, unsigned 
     return fd;
 }
 
+// The last name of a path inside a tree and the folder that holds it
+// ("" for the tree itself); false (ENAMETOOLONG) for a path too long.
+bool split_last_name(const std::string& inner, std::string* folder, std::string* leaf)
+{
+    if (inner.size() >= PATH_MAX) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    size_t slash = inner.rfind('/');
+    *folder = slash == std::string::npos ? std::string() : inner.substr(0, slash);
+    *leaf = slash == std::string::npos ? inner : inner.substr(slash + 1);
+    return true;
+}
+
+// The path that a link found in `folder` leads to, into *inner; false (with
+// errno) for one link too many, an empty link or an absolute one, which
+// leaves the tree.
+bool follow_link(const std::string& folder, const std::string& target, int* links, std::string* inner)
+{
+    if (++*links > kMaxLinksFollowed) {
+        errno = ELOOP;
+        return false;
+    }
+    if (target.empty() || target[0] == '/') {
+        errno = target.empty() ? ENOENT : EXDEV;
+        return false;
+    }
+    *inner = folder.empty() ? target : folder + "/" + target;
+    return true;
+}
+
 }   // namespace
 
 device_tree::~device_tree()
@@ -225,6 +256,17 @@ bool device_tree::is_account_folder(int folder_fd) const
     return have_accounts_ && fstat(folder_fd, &st) == 0 && st.st_dev == accounts_dev_ && st.st_ino == accounts_ino_;
 }
 
+int device_tree::open_leaf_folder(int tree, const std::string& folder, account_files accounts) const
+{
+    int dir = open_folder(tree, folder);
+    if (dir >= 0 && accounts == account_files::refused && is_account_folder(dir)) {
+        close(dir);
+        errno = EACCES;
+        return -1;
+    }
+    return dir;
+}
+
 int device_tree::open_folder(int tree, const std::string& inner) const
 {
     if (!have_openat2_) return open_folder_beneath(tree_fds_[tree], inner);
@@ -247,13 +289,8 @@ int device_tree::open_in_tree(int tree, std::string inner, int flags, mode_t mod
     }
     int last_links = 0;
     for (;;) {
-        if (inner.size() >= PATH_MAX) {
-            errno = ENAMETOOLONG;
-            return -1;
-        }
-        size_t slash = inner.rfind('/');
-        std::string folder = slash == std::string::npos ? std::string() : inner.substr(0, slash);
-        std::string leaf = slash == std::string::npos ? inner : inner.substr(slash + 1);
+        std::string folder, leaf;
+        if (!split_last_name(inner, &folder, &leaf)) return -1;
         if (leaf.empty() || leaf == "." || leaf == "..") {
             // The path names a folder ("a/..", "b/", the tree itself).
             int dir = open_folder(tree, inner);
@@ -264,13 +301,8 @@ int device_tree::open_in_tree(int tree, std::string inner, int flags, mode_t mod
             errno = error;
             return fd;
         }
-        int dir = open_folder(tree, folder);
+        int dir = open_leaf_folder(tree, folder, accounts);
         if (dir < 0) return -1;
-        if (accounts == account_files::refused && is_account_folder(dir)) {
-            close(dir);
-            errno = EACCES;
-            return -1;
-        }
         int fd = openat(dir, leaf.c_str(), flags | O_NOFOLLOW, mode);
         int error = errno;
         if (fd >= 0 && (flags & O_PATH) && follow_last) {
@@ -293,15 +325,7 @@ int device_tree::open_in_tree(int tree, std::string inner, int flags, mode_t mod
             errno = error;
             return -1;
         }
-        if (++last_links > kMaxLinksFollowed) {
-            errno = ELOOP;
-            return -1;
-        }
-        if (target.empty() || target[0] == '/') {
-            errno = target.empty() ? ENOENT : EXDEV;   // an absolute link leaves the tree
-            return -1;
-        }
-        inner = folder.empty() ? target : folder + "/" + target;
+        if (!follow_link(folder, target, &last_links, &inner)) return -1;
     }
 }
 
@@ -371,24 +395,14 @@ int device_tree::locate_leaf(int tree, std::string inner, account_files accounts
 {
     int links = 0;
     for (;;) {
-        if (inner.size() >= PATH_MAX) {
-            errno = ENAMETOOLONG;
-            return -1;
-        }
-        size_t slash = inner.rfind('/');
-        std::string folder = slash == std::string::npos ? std::string() : inner.substr(0, slash);
-        std::string leaf = slash == std::string::npos ? inner : inner.substr(slash + 1);
+        std::string folder, leaf;
+        if (!split_last_name(inner, &folder, &leaf)) return -1;
         if (leaf.empty() || leaf == "." || leaf == "..") {
             errno = EISDIR;   // the path names a folder
             return -1;
         }
-        int dir = open_folder(tree, folder);
+        int dir = open_leaf_folder(tree, folder, accounts);
         if (dir < 0) return -1;
-        if (accounts == account_files::refused && is_account_folder(dir)) {
-            close(dir);
-            errno = EACCES;
-            return -1;
-        }
         struct stat st;
         std::string target;
         if (fstatat(dir, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode)) {
@@ -399,15 +413,7 @@ int device_tree::locate_leaf(int tree, std::string inner, account_files accounts
         bool is_link = read_link_at(dir, leaf, &target);
         close(dir);
         if (!is_link) return -1;
-        if (++links > kMaxLinksFollowed) {
-            errno = ELOOP;
-            return -1;
-        }
-        if (target.empty() || target[0] == '/') {
-            errno = target.empty() ? ENOENT : EXDEV;   // an absolute link leaves the tree
-            return -1;
-        }
-        inner = folder.empty() ? target : folder + "/" + target;
+        if (!follow_link(folder, target, &links, &inner)) return -1;
     }
 }
 

@@ -112,6 +112,9 @@ private:
     int open_in_tree(int tree, std::string inner, int flags, mode_t mode, account_files accounts) const;
     // The folder inner names in a tree (O_PATH), by openat2 or by hand.
     int open_folder(int tree, const std::string& inner) const;
+    // The folder of a path's last name; EACCES for the accounts' folder
+    // while account files are refused.
+    int open_leaf_folder(int tree, const std::string& folder, account_files accounts) const;
     bool is_account_folder(int folder_fd) const;
 
     std::string root_;            // real path of the state folder

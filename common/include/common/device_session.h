@@ -65,15 +65,20 @@ public:
         LINK_IN_DOUBT,   // unanswered: maybe a reply lost on the line; the next step tells
         LINK_LOST,       // the link is gone
     };
-    // One keep-alive step under `tag`: the handshake again with auth_level kept,
-    // then the date line and, when it was answered, a read of the date file.
-    // `time` is filled only when the date arrived. An unanswered handshake is
-    // not yet a lost link: the step answers LINK_IN_DOUBT, and the next step
-    // first asks with quick probes (link_answers, a fraction of a handshake's
-    // wait) whether the device still answers: LINK_LOST when it does not. An
-    // answered probe proves the device is there, so the count of unanswered
-    // handshakes starts again: a lossy line that loses several handshakes in
-    // a row, with the device answering between them, is no lost link.
+    // One keep-alive step under `tag`: one quick probe (a loopback record
+    // given one receive attempt), and only when it was answered the
+    // handshake again with auth_level kept, then the date line and, when it
+    // was answered, a read of the date file. `time` is filled only when the
+    // date arrived. An unanswered probe, handshake or date line is not yet a
+    // lost link: the step answers LINK_IN_DOUBT, and the next step first asks
+    // with the quick probes (link_answers, a fraction of a handshake's wait)
+    // whether the device still answers: LINK_LOST when it does not. So a
+    // device that has stopped answering holds the window one receive attempt
+    // at this step and the quick probes' wait at the next, never a
+    // handshake's full wait. An answered probe proves the device is there, so
+    // the count of unanswered checks starts again: a lossy line that loses
+    // several replies in a row, with the device answering between them, is
+    // no lost link.
     keep_alive_result keep_alive(const char* tag, device_time_text* time, bool* time_read);
 
     // Sets the connect button's label and draws it at once, so that the
@@ -90,5 +95,5 @@ private:
     wxChoice* port_chooser_;
     wxToggleButton* connect_button_;
     wxString connect_tip_;
-    int unanswered_link_checks_ = 0;   // handshakes left unanswered since the device last answered
+    int unanswered_link_checks_ = 0;   // link checks left unanswered since the device last answered
 };

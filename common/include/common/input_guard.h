@@ -6,7 +6,11 @@
 // queued input is taken from the toolkit and discarded, before the loop could
 // hand it to a window. Editing a value (typing, dragging a slider, ticking a
 // box) is no command: what is typed during the write of the key before goes
-// on as typed. Timer ticks (the keep-alive) are not input either.
+// on as typed. Timer ticks (the keep-alive) are not input either; but a
+// tick that waited out a silence of the device longer than one receive
+// attempt (the quick probes after a reply that did not come) held the
+// thread as long, and the input made meanwhile (edits included) is
+// discarded when it returns, as after a command.
 #pragma once
 
 #include <wx/app.h>

@@ -75,6 +75,10 @@ int send_command(const T_COMMAND* record);
 // Records send_command was asked to send since the program started: a
 // caller compares two counts to know whether it waited for the device.
 unsigned long link_requests_made();
+// The receive attempts of the waits (below) that ran out since the program
+// started: a caller compares two counts to know how long it waited out a
+// silence (0.2 s each).
+unsigned long link_attempts_run_out();
 // 1 when a whole record arrived; an attempt ends after 0.2 s of silence.
 int recv_command(T_COMMAND* record);
 // Up to count attempts for a record with this name (and code); records of
@@ -86,13 +90,14 @@ int recv_command_safer(T_COMMAND* record, int code, const char* name, int count)
 int recv_command_safer(T_COMMAND* record, int code, const char* name, int count, bool* name_seen);
 // The loopback handshake; 1 on success. Sets auth_level to 5.
 int establish_link();
-// The link check after an unanswered request: up to five loopback records,
-// each given one receive attempt (0.2 s of silence); true at the first
-// loopback answer (code 4, or a resend request, code 5). Several records, so
-// that a device which only lost an occasional reply is not taken for gone;
-// few, so that a gone device costs about a second. Takes COMPORT; leaves
-// auth_level alone.
-bool link_answers();
+// The link check after an unanswered request: up to `probes` loopback
+// records, each given one receive attempt (0.2 s of silence); true at the
+// first loopback answer (code 4, or a resend request, code 5). The usual
+// five, so that a device which only lost an occasional reply is not taken
+// for gone; few, so that a gone device costs about a second. Takes COMPORT;
+// leaves auth_level alone.
+enum { LINK_CHECK_PROBES = 5 };
+bool link_answers(int probes = LINK_CHECK_PROBES);
 
 // True once the open port has gone away (hang-up or EIO), until the port is
 // opened again. Receivers then fail at once instead of waiting out their attempts.

@@ -2,7 +2,8 @@
 // simulator with the demo accounts, opens the main window as the program
 // does, connects through the port chooser, logs in with the most privileged
 // demo account, loads the settings and saves a picture of the whole screen
-// for every page and every window into gui_test::screenshot_dir().
+// for every page and every window into gui_test::screenshot_dir(); last, a
+// load on a line that loses replies, its progress window asking again.
 // Disabled in the normal test run; tools/screenshots runs it.
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <wx/filename.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 #include <wx/uiaction.h>
@@ -120,6 +122,23 @@ void picture_of(picture_taker& pictures, VarnockFrm* frame, int menu_id, wxWindo
     gui_test::pump_events();
 }
 
+// Presses the connect button as the user does.
+void press_connect(VarnockFrm* frame)
+{
+    frame->ConnectButton->SetValue(true);
+    wxCommandEvent toggle(wxEVT_TOGGLEBUTTON, VarnockFrm::ID_CONNECT_BUTTON);
+    toggle.SetEventObject(frame->ConnectButton);
+    toggle.SetInt(1);
+    frame->ConnectButton->GetEventHandler()->ProcessEvent(toggle);
+}
+
+void log_in(VarnockFrm* frame, const account& who)
+{
+    frame->AuthDlg->username->SetValue(wxString::FromUTF8(who.name.c_str()));
+    frame->AuthDlg->password->SetValue(wxString::FromUTF8(who.password.c_str()));
+    gui_test::click(frame->AuthDlg->auth_btn);
+}
+
 }   // namespace
 
 TEST(Screenshots, DISABLED_EveryPageAndWindow)
@@ -167,17 +186,11 @@ TEST(Screenshots, DISABLED_EveryPageAndWindow)
     }
 
     // Connect as the user does, then log in.
-    frame->ConnectButton->SetValue(true);
-    wxCommandEvent toggle(wxEVT_TOGGLEBUTTON, VarnockFrm::ID_CONNECT_BUTTON);
-    toggle.SetEventObject(frame->ConnectButton);
-    toggle.SetInt(1);
-    frame->ConnectButton->GetEventHandler()->ProcessEvent(toggle);
+    press_connect(frame);
     ASSERT_TRUE(frame->connected);
     ASSERT_TRUE(gui_test::wait_shown(frame->AuthDlg));
     pictures.take("login");
-    frame->AuthDlg->username->SetValue(wxString::FromUTF8(admin.name.c_str()));
-    frame->AuthDlg->password->SetValue(wxString::FromUTF8(admin.password.c_str()));
-    gui_test::click(frame->AuthDlg->auth_btn);
+    log_in(frame, admin);
     ASSERT_EQ(auth_level, admin.level);
 
     // Load the settings; the progress window shows how far the load is, and
@@ -315,9 +328,35 @@ TEST(Screenshots, DISABLED_EveryPageAndWindow)
     set_ui_prompt_answerer(&gui_test::prompts());
     set_transfer_progress_watcher(nullptr);
 
+    // A load on a line that loses replies: the progress window says that a
+    // lost reply is asked again.
+    frame->AbruptDisconnect();
+    sim.stop();
+    ASSERT_TRUE(gui_test::wait_until([&] { return frame->PortChoice->GetStringSelection() == wxT("no device found"); }, 5));
+    simulator_process lossy;
+    options.faults = "drop=0.05";
+    ASSERT_TRUE(lossy.start(options));
+    ASSERT_TRUE(gui_test::wait_until([&] { return frame->PortChoice->GetStringSelection() == wxT("COM1"); }, 5));
+    // The connect's handshake may lose its reply as any other.
+    for (int attempt = 0; attempt < 5 && !frame->connected; ++attempt) press_connect(frame);
+    ASSERT_TRUE(frame->connected);
+    ASSERT_TRUE(gui_test::wait_shown(frame->AuthDlg));
+    log_in(frame, admin);
+    ASSERT_EQ(auth_level, admin.level);
+    bool asking_taken = false;
+    set_transfer_progress_watcher([&](transfer_progress& progress) {
+        auto* note = gui_test::find<wxStaticText>(wxT("ProgressRepeats"), progress.window());
+        if (asking_taken || !note || !note->GetLabel().StartsWith(wxT("A reply was lost: asking again"))) return;
+        asking_taken = true;
+        pictures.take_now(progress.window(), "progress-asking-again");
+    });
+    gui_test::menu_command(frame, VarnockFrm::ID_MNU_READ_SINGLE_PRESET);
+    set_transfer_progress_watcher(nullptr);
+    EXPECT_TRUE(asking_taken) << "the seed drops replies during the load";
+
     frame->AbruptDisconnect();
     frame->Destroy();
     gui_test::pump_events();
-    sim.stop();
+    lossy.stop();
     remove_tree(state);
 }

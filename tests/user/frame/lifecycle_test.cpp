@@ -9,6 +9,10 @@
 #include <wx/textctrl.h>
 
 #include <wx/datetime.h>
+#include <wx/uiaction.h>
+
+#include <chrono>
+#include <thread>
 
 #include <cerrno>
 
@@ -18,6 +22,7 @@
 #include "frame_fixture.h"
 #include "status_rules.h"
 #include "refused_port.h"
+#include "serial-link/link_trace.h"
 #include "serial-link/serial_port.h"
 #include "settings/report_presenter.h"
 
@@ -30,6 +35,16 @@ namespace {
 bool connect_button_is(DORVAX_PellittFrm* frame, const wxString& label, bool pressed)
 {
     return frame->ConnectButton->GetLabel() == label && frame->ConnectButton->GetValue() == pressed;
+}
+
+// Clicks the middle of a window with the real pointer: the toolkit gets the
+// click as a user's, whenever the program next reads its input.
+void real_click(wxWindow* window)
+{
+    const wxRect r = window->GetScreenRect();
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+    mouse.MouseClick();
 }
 
 // Where `what` first occurs in the trace, or npos.
@@ -334,6 +349,89 @@ TEST_F(FrameTest, ASilentDeviceIsFoundGoneAtTheTickAfterItsFirstUnansweredExchan
     EXPECT_FALSE(frame->connected);
     EXPECT_EQ(1, lost_messages());
     EXPECT_EQ(1u, prompts().messages().size());
+}
+
+TEST_F(FrameTest, ASilentDeviceAtTheLinkCheckCostsOneAttemptThenTheQuickProbes)
+{
+    // The input is not live: the link check is the first exchange to go
+    // unanswered. Its quick probe waits one receive attempt, the next tick's
+    // quick probes one each; no handshake's ten attempts come first.
+    connect();
+    stop_timers();
+    run_poll_until_before(1);
+    const std::string dir = make_temp_dir("ovq-pellitt-link-trace");
+    std::string error;
+    ASSERT_TRUE(start_link_trace(dir + "/trace", "a test", &error)) << error;
+    const auto waits_run_out = [&](int attempts) {
+        return count_occurrences(read_all(dir + "/trace"),
+                                 " within " + std::to_string(attempts) + (attempts == 1 ? " attempt" : " attempts"));
+    };
+    dev->mark();
+    dev->freeze();
+    poll_tick();
+    EXPECT_TRUE(frame->connected);
+    EXPECT_TRUE(frame->link_in_doubt);
+    EXPECT_EQ(1, waits_run_out(1));
+    EXPECT_TRUE(prompts().messages().empty());
+    poll_tick();
+    EXPECT_FALSE(frame->connected);
+    EXPECT_EQ(1 + LINK_CHECK_PROBES, waits_run_out(1));
+    EXPECT_EQ(0, waits_run_out(RECV_ATTEMPTS)) << "never the handshake's wait";
+    stop_link_trace();
+    remove_tree(dir);
+    EXPECT_EQ(1, lost_messages());
+    EXPECT_EQ(1u, prompts().messages().size());
+    // What reached the device, once it runs again: the probes, nothing else.
+    dev->resume();
+    ASSERT_TRUE(wait_until(
+        [&] { return count_occurrences(dev->since_mark(), "in code=4 name=\"LOOPBACKTEST\"") == 1 + LINK_CHECK_PROBES; },
+        3));
+    EXPECT_EQ(0, requests_besides_link_checks(dev->since_mark())) << dev->since_mark();
+}
+
+// A click queued while a poll tick waited for a device that had stopped
+// answering (it answers again before the quick probes end) is discarded
+// when the tick returns; the same click without a wait acts.
+TEST_F(FrameTest, AClickQueuedWhileATickWaitedOutASilenceIsDiscarded)
+{
+    connect();
+    stop_timers();
+    wxCheckBox* box = frame->RecStereoFile;
+    ASSERT_TRUE(box->IsEnabled());
+    ASSERT_FALSE(box->IsChecked());
+    run_poll_until_before(1);
+    const std::string dir = make_temp_dir("ovq-pellitt-link-trace");
+    std::string error;
+    ASSERT_TRUE(start_link_trace(dir + "/trace", "a test", &error)) << error;
+    const auto attempts_run_out = [&] { return count_occurrences(read_all(dir + "/trace"), " within 1 attempt"); };
+    dev->freeze();
+    poll_tick();   // the link check's probe
+    ASSERT_TRUE(frame->link_in_doubt);
+    ASSERT_EQ(1, attempts_run_out());
+
+    dev->mark();
+    real_click(box);   // queued: the window reads its input after the tick
+    // The device answers again while the tick's quick probes wait, once two
+    // of them went unanswered.
+    std::thread resume([&] {
+        for (int i = 0; i < 500 && attempts_run_out() < 3; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        dev->resume();
+    });
+    wxTimerEvent tick(*frame->PollTimer);
+    frame->GetEventHandler()->ProcessEvent(tick);
+    resume.join();
+    stop_link_trace();
+    remove_tree(dir);
+    ASSERT_TRUE(frame->connected);
+    ASSERT_FALSE(frame->link_in_doubt) << "the probes were answered";
+    gui_test::pump_for(0.5);
+    EXPECT_FALSE(box->IsChecked()) << "the click made while the tick waited did not act";
+    EXPECT_EQ(0, count_occurrences(dev->since_mark(), "name=\"/dorvax/settings/1/rec_file_stereo\""));
+
+    real_click(box);
+    EXPECT_TRUE(wait_until([&] { return dev->setting(1, "rec_file_stereo") == "1"; })) << "a click without a wait acts";
+    EXPECT_TRUE(prompts().messages().empty());
 }
 
 TEST_F(FrameTest, OneUnansweredLinkCheckIsNoLostLink)

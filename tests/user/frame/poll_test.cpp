@@ -31,7 +31,8 @@ TEST_F(FrameTest, EachPollPhaseAsksForItsFigures)
     connect(device_options(), [](device& d) { d.write("/proc/dsp_source", "1\n"); });
     stop_timers();
     run_poll_until_before(1);
-    const names link_check = {"LOOPBACKTEST", "LOOPBACK_FINISHED", "TIMETOTEMP", "/tmp/datestring"};
+    // The quick probe, then the handshake and the device time.
+    const names link_check = {"LOOPBACKTEST", "LOOPBACKTEST", "LOOPBACK_FINISHED", "TIMETOTEMP", "/tmp/datestring"};
     struct phase {
         int number;
         names asked;
