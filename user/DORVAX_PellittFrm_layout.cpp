@@ -775,6 +775,9 @@ void DORVAX_PellittFrm::NameControls()
     set_accessible_name(LevelMeter, MicLineLabel->GetLabel());
 }
 
+// Each control's handler is bound on the control itself: the frame keeps no
+// list of bound handlers, which every event reaching the frame (the 10 ms
+// level timer's among them) would be compared with first.
 void DORVAX_PellittFrm::BindControls()
 {
     check_box_list.clear();
@@ -788,21 +791,21 @@ void DORVAX_PellittFrm::BindControls()
         switch (r.kind) {
         case ROW_CHECKBOX:
             check_box_list.push_back(static_cast<wxCheckBox*>(control));
-            Bind(wxEVT_CHECKBOX, &DORVAX_PellittFrm::MapCommandEvent, this, r.id);
+            control->Bind(wxEVT_CHECKBOX, &DORVAX_PellittFrm::MapCommandEvent, this);
             break;
         case ROW_CHOICE:
             choice_list.push_back(static_cast<wxChoice*>(control));
-            Bind(wxEVT_CHOICE, &DORVAX_PellittFrm::MapCommandEvent, this, r.id);
+            control->Bind(wxEVT_CHOICE, &DORVAX_PellittFrm::MapCommandEvent, this);
             break;
         case ROW_SLIDER:
             // Dragging writes every value passed.
             slider_list.push_back(static_cast<wxSlider*>(control));
-            Bind(wxEVT_SCROLL_CHANGED, &DORVAX_PellittFrm::MapCommandEvent, this, r.id);
-            Bind(wxEVT_SCROLL_THUMBTRACK, &DORVAX_PellittFrm::MapCommandEvent, this, r.id);
+            control->Bind(wxEVT_SCROLL_CHANGED, &DORVAX_PellittFrm::MapCommandEvent, this);
+            control->Bind(wxEVT_SCROLL_THUMBTRACK, &DORVAX_PellittFrm::MapCommandEvent, this);
             break;
         case ROW_TEXTCTRL:
             text_ctrl_list.push_back(static_cast<wxTextCtrl*>(control));
-            Bind(wxEVT_TEXT, &DORVAX_PellittFrm::MapCommandEvent, this, r.id);
+            control->Bind(wxEVT_TEXT, &DORVAX_PellittFrm::MapCommandEvent, this);
             break;
         }
     }

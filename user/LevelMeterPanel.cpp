@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/direct_drawing.h"
 #include "status_rules.h"
 
 wxBEGIN_EVENT_TABLE(LevelMeterPanel, wxPanel) EVT_PAINT(LevelMeterPanel::paintEvent) wxEND_EVENT_TABLE()
@@ -33,6 +34,10 @@ LevelMeterPanel::LevelMeterPanel(wxWindow* parent, const wxPoint& position, wxWi
 {
     SetMinSize(METER_SIZE);
     SetMaxSize(METER_SIZE);
+    // The meter draws every pixel of its own, the rows above the bar in the
+    // colour that shows around it: drawn outside a paint, a fall has to clear
+    // those rows itself.
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
     prepareDCs();
     parent->Bind(wxEVT_PAINT, &LevelMeterPanel::paintFrame, this);
 }
@@ -117,14 +122,38 @@ void LevelMeterPanel::setValue(float level)
     drawn = level_drawn_height(lit);
     ++repaints;
     // Only the rows between the old and the new top change; the rest of the
-    // meter keeps what it shows.
+    // meter keeps what it shows. Where the platform shows it, they are drawn
+    // at once (20 and more times a second: a repaint request would make the
+    // toolkit draw the window's panels under them again each time).
     const int top = LEVEL_METER_HEIGHT - 1 - std::max(before, drawn);
-    RefreshRect(wxRect(0, top, LEVEL_METER_WIDTH, std::abs(drawn - before) + 1), true);
+    const wxRect rows(0, top, LEVEL_METER_WIDTH, std::abs(drawn - before) + 1);
+    if (draws_outside_paint(this)) {
+        wxClientDC dc(this);
+        drawRows(dc, rows.GetTop(), rows.GetBottom());
+    } else {
+        RefreshRect(rows, false);
+    }
+}
+
+void LevelMeterPanel::drawRows(wxDC& dc, int first, int last)
+{
+    first = std::max(first, 0);
+    last = std::min(last, LEVEL_METER_HEIGHT - 1);
+    // The bar from its top row down; above it what shows around the meter.
+    const int top = LEVEL_METER_HEIGHT - 1 - drawn;
+    if (first < top) {
+        const int end = std::min(last + 1, top);
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(wxBrush(theme_background_behind(this)));
+        dc.DrawRectangle(0, first, LEVEL_METER_WIDTH, end - first);
+        first = end;
+    }
+    if (first <= last) dc.Blit(0, first, LEVEL_METER_WIDTH, last - first + 1, &meter_dc, 0, first);
 }
 
 void LevelMeterPanel::paintEvent(wxPaintEvent&)
 {
     wxPaintDC dc(this);
-    const int top = LEVEL_METER_HEIGHT - 1 - drawn;
-    dc.Blit(0, top, LEVEL_METER_WIDTH, drawn + 1, &meter_dc, 0, top);
+    const wxRect box = GetUpdateRegion().GetBox();
+    drawRows(dc, box.GetTop(), box.GetBottom());
 }

@@ -25,13 +25,16 @@ public:
     int getScaleOffset(float level);
     // Shows a level (dBFS). Repaints only when the lit height moved by at least
     // one segment; the drawn height is then the lit height rounded down to a
-    // multiple of 3.
+    // multiple of 3. The rows that change are drawn at once where the
+    // platform allows it (draws_outside_paint), else a repaint of them is
+    // requested.
     void setValue(float level);
     void paintEvent(wxPaintEvent& event);
 
     // Height of the lit bar drawn now, in pixels (0 to 330).
     int drawn_height() const { return drawn; }
-    // How often setValue asked for a repaint since construction.
+    // How often setValue changed what the meter shows (drew the changed rows
+    // or asked for their repaint) since construction.
     int repaint_requests() const { return repaints; }
     // The meter picture as drawn off screen.
     wxImage meter_image();
@@ -44,6 +47,8 @@ public:
 
 private:
     void prepareDCs();
+    // Draws rows first to last (inclusive) as the drawn height shows them.
+    void drawRows(wxDC& dc, int first, int last);
     // Draws the outline on the parent (bound to the parent's paint event).
     void paintFrame(wxPaintEvent& event);
 

@@ -4,8 +4,12 @@
 //   probe floor             a minimal wxWidgets frame of the same style
 //   probe keepalive N       N keep-alive ticks of Varnock's connected window
 //                           against the simulator
-//   probe pellitt-live S    Pellitt connected to the simulator (moving signals)
-//                           for S seconds: "live CPU_S WALL_S REPAINTS EXCHANGES"
+//   probe pellitt-live S    Pellitt connected to the simulator (moving signals),
+//                           measured for S seconds from the moment its poll
+//                           cycle has found the input live:
+//                           "live CPU_S WALL_S REPAINTS EXCHANGES", then the
+//                           same time from the connect on (as this probe
+//                           measured it before): "since-connect CPU_S WALL_S"
 //   probe pellitt-stopped S Pellitt connected, then the simulator stopped
 //                           (SIGSTOP) for at most S seconds:
 //                           "stall LONGEST_MS LOSS_MS" (LOSS_MS -1: never reported)
@@ -224,15 +228,32 @@ private:
             return false;
         }
         longest_gap_ns_ = 0;
+        connected_ns_ = monotonic_ns();
+        connected_cpu_ = cpu_seconds();
+        finish_.Bind(wxEVT_TIMER, &ProbeApp::OnFinish, this);
+        if (mode_ == "pellitt-live") {
+            // The live figures start once the poll cycle has found the input
+            // in use (its sixth phase, under a second after the connect); until
+            // then the level is not read, and the window still draws what
+            // the connect changed.
+            waiting_for_input_ = true;
+            finish_.StartOnce(INPUT_LIVE_LIMIT_MS);
+            return true;
+        }
+        start_measuring();
+        kill(simulator_.pid(), SIGSTOP);
+        return true;
+    }
+
+    void start_measuring()
+    {
+        auto* frame = static_cast<DORVAX_PellittFrm*>(frame_);
+        waiting_for_input_ = false;
         started_ns_ = monotonic_ns();
         started_cpu_ = cpu_seconds();
         started_repaints_ = frame->LevelMeter->repaint_requests();
         started_exchanges_ = answered_exchanges();
-        if (mode_ == "pellitt-stopped") kill(simulator_.pid(), SIGSTOP);
-        const int seconds = count_ > 0 ? count_ : 30;
-        finish_.Bind(wxEVT_TIMER, &ProbeApp::OnFinish, this);
-        finish_.StartOnce(seconds * 1000);
-        return true;
+        finish_.StartOnce((count_ > 0 ? count_ : 30) * 1000);
     }
 
     void note_gap(long long ns) { longest_gap_ns_ = std::max(longest_gap_ns_, ns); }
@@ -244,6 +265,7 @@ private:
         last_beat_ = now;
         if (floor_) return;
         auto* frame = static_cast<DORVAX_PellittFrm*>(frame_);
+        if (waiting_for_input_ && frame->connected && frame->input_live) start_measuring();
         if (mode_ == "pellitt-stopped" && loss_ns_ < 0 && started_ns_ > 0 && !frame->connected) {
             loss_ns_ = now - started_ns_;
             // The figures are in; no need to wait out the rest.
@@ -262,11 +284,15 @@ private:
             return;
         }
         auto* frame = static_cast<DORVAX_PellittFrm*>(frame_);
-        const double wall = (monotonic_ns() - started_ns_) / 1e9;
-        if (mode_ == "pellitt-live") {
-            std::printf("live %.3f %.3f %d %ld\n", cpu_seconds() - started_cpu_, wall,
+        const long long now = monotonic_ns();
+        const double cpu = cpu_seconds();
+        if (waiting_for_input_) {
+            std::printf("error the input was not found live\n");
+        } else if (mode_ == "pellitt-live") {
+            std::printf("live %.3f %.3f %d %ld\n", cpu - started_cpu_, (now - started_ns_) / 1e9,
                         frame->LevelMeter->repaint_requests() - started_repaints_,
                         answered_exchanges() - started_exchanges_);
+            std::printf("since-connect %.3f %.3f\n", cpu - connected_cpu_, (now - connected_ns_) / 1e9);
         } else {
             std::printf("stall %.1f %.1f\n", longest_gap_ns_ / 1e6, loss_ns_ < 0 ? -1.0 : loss_ns_ / 1e6);
             kill(simulator_.pid(), SIGCONT);
@@ -324,6 +350,10 @@ private:
     long long last_beat_ = 0;
     long long longest_gap_ns_ = 0;
     long long started_ns_ = 0;
+    long long connected_ns_ = 0;
+    double connected_cpu_ = 0;
+    bool waiting_for_input_ = false;
+    static const int INPUT_LIVE_LIMIT_MS = 5000;
     long long loss_ns_ = -1;
     double started_cpu_ = 0;
     int started_repaints_ = 0;

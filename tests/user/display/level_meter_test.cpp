@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "LevelMeterPanel.h"
+#include "common/direct_drawing.h"
 #include "gui_test.h"
 
 namespace {
@@ -206,6 +207,54 @@ TEST_F(LevelMeter, RisesAndFallsLeaveTheSameMeterAsAWholeRepaint)
                 ASSERT_EQ(want, pixel(shot, x, y)) << db << " dB at " << x << "," << y;
             }
     }
+}
+
+// Where the platform shows drawing outside a paint, a change of the level is
+// drawn without a paint event (which would draw the panels under the meter
+// again), and looks as a whole repaint would, the rows above the bar in the
+// colour around the meter.
+TEST_F(LevelMeter, ChangesAreDrawnWithoutAPaintAsAWholeRepaintWouldDrawThem)
+{
+    frame_->Show();
+    ASSERT_TRUE(gui_test::wait_shown(meter_));
+    meter_->setValue(-120);
+    gui_test::pump_for(0.2);
+    if (!draws_outside_paint(meter_)) GTEST_SKIP() << "this display shows only what a paint draws";
+    int paints = 0;
+    meter_->Bind(wxEVT_PAINT, [&](wxPaintEvent& event) {
+        ++paints;
+        event.Skip();
+    });
+    // The panel on screen, once the toolkit has handled what is pending (a
+    // repaint asked for would be drawn then).
+    const wxString path = gui_test::screenshot_dir() + "/level_meter_drawn_directly.png";
+    const auto panel_shot = [&] {
+        EXPECT_TRUE(gui_test::save_screenshot(panel_, path));
+        return wxImage(path, wxBITMAP_TYPE_PNG);
+    };
+    const wxPoint at = meter_->GetPosition();
+    const wxColour around = pixel(panel_shot(), meter_->frame_rect().GetLeft() - 4, at.y + 200);
+    const auto meter_rows = [&](const wxImage& shot, int first, int last, const wxColour* colour) {
+        for (int y = first; y <= last; ++y)
+            for (int x = 0; x < 22; ++x)
+                ASSERT_EQ(colour ? *colour : expected_pixel(x, y), pixel(shot, at.x + x, at.y + y)) << x << "," << y;
+    };
+
+    meter_->setValue(0);
+    meter_rows(panel_shot(), 0, 330, nullptr);
+    meter_->setValue(-20.0f);   // drawn height 186: the bar from row 144 down
+    const wxImage drawn = panel_shot();
+    meter_rows(drawn, 0, 143, &around);
+    meter_rows(drawn, 144, 330, nullptr);
+    EXPECT_EQ(0, paints);
+
+    meter_->Refresh();
+    const wxImage repainted = panel_shot();
+    EXPECT_GT(paints, 0);
+    ASSERT_TRUE(drawn.IsOk() && repainted.IsOk());
+    for (int y = 0; y < 331; ++y)
+        for (int x = 0; x < 22; ++x)
+            ASSERT_EQ(pixel(repainted, at.x + x, at.y + y), pixel(drawn, at.x + x, at.y + y)) << x << "," << y;
 }
 
 }   // namespace
