@@ -41,10 +41,14 @@
 namespace {
 
 // The connect button doubles as the busy indicator of a transfer; the
-// progress window shows how far it is and offers Cancel.
+// progress window shows how far it is and offers Cancel. A send that tells
+// its progress says a failure that found the device gone as the lost link.
 class busy_indicator : public transfer_progress {
 public:
-    busy_indicator(VarnockFrm* frame, const wxString& title) : transfer_progress(frame, title), frame_(frame) {}
+    busy_indicator(VarnockFrm* frame, const wxString& title, const send_progress* sending = nullptr)
+        : transfer_progress(frame, title), frame_(frame), sending_(sending)
+    {
+    }
 
     void busy(bool on) override
     {
@@ -70,6 +74,12 @@ public:
 
     void transfer_failed() override
     {
+        // The link is gone: said once, as the keep-alive says it, which
+        // then finds nothing more to say.
+        if (sending_ && sending_->link_dead && frame_->connected) {
+            frame_->ReportLostLink(wxString::FromUTF8(TRANSFER_ERROR_MESSAGE));
+            return;
+        }
         ovq_message_box(wxString::FromUTF8(TRANSFER_ERROR_MESSAGE), wxString::FromUTF8(TRANSFER_ERROR_CAPTION),
                         wxOK | wxICON_WARNING, frame_);
     }
@@ -78,6 +88,7 @@ public:
 
 private:
     VarnockFrm* frame_;
+    const send_progress* sending_;
     wxString label_;
 };
 
@@ -230,7 +241,7 @@ void VarnockFrm::OnSendSettingsToDevice(wxCommandEvent&)
     send_progress progress;
     bool ok = false;
     {
-        busy_indicator indicator(this, SEND_TITLE);
+        busy_indicator indicator(this, SEND_TITLE, &progress);
         ok = send_all_presets(chooser_preset(ActivePresetChooser), indicator, &progress);
     }
     if (progress.cancelled) report_cancelled_send(this, progress, NUM_PRESETS - 1, false);
@@ -249,7 +260,7 @@ void VarnockFrm::SendSinglePresetToDevice(wxCommandEvent&)
     send_progress progress;
     bool ok = false;
     {
-        busy_indicator indicator(this, SEND_PRESET_TITLE);
+        busy_indicator indicator(this, SEND_PRESET_TITLE, &progress);
         ok = send_single_preset(preset, chooser_preset(ActivePresetChooser), indicator, &progress);
     }
     show_status(single_send_status(preset, progress, auth_level));

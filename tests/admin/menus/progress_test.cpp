@@ -184,20 +184,26 @@ TEST_F(ProgressTest, CancelledLoadKeepsTheWindowAndSaysWhatWasNotRead)
 
 // A device that stops answering midway (frozen) or goes away (killed) while
 // the keep-alive runs: the full load and the single preset's read leave the
-// window as it was, with no report of defaults, and the lost link is said
-// once. The box stays open for several keep-alive ticks, as a user's would:
-// none of them says it again, nor does any tick after it.
-TEST_F(ProgressTest, ReadThatLosesTheDeviceKeepsTheWindowAndSaysTheLostLinkOnce)
+// window as it was, with no report of defaults, a send says what it could
+// not do, and the lost link is said once. The box stays open for several
+// keep-alive ticks, as a user's would: none of them says it again, nor does
+// any tick after it.
+TEST_F(ProgressTest, TransferThatLosesTheDeviceKeepsTheWindowAndSaysTheLostLinkOnce)
 {
     const struct {
         const char* name;
         int command;
         int stop_at;
         bool killed;
+        const wchar_t* said;   // what the command did not do
     } cases[] = {
-        {"full load, frozen device", VarnockFrm::ID_MNU_LOAD_FROM_DEVICE, 300, false},
-        {"full load, device gone", VarnockFrm::ID_MNU_LOAD_FROM_DEVICE, 300, true},
-        {"single preset, frozen device", VarnockFrm::ID_MNU_READ_SINGLE_PRESET, 40, false},
+        {"full load, frozen device", VarnockFrm::ID_MNU_LOAD_FROM_DEVICE, 300, false,
+         L"The window keeps the values it had"},
+        {"full load, device gone", VarnockFrm::ID_MNU_LOAD_FROM_DEVICE, 300, true, L"The window keeps the values it had"},
+        {"single preset, frozen device", VarnockFrm::ID_MNU_READ_SINGLE_PRESET, 40, false,
+         L"The window keeps the values it had"},
+        {"single preset's send, device gone", VarnockFrm::ID_MNU_SEND_SINGLE_PRESET, 40, true,
+         L"An error occured while transfering settings to the device."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -232,7 +238,7 @@ TEST_F(ProgressTest, ReadThatLosesTheDeviceKeepsTheWindowAndSaysTheLostLinkOnce)
         const std::vector<gui_test::prompt_record> messages = gui_test::prompts().messages();
         ASSERT_EQ(messages.size(), 1u) << "one message, the last: " << gui_test::prompts().last_message().message;
         EXPECT_TRUE(messages[0].message.StartsWith(wxT("Connection to device lost\n"))) << messages[0].message;
-        EXPECT_NE(messages[0].message.Find(wxT("The window keeps the values it had")), wxNOT_FOUND);
+        EXPECT_NE(messages[0].message.Find(c.said), wxNOT_FOUND);
         EXPECT_EQ(messages[0].caption, wxT("Communication error"));
         EXPECT_TRUE(messages[0].style & wxICON_WARNING);
         EXPECT_FALSE(frame->connected);
