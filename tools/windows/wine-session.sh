@@ -8,8 +8,9 @@
 #                                 (%APPDATA%\Tandrivel as a Linux path)
 #   simulator_start LINUX_BUILD   starts the Linux ovq-simulator with the demo
 #                                 accounts and points COM1 at its port; sets
-#                                 simulator_pid, simulator_port and
-#                                 simulator_trace (its trace file)
+#                                 simulator_pid, simulator_port,
+#                                 simulator_trace (its trace file) and
+#                                 simulator_accounts (its accounts file)
 #   simulator_stop                ends it
 #   wine_session_end              ends the simulator and the wineserver
 # Wine resolves the COM1 link when a program opens the port, so a newly
@@ -47,7 +48,8 @@ simulator_start() {
     simulator_starts=$((${simulator_starts:-0} + 1))
     simulator_trace="$run_dir/simulator-$simulator_starts.trace"
     : > "$out"
-    "$linux_build/simulator/ovq-simulator" --state "$run_dir/device" --accounts tools/demo-accounts \
+    simulator_accounts=$PWD/tools/demo-accounts
+    "$linux_build/simulator/ovq-simulator" --state "$run_dir/device" --accounts "$simulator_accounts" \
         --port-dir "$run_dir/ports" --trace "$simulator_trace" >"$out" 2>"$run_dir/simulator.err" &
     simulator_pid=$!
     while ! grep -q '^port: ' "$out" && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
