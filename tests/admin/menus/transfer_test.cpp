@@ -222,9 +222,13 @@ TEST_F(MenusTest, SendToALostDeviceReportsOnce)
     gui_test::menu_command(frame, VarnockFrm::ID_MNU_SEND_TO_DEVICE);
     const auto messages = gui_test::prompts().messages();
     ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[1].message, wxT("An error occured while transfering settings to the device."));
+    // The lost link, said as the keep-alive says it, with what it stopped.
+    EXPECT_EQ(messages[1].message,
+              wxT("Connection to device lost\n\nAn error occured while transfering settings to the device."));
     EXPECT_EQ(messages[1].caption, wxT("Communication error"));
     EXPECT_TRUE(messages[1].style & wxICON_WARNING);
+    EXPECT_FALSE(frame->connected);
+    EXPECT_EQ(frame->ConnectButton->GetLabel(), wxT("Connect"));
     EXPECT_TRUE(frame->ConnectButton->IsThisEnabled()) << "the busy state ends";
 }
 
