@@ -31,6 +31,7 @@
 #include "common/accessible_name.h"
 #include "common/device_session.h"
 #include "common/dialog_layout.h"
+#include "common/label_text.h"
 #include "common/program_version.h"
 #include "common/read_only_field.h"
 #include "common/setting_binder.h"
@@ -452,7 +453,7 @@ void build_rows(F& frame, int panel_index, wxWindow* panel, wxGridBagSizer* grid
             if (r.flags & F_LEFT) style = wxALIGN_LEFT;
             if (r.flags & F_RIGHT) style = wxALIGN_RIGHT;
             if (r.widest) style |= wxST_NO_AUTORESIZE;
-            w = new wxStaticText(panel, r.id, text, wxDefaultPosition, wxDefaultSize, style, name);
+            w = new label_text(panel, r.id, text, wxDefaultPosition, wxDefaultSize, style, name);
             break;
         }
         case ROW_CHOICE: {
@@ -469,7 +470,11 @@ void build_rows(F& frame, int panel_index, wxWindow* panel, wxGridBagSizer* grid
             auto* t = new wxTextCtrl(panel, r.id, wxEmptyString, wxDefaultPosition, wxDefaultSize, style,
                                      wxDefaultValidator, name);
             // (A GTK entry's best height follows what it was given: one line's height, as the choices.)
-            t->SetMinSize(wxSize(FIELD_WIDTH, line_height));
+            // At least as wide as the design, and wide enough for the factory
+            // value with a character to spare (the prefix's "_oVq_serial_number_").
+            const wxString factory = wxString::FromUTF8(setting_rows[r.setting].default_value) + wxT("M");
+            const int width = std::max<int>(FIELD_WIDTH, t->GetSizeFromTextSize(t->GetTextExtent(factory).x).x);
+            t->SetMinSize(wxSize(width, line_height));
             if (r.flags & F_READONLY) show_read_only(t);
             w = t;
             break;
@@ -701,7 +706,8 @@ void DORVAX_PellittFrm::PlaceOverlays()
     // (Measured with its own font: GTK reports a hidden label's size with
     // its new font only once it has been drawn.)
     const wxRect head = HeadBitmap->GetRect();
-    const wxSize notice = NoMicText->GetTextExtent(NoMicText->GetLabel()) + wxSize(2, 2);
+    const wxSize notice =
+        NoMicText->GetTextExtent(NoMicText->GetLabel()) + wxSize(2 + label_room_beyond_text(*NoMicText), 2);
     NoMicText->SetSize(wxRect(head.x + (head.width - notice.GetWidth()) / 2,
                               head.y + (head.height - notice.GetHeight()) / 2, notice.GetWidth(), notice.GetHeight()));
     NoMicText->Raise();

@@ -220,11 +220,19 @@ void VarnockFrm::PollTimerTimer(wxTimerEvent& WXUNUSED(event))
     case device_session::LINK_LOST: break;
     }
 
-    // The link is gone. AbruptDisconnect stops this timer, so the message is
-    // shown once; the semaphore is free before the message box runs.
+    ReportLostLink();
+}
+
+void VarnockFrm::ReportLostLink(const wxString& detail)
+{
+    // AbruptDisconnect stops the keep-alive first: no tick finds the link
+    // gone again while the box is open. The semaphore is free before the
+    // box runs.
     AbruptDisconnect();
     if (AuthDlg) AuthDlg->Hide();
-    ovq_message_box(wxT("Connection to device lost"), wxT("Communication error"), wxOK | wxICON_WARNING, this);
+    wxString text = wxT("Connection to device lost");
+    if (!detail.empty()) text += wxT("\n\n") + detail;
+    ovq_message_box(text, wxT("Communication error"), wxOK | wxICON_WARNING, this);
 }
 
 const wxChar NO_DEVICE_TIME[] = wxT("\u2014");

@@ -490,6 +490,11 @@ public:
     void ConnectButtonClick1(wxCommandEvent& event);
     // Drops the link without any message.
     void AbruptDisconnect();
+    // The link is gone, found by the keep-alive or by a command's exchange:
+    // AbruptDisconnect, the login window hidden, then the one message box
+    // "Connection to device lost" (caption "Communication error"), followed
+    // by `detail` (what the command did and did not do) when given.
+    void ReportLostLink(const wxString& detail = wxString());
     // The Clock page's device time: a fresh reading, or (nullptr) none came
     // on this tick or the link ended, so the last one is no longer current:
     // its time is replaced by NO_DEVICE_TIME and the label greyed.

@@ -37,7 +37,9 @@
 #include "ServiceNotesDlg.h"
 #include "TestresultsDlg.h"
 #include "common/FontProvider.h"
+#include "common/accessible_name.h"
 #include "common/device_session.h"
+#include "common/label_text.h"
 #include "common/ovq_cfg.h"
 #include "common/program_version.h"
 #include "common/setting_binder.h"
@@ -722,8 +724,8 @@ void VarnockFrm::BuildTopArea(wxWindow* parent, wxBoxSizer* sizer)
 
     // Row 1: "Edit Preset:" and the preset strip.
     auto* row1 = new wxBoxSizer(wxHORIZONTAL);
-    EditPresetText = new wxStaticText(TopPanel, ID_EDIT_PRESET_TEXT, wxT("Edit Preset:"), wxDefaultPosition,
-                                      wxDefaultSize, 0, wxT("WxStaticText1"));
+    EditPresetText = new label_text(TopPanel, ID_EDIT_PRESET_TEXT, wxT("Edit Preset:"), wxDefaultPosition,
+                                    wxDefaultSize, 0, wxT("WxStaticText1"));
     row1->Add(EditPresetText, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, GAP);
     PresetStripPanel =
         new wxPanel(TopPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, wxT("WxPanel4"));
@@ -752,8 +754,9 @@ void VarnockFrm::BuildTopArea(wxWindow* parent, wxBoxSizer* sizer)
     fields->AddGrowableCol(1);
     auto add_field = [&](wxStaticText*& label_member, int label_id, const char* caption, const char* label_name,
                          wxWindow* control) {
-        label_member = new wxStaticText(TopPanel, label_id, wxString::FromUTF8(caption), wxDefaultPosition,
-                                        wxDefaultSize, 0, wxString::FromUTF8(label_name));
+        label_member = new label_text(TopPanel, label_id, wxString::FromUTF8(caption), wxDefaultPosition, wxDefaultSize,
+                                      0, wxString::FromUTF8(label_name));
+        set_accessible_name(control, label_member->GetLabel());
         fields->Add(label_member, 0, wxALIGN_CENTER_VERTICAL);
         fields->Add(control, 1, wxEXPAND);
     };
@@ -880,10 +883,11 @@ void VarnockFrm::BuildPages()
     int next_row[NUM_PAGES][2] = {};
     int label_counter = 2;
     auto new_label = [&](wxWindow* parent, const char* caption) {
-        return new wxStaticText(parent, wxID_ANY, wxString::FromUTF8(caption), wxDefaultPosition, wxDefaultSize, 0,
-                                wxString::Format(wxT("WxStaticText%d"), label_counter++));
+        return new label_text(parent, wxID_ANY, wxString::FromUTF8(caption), wxDefaultPosition, wxDefaultSize, 0,
+                              wxString::Format(wxT("WxStaticText%d"), label_counter++));
     };
     wxSizer* last_cell = nullptr;   // control cell of the row before (for F_SAME_LINE)
+    wxString last_caption;          // the caption beside it
 
     for (const control_row& r : control_table()) {
         if (r.page == PAGE_TOP) continue;
@@ -895,6 +899,15 @@ void VarnockFrm::BuildPages()
         wxWindow* control = nullptr;
         wxTextCtrl* field = nullptr;
         wxStaticText* caption_label = nullptr;
+        // Controls without a label of their own (all but check boxes and
+        // buttons) and the value field are announced by the caption the
+        // window shows beside them.
+        const bool own_label = r.kind == ROW_CHECKBOX || r.kind == ROW_BUTTON || r.kind == ROW_LABEL;
+        auto name_by_caption = [&](const wxString& caption) {
+            if (caption.empty()) return;
+            if (!own_label) set_accessible_name(control, caption);
+            if (field) set_accessible_name(field, caption);
+        };
 
         switch (r.kind) {
         case ROW_CHECKBOX: {
@@ -950,7 +963,7 @@ void VarnockFrm::BuildPages()
             break;
         }
         case ROW_WARNING: {
-            auto* mark = new wxStaticText(parent, wxID_ANY, wxT("!"), wxDefaultPosition, wxDefaultSize, 0, name);
+            auto* mark = new label_text(parent, wxID_ANY, wxT("!"), wxDefaultPosition, wxDefaultSize, 0, name);
             mark->SetFont(big_font());
             mark->SetForegroundColour(wxColour(255, 0, 0));
             r.member.assign(*this, mark);
@@ -965,8 +978,8 @@ void VarnockFrm::BuildPages()
                                    wxDefaultValidator, name);
             break;
         case ROW_LABEL:
-            control = new wxStaticText(parent, r.id, wxString::FromUTF8(r.caption), wxDefaultPosition, wxDefaultSize, 0,
-                                       name);
+            control =
+                new label_text(parent, r.id, wxString::FromUTF8(r.caption), wxDefaultPosition, wxDefaultSize, 0, name);
             break;
         case ROW_DATE:
             control = new wxDatePickerCtrl(parent, r.id, wxDateTime::Now(), wxDefaultPosition, wxDefaultSize,
@@ -1005,19 +1018,25 @@ void VarnockFrm::BuildPages()
             // Rows marked hidden are hidden by the layout pass, after the page
             // has taken the room they need.
             ilm_rows.push_back(T_ILM_ROW{r.setting, caption_label, control, field});
+            if (caption_label) name_by_caption(caption_label->GetLabel());
             continue;
         }
 
         if (r.flags & F_SAME_LINE) {
+            // Part of the row before: its caption names this control too.
             last_cell->Add(control, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, GAP);
+            name_by_caption(last_caption);
             continue;
         }
         auto* cell = new wxBoxSizer(wxHORIZONTAL);
         if (field) cell->Add(field, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, GAP / 2);
         cell->Add(control, 0, wxALIGN_CENTER_VERTICAL);
         last_cell = cell;
+        last_caption.clear();
         if (*r.beside) {
             caption_label = new_label(parent, r.beside);
+            last_caption = caption_label->GetLabel();
+            name_by_caption(last_caption);
             if (r.id == ID_PM_PREFERED_POWER_SOURCE) pm_prefered_power_source_text = caption_label;
             grid->Add(caption_label, wxGBPosition(row, 0), wxDefaultSpan, wxALIGN_CENTER_VERTICAL);
             grid->Add(cell, wxGBPosition(row++, 1), wxDefaultSpan, wxALIGN_CENTER_VERTICAL);

@@ -126,12 +126,19 @@ void report_cancelled_send(wxWindow* parent, const send_progress& progress, int 
     ovq_message_box(text, wxT("Sending cancelled"), wxOK | wxICON_INFORMATION, parent);
 }
 
-// Says why a read did not end complete: the window kept its values.
-void report_stopped_read(wxWindow* parent, const read_progress& progress)
+// Says why a read did not end complete: the window kept its values. A read
+// that found the device gone has lost the link: that is reported as the
+// keep-alive reports it, once, with what the read kept.
+void report_stopped_read(VarnockFrm* frame, const read_progress& progress)
 {
-    ovq_message_box(wxString::FromUTF8(read_stopped_text(progress).c_str()),
-                    progress.cancelled ? wxString(wxT("Loading cancelled")) : wxString::FromUTF8(TRANSFER_ERROR_CAPTION),
-                    wxOK | (progress.cancelled ? wxICON_INFORMATION : wxICON_WARNING), parent);
+    const wxString text = wxString::FromUTF8(read_stopped_text(progress).c_str());
+    if (progress.link_dead && !progress.cancelled && frame->connected) {
+        frame->ReportLostLink(text);
+        return;
+    }
+    ovq_message_box(
+        text, progress.cancelled ? wxString(wxT("Loading cancelled")) : wxString::FromUTF8(TRANSFER_ERROR_CAPTION),
+        wxOK | (progress.cancelled ? wxICON_INFORMATION : wxICON_WARNING), frame);
 }
 
 // The preset the chooser shows as the device's active one (-1: none).

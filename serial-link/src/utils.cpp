@@ -9,6 +9,7 @@
 #include "serial-link/link_diagnostics.h"
 #include "serial-link/protocol.h"
 #include "serial-link/serial_port.h"
+#include "serial-link/system_shims.h"
 
 char bsdDevicePaths[MAX_PORTS][PORT_PATH_SIZE];
 int bsdNumPaths = 0;
@@ -21,12 +22,12 @@ int port_open_error = 0;
 
 std::string maker_data_dir()
 {
-    return platform_user_data_dir() + "/Tandrivel";
+    return joined_file_name(platform_user_data_dir(), "Tandrivel");
 }
 
 std::string default_ports_dir()
 {
-    return maker_data_dir() + "/ports";
+    return joined_file_name(maker_data_dir(), "ports");
 }
 
 port_search_roots default_port_search_roots()

@@ -47,7 +47,7 @@ bool matches(const std::string& name, size_t at, const char* pattern)
 
 std::string backups_root()
 {
-    return maker_data_dir() + "/backups";
+    return joined_file_name(maker_data_dir(), "backups");
 }
 
 std::string backup_folder_name(const std::string& serial_number)
@@ -87,7 +87,7 @@ bool is_backup_file_name(const std::string& name)
 
 std::string device_backups_folder(const std::string& serial_number, const std::string& root)
 {
-    return root + "/" + backup_folder_name(serial_number);
+    return joined_file_name(root, backup_folder_name(serial_number));
 }
 
 std::vector<backup_entry> list_backups(const std::string& folder)
@@ -147,7 +147,7 @@ backup_outcome save_settings_backup(const std::string& serial_number, std::time_
     }
     std::string path;
     for (int sequence = 0; sequence <= MAX_SEQUENCE; ++sequence) {
-        path = folder + "/" + backup_file_name(when, sequence);
+        path = joined_file_name(folder, backup_file_name(when, sequence));
         if (!fs::exists(file_path(path), ec)) break;
         path.clear();
     }

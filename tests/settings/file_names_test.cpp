@@ -10,6 +10,7 @@
 
 #include "serial-link/link_trace.h"
 #include "serial-link/system_shims.h"
+#include "serial-link/utils.h"
 #include "settings/settings_backups.h"
 #include "settings/settings_file.h"
 #include "settings_fixture.h"
@@ -91,6 +92,34 @@ TEST_F(file_names_test, BackupsAndTracesBelowSuchAFolder)
     trace.event("written");
     trace.close();
     EXPECT_EQ(names_in(root).count("trace \xF0\x9F\x8E\xA4.log"), 1u);
+}
+
+// What the programs name below the user's data area, and show (the status
+// bar's backup, the backups folder), uses the platform's separator only:
+// "C:\Users\ann\AppData\Roaming\Tandrivel\backups\OVQ-0042\..." on
+// Windows, never one with '/' in its middle.
+TEST_F(file_names_test, NamesTheProgramsMakeUseThePlatformsSeparator)
+{
+    const char foreign = FILE_NAME_SEPARATOR == '/' ? '\\' : '/';
+    const std::string sep(1, FILE_NAME_SEPARATOR);
+    EXPECT_EQ(joined_file_name("folder", "name"), "folder" + sep + "name");
+    EXPECT_EQ(joined_file_name("folder" + sep, "name"), "folder" + sep + "name");
+    EXPECT_EQ(joined_file_name("", "name"), "name");
+
+    for (const std::string& made :
+         {maker_data_dir(), default_ports_dir(), backups_root(), device_backups_folder("OVQ-0042")}) {
+        SCOPED_TRACE(made);
+        EXPECT_EQ(made.find(foreign), std::string::npos);
+    }
+    EXPECT_EQ(default_ports_dir(), maker_data_dir() + sep + "ports");
+    EXPECT_EQ(device_backups_folder("OVQ-0042"), backups_root() + sep + "OVQ-0042");
+
+    // A backup below a folder of the system's own naming.
+    const std::string root = utf8_file_name(file_path(dir).make_preferred());
+    const backup_outcome backup = save_settings_backup("OVQ-0042", 1767225600, root);
+    ASSERT_TRUE(backup.saved) << backup.error;
+    EXPECT_EQ(backup.path, root + sep + "OVQ-0042" + sep + backup_file_name(1767225600));
+    EXPECT_EQ(backup.path.find(foreign), std::string::npos) << backup.path;
 }
 
 }   // namespace

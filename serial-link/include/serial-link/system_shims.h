@@ -25,6 +25,14 @@ bool utc_time(std::time_t when, std::tm* out);
 // This process's number, as the system's tools show it.
 long process_id();
 
+// The separator between a folder and a name in the file names the programs
+// make and show: '/' on POSIX, '\\' on Windows (which takes '/' as well, but
+// names its own folders, such as %APPDATA%, with '\\').
+inline constexpr char FILE_NAME_SEPARATOR = static_cast<char>(std::filesystem::path::preferred_separator);
+// `name` in `folder`: folder, FILE_NAME_SEPARATOR, name (UTF-8); no second
+// separator after a folder that ends in one, and `name` alone for an empty
+// folder.
+std::string joined_file_name(const std::string& folder, const std::string& name);
 // A UTF-8 file name as the system's path type.
 std::filesystem::path file_path(const std::string& utf8_name);
 // A system path back as UTF-8.

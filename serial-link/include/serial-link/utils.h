@@ -32,9 +32,10 @@ port_search_roots default_port_search_roots();
 // The maker's folder in the user's data area, UTF-8. Linux:
 // "$XDG_DATA_HOME/Tandrivel", XDG_DATA_HOME defaulting to ~/.local/share (a
 // relative XDG_DATA_HOME is ignored); Windows: "%APPDATA%\Tandrivel".
-// Everything the programs keep on the computer lives below it.
+// Everything the programs keep on the computer lives below it, named with
+// the platform's separator (joined_file_name, system_shims.h).
 std::string maker_data_dir();
-// The port folder: maker_data_dir() + "/ports". On Linux it holds the
+// The port folder: "ports" in maker_data_dir(). On Linux it holds the
 // simulator's links to its pseudo-terminals; on Windows an entry named like a
 // port ("COM1", any kind of file) lists that port (wine maps COM1 to a Linux
 // path for the tests).

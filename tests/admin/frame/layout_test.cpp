@@ -18,7 +18,9 @@
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
+#include "common/accessible_name.h"
 #include "frame_fixture.h"
+#include "label_room.h"
 
 using namespace frame_test;
 
@@ -73,6 +75,14 @@ void check_layout(wxWindow* parent, std::vector<std::string>* problems)
                 problems->push_back(
                     (describe(w) + wxString::Format(wxT(" is %dx%d, needs %dx%d"), r.width, r.height, best.x, best.y))
                         .ToStdString());
+            if (auto* label = dynamic_cast<wxStaticText*>(w)) {
+                const int needed = label_needs(label);
+                if (r.width < needed)
+                    problems->push_back((describe(w) + wxString::Format(wxT(" is %d wide, its text and the room "
+                                                                            "beyond it need %d"),
+                                                                        r.width, needed))
+                                            .ToStdString());
+            }
         }
         if (r.x < 0 || r.y < 0 || r.GetRight() >= room.x || r.GetBottom() >= room.y)
             problems->push_back((describe(w) + wxT(" leaves its parent ") + parent->GetName()).ToStdString());
@@ -119,6 +129,38 @@ TEST_F(FrameTest, EveryPageShowsEveryControlInFull)
     check_layout(frame->Pages[VarnockFrm::PAGE_QLX], &problems);
     gui_test::save_screenshot(frame, gui_test::screenshot_dir() + wxT("/varnock_page8_expert.png"));
     for (const std::string& p : problems) ADD_FAILURE() << p;
+}
+
+// Controls without a label of their own (fields, choices, spin controls,
+// sliders, the level rider's value fields) are announced by the caption the
+// window shows beside or above them; check boxes keep their own label.
+TEST_F(FrameTest, ControlsWithoutALabelOfTheirOwnAreAnnouncedByTheirCaption)
+{
+    const struct {
+        wxWindow* control;
+        const char* name;
+    } captioned[] = {
+        {frame->mic_label, "Microphone label:"},
+        {frame->ActivePresetChooser, "Active Preset:"},
+        {frame->preset_name, "Preset name:"},
+        {frame->pm_prefered_power_source, "Preferred power source"},
+        {frame->rec_mic_level, "Manual microphone level adjustment (dB)"},
+        {frame->allow_set_bitrate, "Allow U-SW to set bitrate"},
+    };
+    for (const auto& c : captioned) EXPECT_EQ(wxString(c.name), accessible_name(c.control)) << c.control->GetName();
+    int sliders = 0;
+    for (const T_ILM_ROW& row : frame->ilm_rows) {
+        if (!row.caption) continue;
+        const wxString caption = one_line_caption(row.caption->GetLabel());
+        if (!dynamic_cast<wxCheckBox*>(row.control)) {
+            EXPECT_EQ(caption, accessible_name(row.control)) << row.control->GetName();
+            sliders += dynamic_cast<wxSlider*>(row.control) != nullptr;
+        }
+        if (row.value_field) {
+            EXPECT_EQ(caption, accessible_name(row.value_field)) << row.value_field->GetName();
+        }
+    }
+    EXPECT_GT(sliders, 0);
 }
 
 // The level rider's page at both kinds of account: the rows below a hidden

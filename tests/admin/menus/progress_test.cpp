@@ -14,13 +14,16 @@
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include <string>
+#include <vector>
 
 #include "common/transfer_progress.h"
 #include "gui_test.h"
 #include "menus_fixture.h"
+#include "serial-link/protocol.h"
 #include "settings/dorvax_settings.h"
 #include "settings/validation.h"
 
@@ -74,12 +77,18 @@ protected:
         set_value(preset_name, 3, "AuditName");
         frame->StringSettingsToControls(-1);
     }
-    void expect_window_kept()
+    // The values of fill_window, and no report of values that never came.
+    void expect_values_kept()
     {
         EXPECT_STREQ(current_settings[rec_mic_level][3], "42");
         EXPECT_STREQ(current_settings[preset_name][3], "AuditName");
         for (const gui_test::shown_dialog& d : gui_test::shown_dialogs())
             EXPECT_NE(d.class_name, wxT("ProtocolGuardDlg")) << "no report of values that never came";
+    }
+    // The same, still connected.
+    void expect_window_kept()
+    {
+        expect_values_kept();
         EXPECT_EQ(frame->ConnectButton->GetLabel(), wxT("Disconnect"));
         EXPECT_TRUE(frame->IsEnabled());
     }
@@ -173,38 +182,68 @@ TEST_F(ProgressTest, CancelledLoadKeepsTheWindowAndSaysWhatWasNotRead)
         << "no backup of a load that did not end";
 }
 
-// A device that stops answering midway: the full load and the single
-// preset's read leave the window as it was, with no report of defaults.
-TEST_F(ProgressTest, ReadTheDeviceStopsAnsweringChangesNothing)
+// A device that stops answering midway (frozen) or goes away (killed) while
+// the keep-alive runs: the full load and the single preset's read leave the
+// window as it was, with no report of defaults, and the lost link is said
+// once. The box stays open for several keep-alive ticks, as a user's would:
+// none of them says it again, nor does any tick after it.
+TEST_F(ProgressTest, ReadThatLosesTheDeviceKeepsTheWindowAndSaysTheLostLinkOnce)
 {
     const struct {
         const char* name;
         int command;
         int stop_at;
+        bool killed;
     } cases[] = {
-        {"full load", VarnockFrm::ID_MNU_LOAD_FROM_DEVICE, 300},
-        {"single preset", VarnockFrm::ID_MNU_READ_SINGLE_PRESET, 40},
+        {"full load, frozen device", VarnockFrm::ID_MNU_LOAD_FROM_DEVICE, 300, false},
+        {"full load, device gone", VarnockFrm::ID_MNU_LOAD_FROM_DEVICE, 300, true},
+        {"single preset, frozen device", VarnockFrm::ID_MNU_READ_SINGLE_PRESET, 40, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(connect_device(4));
         fill_window();
+        frame->PollTimer->Start(1000, wxTIMER_CONTINUOUS);
         gui_test::clear_shown_dialogs();
         gui_test::prompts().reset();
+        bool box_open = false;
+        gui_test::prompts().on_prompt([&](const gui_test::prompt_record&) {
+            if (box_open) return;
+            box_open = true;
+            gui_test::pump_for(3.5);
+            box_open = false;
+        });
+        bool device_lost = false;
         set_transfer_progress_watcher([&](transfer_progress& progress) {
-            if (!stopped_ && progress.position().done == c.stop_at) freeze_device();
+            if (device_lost || progress.position().done != c.stop_at) return;
+            if (c.killed)
+                sim.kill_hard();
+            else
+                freeze_device();
+            device_lost = true;
         });
         gui_test::menu_command(frame, c.command);
         set_transfer_progress_watcher(nullptr);
-        ASSERT_TRUE(stopped_);
+        ASSERT_TRUE(device_lost);
+        gui_test::pump_for(2.5);
 
-        expect_window_kept();
+        expect_values_kept();
         EXPECT_EQ(frame->preset_name->GetValue(), wxT("AuditName"));
-        const gui_test::prompt_record m = gui_test::prompts().last_message();
-        EXPECT_NE(m.message.Find(wxT("The device stopped answering")), wxNOT_FOUND) << m.message;
-        EXPECT_EQ(gui_test::prompts().messages().size(), 1u) << "one message";
+        const std::vector<gui_test::prompt_record> messages = gui_test::prompts().messages();
+        ASSERT_EQ(messages.size(), 1u) << "one message, the last: " << gui_test::prompts().last_message().message;
+        EXPECT_TRUE(messages[0].message.StartsWith(wxT("Connection to device lost\n"))) << messages[0].message;
+        EXPECT_NE(messages[0].message.Find(wxT("The window keeps the values it had")), wxNOT_FOUND);
+        EXPECT_EQ(messages[0].caption, wxT("Communication error"));
+        EXPECT_TRUE(messages[0].style & wxICON_WARNING);
+        EXPECT_FALSE(frame->connected);
+        EXPECT_FALSE(frame->PollTimer->IsRunning());
+        EXPECT_EQ(auth_level, AUTH_LEVEL_NO_LINK);
+        EXPECT_EQ(frame->ConnectButton->GetLabel(), wxT("Connect"));
+        EXPECT_FALSE(frame->ConnectButton->GetValue());
+        EXPECT_TRUE(frame->IsEnabled());
 
-        kill(sim.pid(), SIGCONT);
+        gui_test::prompts().on_prompt(nullptr);
+        if (stopped_) kill(sim.pid(), SIGCONT);
         stopped_ = false;
         disconnect_device();
     }

@@ -84,8 +84,8 @@ TEST_F(FirmwareTest, UpdateWaitsForAGoodBackupOrTheUsersChoice)
     EXPECT_TRUE(dialog->IsShown());
     EXPECT_FALSE(trace_has("SYSTEMCALL_UPDATECHECK"));
 
-    // The device stops answering midway through the backup's read: no file
-    // chooser, no file, and still no backup.
+    // The device stops answering midway through the backup's read: the lost
+    // link is said, no file chooser, no file, and still no backup.
     prompts().reset();
     bool stopped = false;
     set_transfer_progress_watcher([&](transfer_progress& progress) {
@@ -96,15 +96,21 @@ TEST_F(FirmwareTest, UpdateWaitsForAGoodBackupOrTheUsersChoice)
     set_transfer_progress_watcher(nullptr);
     ASSERT_TRUE(stopped);
     kill(simulator_.pid(), SIGCONT);
-    ASSERT_EQ(1u, prompts().log().size()) << "the read's own message, and no file chooser";
+    ASSERT_EQ(1u, prompts().log().size()) << "the lost link's message, and no file chooser";
     EXPECT_EQ(gui_test::prompt_record::message_box, prompts().log()[0].kind);
+    EXPECT_TRUE(prompts().log()[0].message.StartsWith(wxT("Connection to device lost"))) << prompts().log()[0].message;
     EXPECT_NE(prompts().log()[0].message.Find(wxT("stopped answering")), wxNOT_FOUND) << prompts().log()[0].message;
+    EXPECT_FALSE(frame->connected);
     EXPECT_FALSE(wxFileExists(wxString::FromUTF8(backup.c_str())));
     EXPECT_FALSE(dialog->BackupSaved());
-    EXPECT_TRUE(dialog->FWUpdateBtn->IsEnabled());
 
-    // A complete read saved to a file: the update asks nothing more than its
-    // own confirmation.
+    // Connected again, a complete read saved to a file: the update asks
+    // nothing more than its own confirmation.
+    connect();
+    log_in("service", "serv1ce-pw", 1);
+    gui_test::menu_command(frame, VarnockFrm::ID_MNU_UPDATE_FIRMWARE);
+    ASSERT_TRUE(gui_test::wait_shown(dialog));
+    EXPECT_TRUE(dialog->FWUpdateBtn->IsEnabled());
     prompts().reset();
     prompts().queue_file(wxString::FromUTF8(backup.c_str()));
     gui_test::click(dialog->FWSaveButton);

@@ -22,6 +22,7 @@
 #include "common/accessible_name.h"
 #include "common/read_only_field.h"
 #include "frame_fixture.h"
+#include "label_room.h"
 #include "status_rules.h"
 
 using namespace pellitt_test;
@@ -171,14 +172,21 @@ void check_layout(DORVAX_PellittFrm* frame, wxWindow* parent, std::vector<std::s
         if (auto* text = dynamic_cast<wxTextCtrl*>(w)) {
             const wxSize needed = text->GetTextExtent(text->GetValue() + wxT("M"));
             if (r.width < needed.x + 8 || r.height < text->GetCharHeight() + 8)
-                problems->push_back(
-                    (describe(w) + wxString::Format(wxT(" is %dx%d, too small"), r.width, r.height)).ToStdString());
+                problems->push_back((describe(w) + wxString::Format(wxT(" is %dx%d, too small for \"%s\""), r.width,
+                                                                    r.height, text->GetValue()))
+                                        .ToStdString());
         } else if (!dynamic_cast<wxPanel*>(w) && !is_group_box(w)) {
             const wxSize best = w->GetBestSize();
             if (r.width < best.x || r.height < best.y)
                 problems->push_back(
                     (describe(w) + wxString::Format(wxT(" is %dx%d, needs %dx%d"), r.width, r.height, best.x, best.y))
                         .ToStdString());
+            auto* label = dynamic_cast<wxStaticText*>(w);
+            if (label && w->GetParent() != frame->MeterScalePanel && r.width < label_needs(label))
+                problems->push_back((describe(w) + wxString::Format(wxT(" is %d wide, its text and the room beyond "
+                                                                        "it need %d"),
+                                                                    r.width, label_needs(label)))
+                                        .ToStdString());
         }
         if (r.x < 0 || r.y < 0 || r.GetRight() >= room.x || r.GetBottom() >= room.y)
             problems->push_back((describe(w) + wxT(" leaves its parent ") + parent->GetName()).ToStdString());
