@@ -1,8 +1,5 @@
 #include "common/check_marks.h"
 
-#include <wx/defs.h>
-
-#ifdef __WXGTK3__
 #include <gtk/gtk.h>
 
 #include <cstring>
@@ -94,9 +91,3 @@ void prefer_rendered_check_marks()
     follow_theme(settings);
     g_signal_connect(settings, "notify::gtk-theme-name", G_CALLBACK(on_theme_changed), nullptr);
 }
-
-#else
-
-void prefer_rendered_check_marks() {}
-
-#endif
