@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,20 @@ protected:
         }
     }
     std::string state(int i) const { return dir + "/state_" + std::to_string(i); }
+    // The name `ovqctl ports` gives device i (1 .. n). The list follows the
+    // port folder's names, not the order the devices were started in.
+    std::string name_of(int i)
+    {
+        const run_result ports = run({"ports"});
+        std::istringstream lines(ports.out);
+        for (std::string line; std::getline(lines, line);) {
+            const size_t space = line.find(' ');
+            if (space != std::string::npos && line.substr(space + 1) == fleet[i - 1]->port_path())
+                return line.substr(0, space);
+        }
+        ADD_FAILURE() << "device " << i << " is not listed:\n" << ports.out;
+        return "";
+    }
     std::vector<std::unique_ptr<simulator_process>> fleet;
 };
 
@@ -41,8 +56,9 @@ TEST_F(ovqctl_fleet_test, backup_restore_and_diff_on_every_device)
 
     const run_result backup = run({"backup", "--all", out});
     EXPECT_EQ(backup.code, 0) << backup.err;
+    const std::string names[] = {"", name_of(1), name_of(2), name_of(3)};
     for (int i = 1; i <= 3; ++i) {
-        const std::string name = "COM" + std::to_string(i);
+        const std::string& name = names[i];
         EXPECT_NE(backup.out.find(name + ": saved " + out + "/SN-" + std::to_string(i) + ".oVq\n"), std::string::npos)
             << backup.out;
         EXPECT_NE(backup.err.find("ovqctl: " + name + " ("), std::string::npos) << backup.err;
@@ -56,9 +72,9 @@ TEST_F(ovqctl_fleet_test, backup_restore_and_diff_on_every_device)
     // Two of the devices by name: the file goes to both.
     write_secret(dir + "/password", "s3cret pass\n");
     write_all(dir + "/forty.oVq", hand_made({{"3:rec_mic_level=25", "3:rec_mic_level=40"}}));
-    const run_result restore = run({"restore", "--no-backup", "--port", fleet[0]->port_path(), "--port",
-                                    fleet[2]->port_path(), "--user", "boss", "--password-file", dir + "/password",
-                                    dir + "/forty.oVq"});
+    const run_result restore =
+        run({"restore", "--no-backup", "--port", fleet[0]->port_path(), "--port", fleet[2]->port_path(), "--user",
+             "boss", "--password-file", dir + "/password", dir + "/forty.oVq"});
     EXPECT_EQ(restore.code, 0) << restore.err;
     EXPECT_EQ(read_all(state(1) + "/dorvax/settings/3/rec_mic_level"), "40");
     EXPECT_EQ(read_all(state(2) + "/dorvax/settings/3/rec_mic_level"), "25");
@@ -67,13 +83,11 @@ TEST_F(ovqctl_fleet_test, backup_restore_and_diff_on_every_device)
     // The one device that differs says so, each line opened by its name.
     const run_result diff = run({"diff", "--all", "--device", dir + "/forty.oVq"});
     EXPECT_EQ(diff.code, 1) << diff.err;
-    EXPECT_EQ(diff.out,
-              "COM2: 3:rec_mic_level: 25 -> 40\n"
-              "COM2: 4:rec_mic_level: 30 -> 25\n");
+    EXPECT_EQ(diff.out, names[2] + ": 3:rec_mic_level: 25 -> 40\n" + names[2] + ": 4:rec_mic_level: 30 -> 25\n");
 
     // The worst status of all: a port that is not there fails, the others are done.
     const run_result mixed =
-        run({"backup", "--port", "COM1", "--port", dir + "/no-such-port", "--port", "COM3", out});
+        run({"backup", "--port", names[1], "--port", dir + "/no-such-port", "--port", names[3], out});
     EXPECT_EQ(mixed.code, 2);
     EXPECT_NE(mixed.err.find("ovqctl: " + dir + "/no-such-port (" + dir + "/no-such-port): failed (exit status 2)\n"),
               std::string::npos)
@@ -93,9 +107,9 @@ TEST_F(ovqctl_fleet_test, backup_restore_and_diff_on_every_device)
               2)
         << twins.err;
 
-    EXPECT_EQ(run({"backup", "--all", dir + "/missing"}).err,
-              "ovqctl: " + dir +
-                  "/missing: No such file or directory (the folder for the backups); no device was read\n");
+    EXPECT_EQ(
+        run({"backup", "--all", dir + "/missing"}).err,
+        "ovqctl: " + dir + "/missing: No such file or directory (the folder for the backups); no device was read\n");
     for (auto& s : fleet) s->stop();
     EXPECT_EQ(run({"backup", "--all", out}).err, "ovqctl: no device found\n");
 }
