@@ -7,6 +7,8 @@
 
 #include <initializer_list>
 
+#include "web_browser.h"
+
 namespace {
 
 help_opener installed_opener;
@@ -15,7 +17,7 @@ bool open_in_browser(const wxString& path, const wxString& section)
 {
     wxString url = wxFileName::FileNameToURL(wxFileName(path));
     if (!section.empty()) url += wxT("#") + section;
-    return wxLaunchDefaultBrowser(url);
+    return open_url_in_browser(url);
 }
 
 // The Doc folder of the source tree, for a program that runs inside the build
