@@ -299,9 +299,11 @@ void VarnockFrm::ShowVerification(const settings_snapshot& sent, int first_prese
         return;
     }
     if (!outcome.read) {
-        ovq_message_box(wxT("The device stopped answering while the values sent were read back; they could not be "
-                            "verified."),
-                        wxString::FromUTF8(TRANSFER_ERROR_CAPTION), wxOK | wxICON_WARNING, this);
+        // The keep-alive would find the link gone again while a box of our
+        // own is open: the lost link is said once, with what was not done.
+        if (connected)
+            ReportLostLink(wxT("The device stopped answering while the values sent were read back; they could not "
+                               "be verified."));
         return;
     }
     if (outcome.differences.empty()) {
@@ -344,8 +346,8 @@ void VarnockFrm::OnCompareWithDevice(wxCommandEvent&)
     }
     if (outcome.cancelled) return;
     if (!outcome.read) {
-        ovq_message_box(wxT("The device stopped answering while its settings were read; nothing was compared."),
-                        wxString::FromUTF8(TRANSFER_ERROR_CAPTION), wxOK | wxICON_WARNING, this);
+        if (connected)
+            ReportLostLink(wxT("The device stopped answering while its settings were read; nothing was compared."));
         return;
     }
     // A compare says what differs, not who may write it.

@@ -204,6 +204,7 @@ TEST_F(ProgressTest, TransferThatLosesTheDeviceKeepsTheWindowAndSaysTheLostLinkO
          L"The window keeps the values it had"},
         {"single preset's send, device gone", VarnockFrm::ID_MNU_SEND_SINGLE_PRESET, 40, true,
          L"An error occured while transfering settings to the device."},
+        {"compare with device, frozen device", VarnockFrm::ID_MNU_COMPARE_DEVICE, 300, false, L"nothing was compared"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -253,6 +254,42 @@ TEST_F(ProgressTest, TransferThatLosesTheDeviceKeepsTheWindowAndSaysTheLostLinkO
         stopped_ = false;
         disconnect_device();
     }
+}
+
+// A device that stops answering during the read-back of "Verify after send":
+// the lost link is said once, with what could not be verified.
+TEST_F(ProgressTest, VerificationThatLosesTheDeviceSaysTheLostLinkOnce)
+{
+    ASSERT_TRUE(connect_device(4));
+    frame->WxMenuBar1->Check(VarnockFrm::ID_MNU_VERIFY_AFTER_SEND, true);
+    frame->PollTimer->Start(1000, wxTIMER_CONTINUOUS);
+    bool box_open = false;
+    gui_test::prompts().on_prompt([&](const gui_test::prompt_record&) {
+        if (box_open || !stopped_) return;
+        box_open = true;
+        gui_test::pump_for(3.5);   // keep-alive ticks run while the box is open
+        box_open = false;
+    });
+    set_transfer_progress_watcher([&](transfer_progress& progress) {
+        if (!stopped_ && label_of(progress, "ProgressHeading") == wxT("Verifying the values sent") &&
+            progress.position().done == 50)
+            freeze_device();
+    });
+    gui_test::prompts().queue_message(wxYES);
+    gui_test::menu_command(frame, VarnockFrm::ID_MNU_SEND_TO_DEVICE);
+    set_transfer_progress_watcher(nullptr);
+    ASSERT_TRUE(stopped_);
+    gui_test::pump_for(2.5);
+
+    const std::vector<gui_test::prompt_record> messages = gui_test::prompts().messages();
+    ASSERT_EQ(messages.size(), 2u) << "the send's question, then one message; the last: "
+                                   << gui_test::prompts().last_message().message;
+    EXPECT_TRUE(messages[1].message.StartsWith(wxT("Connection to device lost\n"))) << messages[1].message;
+    EXPECT_NE(messages[1].message.Find(wxT("could not be verified")), wxNOT_FOUND);
+    EXPECT_EQ(messages[1].caption, wxT("Communication error"));
+    EXPECT_FALSE(frame->connected);
+    EXPECT_FALSE(frame->PollTimer->IsRunning());
+    gui_test::prompts().on_prompt(nullptr);
 }
 
 // Cancel during a send stops before the next write; the message says which
