@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "device_reads.h"
 #include "serial-link/device_paths.h"
 #include "serial-link/file_exchange.h"
 #include "serial-link/link_trace.h"
@@ -52,20 +53,6 @@ account account_of_level(int level)
         if (a.level == level) return a;
     }
     return account();
-}
-
-std::string read_text(const char* path)
-{
-    char text[RECORD_PAYLOAD_SIZE];
-    if (!device_read_text(path, text, sizeof text)) return "<unreadable>";
-    return text;
-}
-
-std::vector<std::string> read_lines(const char* path)
-{
-    std::vector<std::string> lines;
-    device_read_lines(path, [&](const char* line) { lines.push_back(line); });
-    return lines;
 }
 
 std::string whole_file(const std::string& path)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "device_reads.h"
 #include "file_text.h"
 #include "serial-link/protocol.h"
 #include "serial-link/transactions.h"
@@ -26,20 +27,6 @@ bool matches_pattern(const std::string& text, const std::string& pattern)
         if (!ok) return false;
     }
     return true;
-}
-
-std::string read_text(const char* path)
-{
-    char text[RECORD_PAYLOAD_SIZE];
-    if (!device_read_text(path, text, sizeof text)) return "<unreadable>";
-    return text;
-}
-
-std::vector<std::string> read_lines(const char* path)
-{
-    std::vector<std::string> lines;
-    device_read_lines(path, [&](const char* line) { lines.push_back(line); });
-    return lines;
 }
 
 class SimulatorLink : public ::testing::Test {
